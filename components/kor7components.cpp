@@ -1,0 +1,1 @@
+#include "kor7components.h"

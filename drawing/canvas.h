@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QString>
+#include <memory>
+
+class QPaintDevice;
+
+namespace Unit1 {
+
+/// Fill style of the brush: solid fills shapes and text backgrounds, clear leaves them open.
+enum class TBrushStyle { bsSolid, bsClear };
+
+/// The one place that knows how pictures are made. Pen, brush and font are plain settings that
+/// persist from call to call; each call reads them when it draws. Coordinates are whole pixels:
+/// a shape's box (X1, Y1, X2, Y2) covers X1..X2-1 and Y1..Y2-1, a line from A to B covers A but
+/// not B, a text is placed by the top-left corner of its cell, a font height is that cell's height.
+class TCanvas {
+public:
+    struct TPen {
+        QColor Color = Qt::black;
+        int Width = 1;
+    };
+    struct TBrush {
+        QColor Color = Qt::white;
+        TBrushStyle Style = TBrushStyle::bsSolid;
+    };
+    struct TFont {
+        QString Name = QStringLiteral("arial");
+        int Height = 16;  ///< character cell height in pixels
+        bool Bold = false;
+        QColor Color = Qt::black;
+    };
+
+    /// Draws on device (a QImage or a widget during its paint event); device must outlive this.
+    explicit TCanvas(QPaintDevice *device);
+    ~TCanvas();
+    TCanvas(const TCanvas &) = delete;
+    TCanvas &operator=(const TCanvas &) = delete;
+
+    TPen Pen;
+    TBrush Brush;
+    TFont Font;
+
+    void MoveTo(int x, int y);
+    void LineTo(int x, int y);
+    void Rectangle(int x1, int y1, int x2, int y2);
+    void Ellipse(int x1, int y1, int x2, int y2);
+    /// Fills the box with the brush colour, no outline.
+    void FillRect(int x1, int y1, int x2, int y2);
+    void TextOut(int x, int y, const QString &text);
+    int TextWidth(const QString &text);
+    int TextHeight(const QString &text);
+    /// Copies image with its top-left corner at (x, y).
+    void Draw(int x, int y, const QImage &image);
+    /// Finishes pending drawing so that the device can be read; the settings stay.
+    void Flush();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}  // namespace Unit1

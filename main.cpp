@@ -1,0 +1,10 @@
+#include <QApplication>
+
+#include "Unit1.h"
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    Unit1::createForm1();
+    return app.exec();
+}
