@@ -10,9 +10,16 @@ std::uint32_t GetTickCount();
 /// Stopwatch over the processor's cycle counter, calibrated once against GetTickCount.
 class Tkor7Timer : public QObject {
     Q_OBJECT
-public:
+  public:
+    /// A millisecond tick count that wraps at 2^32.
+    using TTickSource = std::uint32_t (*)();
+    /// A 64-bit count that never decreases and runs at a constant rate.
+    using TCounterSource = std::int64_t (*)();
+
     /// Calibrates the counter's rate; busy for a little over 500 ms.
     explicit Tkor7Timer(QObject *owner = nullptr);
+    /// Calibrates counter against tick and keeps reading counter; lets tests drive both clocks.
+    Tkor7Timer(TTickSource tick, TCounterSource counter, QObject *owner = nullptr);
 
     /// The time-stamp counter (x86-64) or a monotonic nanosecond clock elsewhere.
     static std::int64_t ReadCounter();
@@ -25,8 +32,9 @@ public:
     /// Elapsed formatted "#####0.0###".
     QString ElapsedText() const;
 
-private:
+  private:
     double FTicksPerMicrosecond = 0;
     std::int64_t FStartCount = 0;
     std::int64_t FStopCount = 0;
+    TCounterSource FCounter;
 };
