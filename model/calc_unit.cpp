@@ -146,17 +146,18 @@ double angleOf(double y, double x) {
 }
 
 // A zero enclosing side leaves the angle undefined; it is taken as a right angle, the middle
-// of the range. Sides whose squares overflow or underflow are scaled by the longest first.
+// of the range. Sides whose squares overflow or underflow into 0/0 or inf/inf are scaled by
+// the longest first; an infinite cosine clamps like any other out of range.
 double triAngle(double opposite, double sideA, double sideB) {
+    if (sideA == 0 || sideB == 0) return halfPi;
     double q = (sideA * sideA + sideB * sideB - opposite * opposite) / (2 * sideA * sideB);
-    if (!std::isfinite(q)) {
-        if (sideA == 0 || sideB == 0) return halfPi;
+    if (std::isnan(q)) {
         const double m = std::max({std::fabs(opposite), std::fabs(sideA), std::fabs(sideB)});
         const double o = opposite / m;
         const double a = sideA / m;
         const double b = sideB / m;
         q = (a * a + b * b - o * o) / (2 * a * b);
-        if (!std::isfinite(q)) return halfPi;
+        if (std::isnan(q)) return halfPi;
     }
     if (q == 0) return halfPi;
     if (q > 1) return 0;
