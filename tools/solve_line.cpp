@@ -1,1 +1,270 @@
 #include "solve_line.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QString>
+#include <charconv>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "Unit1_drawing.h"
+#include "kor7components.h"
+
+namespace solve_tool {
+
+namespace {
+
+/// Longest part of a word repeated in an error text, in bytes.
+constexpr std::size_t maxQuotedBytes = 40;
+/// The keys a line may use, each at most once.
+constexpr std::array<std::string_view, 7> keys{"mode", "base",    "lengths", "loads",
+                                               "info", "diagram", "panel"};
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string quoted(std::string_view word, std::size_t most = maxQuotedBytes) {
+    const bool cut = word.size() > most;
+    std::string text(1, '\'');
+    text.append(word.substr(0, most));
+    text.append(cut ? "...'" : "'");
+    return text;
+}
+
+bool parsePositive(std::string_view text, double &value) {
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    return ec == std::errc() && ptr == end && std::isfinite(value) && value > 0;
+}
+
+/// Splits text at commas into finite positive numbers; returns what is wrong, empty when nothing.
+std::string parseList(std::string_view key, std::string_view text, std::vector<double> &values) {
+    values.clear();
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        double value = 0;
+        if (!parsePositive(item, value))
+            return std::string(key) + ": " + quoted(item) + " is not a finite positive number";
+        values.push_back(value);
+        if (comma == std::string_view::npos) return {};
+        text.remove_prefix(comma + 1);
+    }
+}
+
+QJsonArray vectorArray(calc_unit::TVector v) {
+    return QJsonArray{v.x, v.y};
+}
+
+/// The log as the results panel lists it: oldest entry first.
+QJsonArray logArray() {
+    QJsonArray lines;
+    auto add = [&lines](int i) { lines.append(QString::fromStdString(calc_unit::infoLines[i])); };
+    if (calc_unit::infoWrapped)
+        for (int i = calc_unit::infoCount + 1; i <= calc_unit::infoSize; ++i) add(i);
+    for (int i = 1; i <= calc_unit::infoCount; ++i) add(i);
+    return lines;
+}
+
+/// Draws one picture of the current state into a fresh image and hands it to write.
+template <typename Draw>
+bool writePicture(const std::string &path, int width, int height, TPictureWriter write, Draw draw) {
+    QImage image(width, height, QImage::Format_RGB32);
+    {
+        Unit1::TCanvas canvas(&image);
+        draw(canvas);
+    }
+    return write(image, path);
+}
+
+}  // namespace
+
+bool readLine(std::istream &in, std::string &line, bool &tooLong) {
+    using traits = std::char_traits<char>;
+    line.clear();
+    tooLong = false;
+    std::streambuf *buffer = in.rdbuf();
+    traits::int_type c = buffer->sbumpc();
+    if (traits::eq_int_type(c, traits::eof())) return false;
+    while (!traits::eq_int_type(c, traits::eof()) && traits::to_char_type(c) != '\n') {
+        if (line.size() < maxLineBytes)
+            line.push_back(traits::to_char_type(c));
+        else
+            tooLong = true;
+        c = buffer->sbumpc();
+    }
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return true;
+}
+
+bool isSkipped(std::string_view line) {
+    std::size_t first = 0;
+    while (first < line.size() && isBlank(line[first])) ++first;
+    return first == line.size() || line[first] == '#';
+}
+
+std::string parseChainLine(std::string_view line, TChainLine &chain) {
+    chain = TChainLine{};
+    std::array<bool, keys.size()> seen{};
+    std::vector<double> lengths;
+    std::vector<double> loadList;
+    while (true) {
+        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
+        if (line.empty()) break;
+        std::size_t end = 0;
+        while (end < line.size() && !isBlank(line[end])) ++end;
+        const std::string_view word = line.substr(0, end);
+        line.remove_prefix(end);
+
+        const std::size_t equals = word.find('=');
+        if (equals == std::string_view::npos) return "word " + quoted(word) + " is not key=value";
+        const std::string_view key = word.substr(0, equals);
+        const std::string_view value = word.substr(equals + 1);
+        std::size_t k = 0;
+        while (k < keys.size() && keys[k] != key) ++k;
+        if (k == keys.size()) return "unknown key " + quoted(key);
+        if (seen[k]) return "repeated key " + quoted(key);
+        seen[k] = true;
+
+        std::string wrong;
+        if (key == "mode") {
+            if (value != "loads" && value != "bars")
+                return "mode: " + quoted(value) + " is not loads or bars";
+            chain.loadsMode = value == "loads";
+        } else if (key == "info") {
+            if (value != "on" && value != "off")
+                return "info: " + quoted(value) + " is not on or off";
+            chain.processInfo = value == "on";
+        } else if (key == "base") {
+            if (!parsePositive(value, chain.base))
+                return "base: " + quoted(value) + " is not a finite positive number";
+        } else if (key == "lengths") {
+            wrong = parseList(key, value, lengths);
+        } else if (key == "loads") {
+            wrong = parseList(key, value, loadList);
+        } else {
+            if (value.empty()) return std::string(key) + ": empty path";
+            (key == "diagram" ? chain.diagramPath : chain.panelPath) = value;
+        }
+        if (!wrong.empty()) return wrong;
+    }
+
+    if (!seen[1]) return "missing key 'base'";
+    if (!seen[2]) return "missing key 'lengths'";
+    if (lengths.size() < 3 || lengths.size() > calc_unit::maxLines)
+        return "lengths: 3 or 4 numbers needed, not " + std::to_string(lengths.size());
+    chain.lineCount = static_cast<std::uint8_t>(lengths.size());
+    for (std::size_t i = 0; i < lengths.size(); ++i) chain.lineLen[i + 1] = lengths[i];
+    if (chain.loadsMode) {
+        if (!seen[3]) return "missing key 'loads'";
+        if (loadList.size() != lengths.size() - 1)
+            return "loads: " + std::to_string(lengths.size() - 1) + " numbers needed, not " +
+                   std::to_string(loadList.size());
+        for (std::size_t i = 0; i < loadList.size(); ++i) chain.loads[i + 1] = loadList[i];
+    } else if (seen[3]) {
+        return "loads are not allowed in bars mode";
+    }
+    if (calc_unit::scaleIndex(chain.base) == 0) return "base above 1000 has no drawing scale";
+    return {};
+}
+
+bool savePng(const QImage &image, const std::string &path) {
+    return image.save(QString::fromStdString(path), "PNG");
+}
+
+QJsonObject errorAnswer(int lineNo, std::string_view what) {
+    return QJsonObject{
+        {"line", lineNo},
+        {"error", QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()))}};
+}
+
+QJsonObject solveChainLine(int lineNo, const TChainLine &chain, Tkor7Timer &timer,
+                           TPictureWriter write) {
+    using namespace calc_unit;
+    loadsMode = chain.loadsMode;
+    lineCount = chain.lineCount;
+    lineLen = chain.lineLen;
+    loads = chain.loads;
+    processInfo = chain.processInfo;
+    // A four-segment solve that rejects its start leaves the vectors as they were; clearing
+    // them keeps every answer independent of the lines before it.
+    vectors = {};
+    setBase(chain.base);
+    clearInfo();
+    timer.Start();
+    solveChain();
+    timer.Stop();
+
+    if (!chain.diagramPath.empty() &&
+        !writePicture(chain.diagramPath, Unit1::diagramWidth, Unit1::diagramHeight, write,
+                      [](Unit1::TCanvas &canvas) {
+                          Unit1::drawDiagram(canvas, Unit1::diagramWidth, Unit1::diagramHeight);
+                      }))
+        return errorAnswer(
+            lineNo, "cannot write diagram to " + quoted(chain.diagramPath, std::string::npos));
+    if (!chain.panelPath.empty() &&
+        !writePicture(chain.panelPath, Unit1::panelWidth, Unit1::panelHeight, write,
+                      [&timer](Unit1::TCanvas &canvas) {
+                          Unit1::paintResults(canvas, Unit1::panelWidth, Unit1::panelHeight,
+                                              timer.ElapsedText());
+                      }))
+        return errorAnswer(lineNo,
+                           "cannot write panel to " + quoted(chain.panelPath, std::string::npos));
+
+    QJsonArray usedLoads, vectorList, joints, angles;
+    for (int i = 1; i < lineCount; ++i) {
+        usedLoads.append(loads[i]);
+        joints.append(vectorArray(jointPos(i)));
+    }
+    for (int i = 1; i <= lineCount; ++i) {
+        vectorList.append(vectorArray(vectors[i]));
+        angles.append(slopeDeg(vectors[i]));
+    }
+    return QJsonObject{{"line", lineNo},
+                       {"solved", solved},
+                       {"loops", loopBudget - loopsLeft},
+                       {"loads", usedLoads},
+                       {"vectors", vectorList},
+                       {"joints", joints},
+                       {"angles", angles},
+                       {"elapsed_us", timer.Elapsed()},
+                       {"log", logArray()}};
+}
+
+int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer, TPictureWriter write) {
+    int status = 0;
+    int lineNo = 0;
+    std::string line;
+    bool tooLong = false;
+    TChainLine chain;
+    while (readLine(in, line, tooLong)) {
+        ++lineNo;
+        QJsonObject answer;
+        if (tooLong) {
+            answer =
+                errorAnswer(lineNo, "line longer than " + std::to_string(maxLineBytes) + " bytes");
+        } else if (isSkipped(line)) {
+            continue;
+        } else if (const std::string wrong = parseChainLine(line, chain); !wrong.empty()) {
+            answer = errorAnswer(lineNo, wrong);
+        } else {
+            answer = solveChainLine(lineNo, chain, timer, write);
+        }
+        if (answer.contains("error")) status = 1;
+        out << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << '\n';
+        out.flush();
+    }
+    return status;
+}
+
+std::unique_ptr<QGuiApplication> makeOffscreenApp(int &argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+}  // namespace solve_tool

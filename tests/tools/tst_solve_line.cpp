@@ -1,0 +1,285 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <charconv>
+#include <cstring>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Unit1_drawing.h"
+#include "calc_unit.h"
+#include "kor7components.h"
+#include "solve_line.h"
+
+namespace {
+
+using namespace solve_tool;
+
+// A stopwatch over clocks that step by fixed amounts, so that every reading, and with it every
+// panel picture, is the same from run to run.
+std::uint32_t fakeTicks = 0;
+std::int64_t fakeCount = 0;
+std::uint32_t stepTick() {
+    return ++fakeTicks;
+}
+std::int64_t stepCounter() {
+    return fakeCount += 1000;
+}
+
+Tkor7Timer &fakeTimer() {
+    static Tkor7Timer timer(&stepTick, &stepCounter);
+    return timer;
+}
+
+/// Runs the tool over input; returns the exit status and the output lines as JSON objects.
+int run(const std::string &input, std::vector<QJsonObject> &answers) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    const int status = solveStream(in, out, fakeTimer());
+    answers.clear();
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        EXPECT_EQ(error.error, QJsonParseError::NoError) << line;
+        answers.push_back(doc.object());
+    }
+    return status;
+}
+
+const std::string defaultChain = "base=20 lengths=10,10,10 loads=1,1";
+
+struct ErrorCase {
+    std::string line;
+    std::string error;
+};
+
+void PrintTo(const ErrorCase &c, std::ostream *os) {
+    *os << c.line.substr(0, 60);
+}
+
+class ParseErrors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ParseErrors, NamesTheFault) {
+    TChainLine chain;
+    EXPECT_EQ(parseChainLine(GetParam().line, chain), GetParam().error);
+}
+
+const std::string number = " is not a finite positive number";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseErrors,
+    ::testing::Values(
+        ErrorCase{"lengths=10,10,10 loads=1,1", "missing key 'base'"},
+        ErrorCase{"base=20 loads=1,1", "missing key 'lengths'"},
+        ErrorCase{"base=20 lengths=10,10,10", "missing key 'loads'"},
+        ErrorCase{defaultChain + " colour=red", "unknown key 'colour'"},
+        ErrorCase{"=5 " + defaultChain, "unknown key ''"},
+        ErrorCase{defaultChain + " base=20", "repeated key 'base'"},
+        ErrorCase{defaultChain + " info", "word 'info' is not key=value"},
+        ErrorCase{"base= lengths=10,10,10 loads=1,1", "base: ''" + number},
+        ErrorCase{"base=nan lengths=10,10,10 loads=1,1", "base: 'nan'" + number},
+        ErrorCase{"base=inf lengths=10,10,10 loads=1,1", "base: 'inf'" + number},
+        ErrorCase{"base=1e999 lengths=10,10,10 loads=1,1", "base: '1e999'" + number},
+        ErrorCase{"base=-20 lengths=10,10,10 loads=1,1", "base: '-20'" + number},
+        ErrorCase{"base=0 lengths=10,10,10 loads=1,1", "base: '0'" + number},
+        ErrorCase{"base=20m lengths=10,10,10 loads=1,1", "base: '20m'" + number},
+        ErrorCase{"base=0x14 lengths=10,10,10 loads=1,1", "base: '0x14'" + number},
+        ErrorCase{"base=20 lengths=1,,2 loads=1,1", "lengths: ''" + number},
+        ErrorCase{"base=20 lengths=10,10,10, loads=1,1", "lengths: ''" + number},
+        ErrorCase{"base=20 lengths=10,10 loads=1", "lengths: 3 or 4 numbers needed, not 2"},
+        ErrorCase{"base=20 lengths=1,2,3,4,5 loads=1,1,1,1",
+                  "lengths: 3 or 4 numbers needed, not 5"},
+        ErrorCase{"base=20 lengths=10,10,10 loads=1", "loads: 2 numbers needed, not 1"},
+        ErrorCase{"base=20 lengths=8,8,8,8 loads=1,1", "loads: 3 numbers needed, not 2"},
+        ErrorCase{"base=20 lengths=10,10,10 loads=1,-1", "loads: '-1'" + number},
+        ErrorCase{"mode=bars " + defaultChain, "loads are not allowed in bars mode"},
+        ErrorCase{"mode=wood " + defaultChain, "mode: 'wood' is not loads or bars"},
+        ErrorCase{"info=yes " + defaultChain, "info: 'yes' is not on or off"},
+        ErrorCase{"base=1000.5 lengths=600,600,600 loads=1,1",
+                  "base above 1000 has no drawing scale"},
+        ErrorCase{"diagram= " + defaultChain, "diagram: empty path"},
+        ErrorCase{std::string(100, 'k') + "=1", "unknown key '" + std::string(40, 'k') + "...'"},
+        ErrorCase{std::string("\xff\x00\x01=2 ", 6) + defaultChain,
+                  std::string("unknown key '\xff\x00\x01'", 17)}));
+
+TEST(ParseLine, ReadsEveryKeyInAnyOrder) {
+    TChainLine chain;
+    ASSERT_EQ(parseChainLine("info=on\tloads=2,3,4  lengths=8,7,6,5 base=1000 diagram=d.png "
+                             "panel=p.png mode=loads",
+                             chain),
+              "");
+    EXPECT_TRUE(chain.loadsMode);
+    EXPECT_TRUE(chain.processInfo);
+    EXPECT_EQ(chain.lineCount, 4);
+    EXPECT_EQ(chain.base, 1000);
+    EXPECT_EQ(chain.lineLen[4], 5);
+    EXPECT_EQ(chain.loads[3], 4);
+    EXPECT_EQ(chain.diagramPath, "d.png");
+    EXPECT_EQ(chain.panelPath, "p.png");
+    ASSERT_EQ(parseChainLine("mode=bars base=20 lengths=6,10,14", chain), "");
+    EXPECT_FALSE(chain.loadsMode);
+    EXPECT_FALSE(chain.processInfo);
+    EXPECT_EQ(chain.lineCount, 3);
+}
+
+/// The numbers of a JSON array of [x, y] pairs.
+std::vector<calc_unit::TVector> pairs(const QJsonValue &value) {
+    std::vector<calc_unit::TVector> list;
+    for (const QJsonValue &pair : value.toArray())
+        list.push_back({pair.toArray()[0].toDouble(), pair.toArray()[1].toDouble()});
+    return list;
+}
+
+TEST(SolveLine, DefaultChainAnswersAsTheModel) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run("# worksheet 1\n\n" + defaultChain + "\n", answers), 0);
+    ASSERT_EQ(answers.size(), 1u);
+    const QJsonObject &a = answers[0];
+    EXPECT_EQ(a["line"].toInt(), 3);
+    EXPECT_TRUE(a["solved"].toBool());
+    EXPECT_EQ(a["loops"].toInt(), 14);
+    EXPECT_EQ(a["loads"].toArray(), (QJsonArray{1.0, 1.0}));
+    EXPECT_EQ(a["log"].toArray(), QJsonArray{});
+    EXPECT_GT(a["elapsed_us"].toDouble(), 0);
+
+    // The model still holds the solve the answer reports.
+    const auto vectors = pairs(a["vectors"]);
+    const auto joints = pairs(a["joints"]);
+    const QJsonArray angles = a["angles"].toArray();
+    ASSERT_EQ(vectors.size(), 3u);
+    ASSERT_EQ(joints.size(), 2u);
+    ASSERT_EQ(angles.size(), 3);
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_EQ(vectors[i - 1].x, calc_unit::vectors[i].x);
+        EXPECT_EQ(vectors[i - 1].y, calc_unit::vectors[i].y);
+        EXPECT_EQ(angles[i - 1].toDouble(), calc_unit::slopeDeg(calc_unit::vectors[i]));
+    }
+    for (int k = 1; k <= 2; ++k) {
+        EXPECT_EQ(joints[k - 1].x, calc_unit::jointPos(k).x);
+        EXPECT_EQ(joints[k - 1].y, calc_unit::jointPos(k).y);
+    }
+}
+
+TEST(SolveLine, BarsUseTheirWeightsAsLoads) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(
+        run("mode=bars base=20 lengths=6,10,14\nmode=bars base=20 lengths=8,8,8,8\n", answers), 0);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0]["loads"].toArray(), (QJsonArray{8.0, 12.0}));
+    EXPECT_EQ(answers[1]["loads"].toArray(), (QJsonArray{8.0, 8.0, 8.0}));
+    EXPECT_EQ(answers[1]["vectors"].toArray().size(), 4);
+    EXPECT_EQ(answers[1]["joints"].toArray().size(), 3);
+}
+
+TEST(SolveLine, LogListsTheTimeOut) {
+    std::vector<QJsonObject> answers;
+    run("base=15 lengths=2,2,16 loads=1,1 info=on\n", answers);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["loops"].toInt(), 1000);
+    EXPECT_TRUE(answers[0]["log"].toArray().contains(QStringLiteral("time-out")));
+}
+
+TEST(SolveStream, BadLinesAreAnsweredAndSetTheStatus) {
+    std::string longLine(maxLineBytes + 10, 'x');
+    std::vector<QJsonObject> answers;
+    EXPECT_EQ(run(defaultChain + "\r\n" + "base=20\n" + longLine + "\n" +
+                      std::string("\x00\xff\xfe\n", 4) + "  # note\n\t\n" + defaultChain,
+                  answers),
+              1);
+    ASSERT_EQ(answers.size(), 5u);
+    EXPECT_TRUE(answers[0]["solved"].toBool());
+    EXPECT_EQ(answers[1], errorAnswer(2, "missing key 'lengths'"));
+    EXPECT_EQ(answers[2], errorAnswer(3, "line longer than 65536 bytes"));
+    EXPECT_EQ(answers[3]["line"].toInt(), 4);
+    EXPECT_TRUE(answers[3].contains("error"));
+    EXPECT_EQ(answers[4]["line"].toInt(), 7);
+    EXPECT_TRUE(answers[4]["solved"].toBool());
+
+    EXPECT_EQ(run("", answers), 0);
+    EXPECT_TRUE(answers.empty());
+}
+
+TEST(Json, NumbersReadBackAsTheSameDouble) {
+    const double values[] = {0.1,
+                             2.3,
+                             1.0 / 3,
+                             -0.5,
+                             123456789.123456789,
+                             5e-324,
+                             2.2250738585072014e-308,
+                             std::numeric_limits<double>::max(),
+                             std::nextafter(1.0, 2.0),
+                             std::nextafter(1e21, 0.0)};
+    for (double value : values) {
+        const QByteArray text = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        double back = 0;
+        const auto [ptr, ec] =
+            std::from_chars(text.data() + 1, text.data() + text.size() - 1, back);
+        EXPECT_EQ(ec, std::errc()) << text.toStdString();
+        EXPECT_EQ(ptr, text.data() + text.size() - 1) << text.toStdString();
+        EXPECT_EQ(std::memcmp(&back, &value, sizeof value), 0) << text.toStdString();
+    }
+}
+
+class Pictures : public ::testing::Test {
+  protected:
+    QTemporaryDir dir;
+    std::string path(const char *name) { return dir.filePath(name).toStdString(); }
+};
+
+TEST_F(Pictures, WrittenAsTheWindowDrawsThem) {
+    ASSERT_TRUE(dir.isValid());
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(
+        run(defaultChain + " diagram=" + path("d.png") + " panel=" + path("p.png") + "\n", answers),
+        0);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].contains("error"));
+
+    QImage diagram(Unit1::diagramWidth, Unit1::diagramHeight, QImage::Format_RGB32);
+    QImage panel(Unit1::panelWidth, Unit1::panelHeight, QImage::Format_RGB32);
+    {
+        Unit1::TCanvas canvas(&diagram);
+        Unit1::drawDiagram(canvas, Unit1::diagramWidth, Unit1::diagramHeight);
+    }
+    {
+        Unit1::TCanvas canvas(&panel);
+        Unit1::paintResults(canvas, Unit1::panelWidth, Unit1::panelHeight,
+                            fakeTimer().ElapsedText());
+    }
+    EXPECT_EQ(QImage(QString::fromStdString(path("d.png"))).convertToFormat(QImage::Format_RGB32),
+              diagram);
+    EXPECT_EQ(QImage(QString::fromStdString(path("p.png"))).convertToFormat(QImage::Format_RGB32),
+              panel);
+}
+
+TEST_F(Pictures, UnwritablePathIsAnErrorLine) {
+    std::vector<QJsonObject> answers;
+    EXPECT_EQ(run(defaultChain + " panel=" + path("no/such/dir/p.png") + "\n" + defaultChain +
+                      " diagram=" + path("no/d.png") + "\n" + defaultChain + "\n",
+                  answers),
+              1);
+    ASSERT_EQ(answers.size(), 3u);
+    EXPECT_EQ(answers[0],
+              errorAnswer(1, "cannot write panel to '" + path("no/such/dir/p.png") + "'"));
+    EXPECT_EQ(answers[1], errorAnswer(2, "cannot write diagram to '" + path("no/d.png") + "'"));
+    EXPECT_TRUE(answers[2]["solved"].toBool());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("no"))));
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    const auto app = makeOffscreenApp(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
