@@ -1,1 +1,163 @@
+#include <cmath>
+
 #include "Unit1_drawing.h"
+#include "calc_unit.h"
+#include "colours.h"
+#include "format.h"
+
+namespace Unit1 {
+
+namespace {
+
+/// Pixel of support 1 on both axes.
+constexpr double originPx = 24.0;
+/// Grid line spacing, pixels.
+constexpr int gridStepPx = 24;
+/// Distance between scale numbers along an axis, pixels (five squares).
+constexpr int labelStepPx = 240;
+/// Farthest a drawn point may lie from the origin, pixels; keeps a wild shape inside int range.
+constexpr double farPx = 30000.0;
+
+/// A running pixel sum rounded to a whole pixel, ties to even; NaN and far values are pinned
+/// outside the picture.
+int toPixel(double v) {
+    if (!(v > -farPx)) v = -farPx;
+    if (!(v < farPx)) v = farPx;
+    return static_cast<int>(std::nearbyint(v));
+}
+
+/// The chain's points in diagram pixels, as running sums in double from support 1, so that
+/// rounding never accumulates along the chain.
+class JointWalk {
+  public:
+    /// Point k, after points 1 .. k-1 have been taken.
+    QPoint next(int k) {
+        const calc_unit::TVector v = calc_unit::vectors[static_cast<std::size_t>(k)];
+        x_ += calc_unit::squarePx * v.x / calc_unit::scale;
+        y_ += calc_unit::squarePx * v.y / calc_unit::scale;
+        return {toPixel(x_), toPixel(y_)};
+    }
+
+  private:
+    double x_ = originPx;
+    double y_ = originPx;
+};
+
+}  // namespace
+
+void drawGrid(TCanvas &canvas, int width, int height) {
+    canvas.Brush = {colours::white, TBrushStyle::bsSolid};
+    canvas.FillRect(0, 0, width, height);
+    canvas.Pen.Width = 1;
+    const auto gridColour = [](int at) {
+        return (at + gridStepPx) % (2 * gridStepPx) == 0 ? colours::majorGrid : colours::minorGrid;
+    };
+    for (int y = 0; y < height; y += gridStepPx) {
+        canvas.Pen.Color = gridColour(y);
+        canvas.MoveTo(0, y);
+        canvas.LineTo(width, y);
+    }
+    for (int x = 0; x < width; x += gridStepPx) {
+        canvas.Pen.Color = gridColour(x);
+        canvas.MoveTo(x, 0);
+        canvas.LineTo(x, height);
+    }
+    canvas.Pen = {colours::red, 2};
+    canvas.MoveTo(24, 24);
+    canvas.LineTo(width, 24);
+    canvas.MoveTo(24, 24);
+    canvas.LineTo(24, height);
+
+    canvas.Font = {QStringLiteral("arial"), 16, false, colours::black};
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    for (int i = 1; i <= 4; ++i) {
+        const double value = static_cast<double>(5 * i) * calc_unit::scale;
+        const QString label = QString::fromStdString(calc_unit::formatFloat("#0.#", value));
+        canvas.TextOut(labelStepPx * i + 27, 7, label);
+        canvas.TextOut(27, labelStepPx * i + 9, label);
+    }
+}
+
+void drawSupports(TCanvas &canvas) {
+    const int bx = 24 + calc_unit::basePx;
+    canvas.Pen = {colours::black, 1};
+    canvas.Brush = {colours::black, TBrushStyle::bsSolid};
+    canvas.Rectangle(14, 14, 34, 34);
+    canvas.Rectangle(bx - 10, 14, bx + 10, 34);
+    canvas.Brush.Color = colours::white;
+    canvas.Ellipse(19, 19, 29, 29);
+    canvas.Ellipse(bx - 5, 19, bx + 5, 29);
+}
+
+void drawJoint(TCanvas &canvas, int x, int y) {
+    canvas.Ellipse(x - 5, y - 5, x + 5, y + 5);
+}
+
+void drawBars(TCanvas &canvas) {
+    canvas.Pen = {colours::black, 15};
+    canvas.Brush.Color = colours::white;
+    canvas.MoveTo(24, 24);
+    JointWalk bar;
+    for (int k = 1; k <= calc_unit::lineCount; ++k) {
+        const QPoint p = bar.next(k);
+        canvas.LineTo(p.x(), p.y());
+    }
+    canvas.Pen.Width = 1;
+    drawJoint(canvas, 24, 24);
+    JointWalk joint;
+    for (int k = 1; k <= calc_unit::lineCount; ++k) {
+        const QPoint p = joint.next(k);
+        drawJoint(canvas, p.x(), p.y());
+    }
+}
+
+void drawLinesLoads(TCanvas &canvas) {
+    canvas.Font.Color = colours::black;
+    canvas.Font.Name = QStringLiteral("arial");
+    canvas.Pen = {colours::black, 2};
+    canvas.MoveTo(24, 24);
+    JointWalk line;
+    for (int k = 1; k <= calc_unit::lineCount; ++k) {
+        const QPoint p = line.next(k);
+        canvas.LineTo(p.x(), p.y());
+    }
+    JointWalk joint;
+    for (int j = 1; j < calc_unit::lineCount; ++j) {
+        canvas.Pen.Width = 1;
+        canvas.Font.Height = 16;
+        canvas.Font.Bold = false;
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        const QPoint p = joint.next(j);
+        const int x = p.x();
+        const int y = p.y();
+        canvas.Ellipse(x - 5, y - 5, x + 5, y + 5);
+        canvas.TextOut(x - 6, y - 24, QStringLiteral("[%1]").arg(j));
+        canvas.Pen.Width = 2;
+        canvas.MoveTo(x, y);
+        canvas.LineTo(x, y + 48);
+        canvas.Brush = {colours::silver, TBrushStyle::bsSolid};
+        canvas.Pen.Width = 1;
+        canvas.Rectangle(x - 24, y + 48, x + 24, y + 96);
+        canvas.Font.Height = 24;
+        canvas.Font.Bold = true;
+        const QString text = QString::fromStdString(
+            calc_unit::formatFloat("#.##", calc_unit::loads[static_cast<std::size_t>(j)]));
+        const int w = canvas.TextWidth(text);
+        const int h = canvas.TextHeight(text);
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        // Floor halving keeps an over-wide text centred on the box instead of shifting it.
+        canvas.TextOut(x - 24 + static_cast<int>(std::floor((48 - w) / 2.0)),
+                       y + 48 + static_cast<int>(std::floor((48 - h) / 2.0)), text);
+    }
+}
+
+void drawDiagram(TCanvas &canvas, int width, int height) {
+    drawGrid(canvas, width, height);
+    drawSupports(canvas);
+    if (calc_unit::loadsMode)
+        drawLinesLoads(canvas);
+    else
+        drawBars(canvas);
+}
+
+}  // namespace Unit1

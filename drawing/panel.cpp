@@ -1,1 +1,106 @@
 #include "Unit1_drawing.h"
+#include "calc_unit.h"
+#include "colours.h"
+#include "format.h"
+
+namespace Unit1 {
+
+namespace {
+
+/// x of every decimal point on the panel.
+constexpr int pointX = 100;
+/// x of every label.
+constexpr int labelX = 10;
+/// Line advance after a block heading, pixels.
+constexpr int headingStep = 30;
+/// Line advance after a value line, pixels.
+constexpr int valueStep = 24;
+/// Line advance of the process-info lines, pixels.
+constexpr int infoStep = 20;
+
+/// Theta written with the Greek letter of the text face: there is no "symbol" face whose q
+/// would draw as theta here, and the Liberation faces carry the Greek block.
+const QString thetaLabel = QStringLiteral(u"\u03b8    = ");
+
+void setStyle(TCanvas &canvas, bool bold) {
+    canvas.Font.Name = QStringLiteral("arial");
+    canvas.Font.Bold = bold;
+}
+
+}  // namespace
+
+void writeNumber(TCanvas &canvas, int y, double value) {
+    const calc_unit::PanelNumber number = calc_unit::panelSplit(value);
+    const QString left = QString::fromStdString(number.left);
+    canvas.TextOut(pointX, y, QString::fromStdString(number.right));
+    canvas.TextOut(pointX - canvas.TextWidth(left), y, left);
+}
+
+void showInfoLines(TCanvas &canvas) {
+    canvas.Font.Height = 20;
+    canvas.Font.Bold = false;
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    int y = 50;
+    const auto write = [&](int i) {
+        canvas.TextOut(5, y, QString::fromStdString(calc_unit::infoLines[std::size_t(i)]));
+        y += infoStep;
+    };
+    if (calc_unit::infoWrapped)
+        for (int i = calc_unit::infoCount + 1; i <= calc_unit::infoSize; ++i) write(i);
+    for (int i = 1; i <= calc_unit::infoCount; ++i) write(i);
+}
+
+void paintResults(TCanvas &canvas, int width, int height, const QString &elapsedText) {
+    canvas.Brush = {colours::white, TBrushStyle::bsSolid};
+    canvas.FillRect(0, 0, width, height);
+    canvas.Font.Color = colours::black;
+    canvas.Font.Height = 20;
+    setStyle(canvas, true);
+
+    if (!calc_unit::solved) {
+        canvas.Pen = {colours::red, 3};
+        canvas.Rectangle(5, 5, 180, 45);
+        canvas.TextOut(30, 10, QStringLiteral("limits exceeded"));
+        if (calc_unit::processInfo) showInfoLines(canvas);
+        return;
+    }
+
+    int y = 0;
+    for (int r = 1; r <= calc_unit::lineCount; ++r) {
+        const calc_unit::TVector v = calc_unit::vectors[static_cast<std::size_t>(r)];
+        setStyle(canvas, true);
+        canvas.TextOut(labelX, y, QStringLiteral("vector[%1]").arg(r));
+        y += headingStep;
+        setStyle(canvas, false);
+        canvas.TextOut(labelX, y, QStringLiteral("dx = "));
+        writeNumber(canvas, y, v.x);
+        y += valueStep;
+        canvas.TextOut(labelX, y, QStringLiteral("dy = "));
+        writeNumber(canvas, y, v.y);
+        y += valueStep;
+        canvas.TextOut(labelX, y, thetaLabel);
+        writeNumber(canvas, y, calc_unit::slopeDeg(v));
+        y += valueStep;
+    }
+    for (int r = 1; r < calc_unit::lineCount; ++r) {
+        const calc_unit::TVector p = calc_unit::jointPos(r);
+        setStyle(canvas, true);
+        canvas.TextOut(labelX, y, QStringLiteral("position[%1]").arg(r));
+        setStyle(canvas, false);
+        y += headingStep;
+        canvas.TextOut(labelX, y, QStringLiteral("X = "));
+        writeNumber(canvas, y, p.x);
+        y += valueStep;
+        canvas.TextOut(labelX, y, QStringLiteral("Y = "));
+        writeNumber(canvas, y, p.y);
+        y += valueStep;
+    }
+    y += 20;
+    canvas.TextOut(
+        labelX, y,
+        QStringLiteral("loopcount=%1").arg(calc_unit::loopBudget - calc_unit::loopsLeft));
+    canvas.TextOut(labelX, 800, QStringLiteral("time"));
+    canvas.TextOut(labelX, 820, elapsedText + QStringLiteral(" usec."));
+}
+
+}  // namespace Unit1

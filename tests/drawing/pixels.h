@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QRect>
 #include <QStringList>
+#include <QtTest>
+
+#include "canvas.h"
 
 // Pixel pictures for the drawing tests: each pixel becomes one character, so an expected picture
 // can be written out row by row.
@@ -62,6 +65,42 @@ inline QImage blank(int width, int height) {
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     return image;
+}
+
+/// Rows of `area` with black pixels as '#' and every other colour as '.'.
+inline QStringList ink(const QImage &image, QRect area) {
+    QStringList rows = art(image, area);
+    for (QString &row : rows)
+        for (QChar &c : row)
+            if (c != '#') c = '.';
+    return rows;
+}
+
+/// Checks that the black pixels of `image` in the cell of `text`, written at `at` in Arial of
+/// cell height `height`, are those of the text written alone on a white image; with `crossed`
+/// other black drawing may pass through the cell as well.
+inline void compareText(const QImage &image, QPoint at, const QString &text, int height, bool bold,
+                        bool crossed = false) {
+    QImage alone = blank(image.width(), image.height());
+    QRect cell;
+    {
+        Unit1::TCanvas canvas(&alone);
+        canvas.Font.Height = height;
+        canvas.Font.Bold = bold;
+        canvas.Brush.Style = Unit1::TBrushStyle::bsClear;
+        canvas.TextOut(at.x(), at.y(), text);
+        cell = QRect(at, QSize(canvas.TextWidth(text), canvas.TextHeight(text)));
+    }
+    cell &= image.rect();
+    QVERIFY2(!cell.isEmpty(), qPrintable(text));
+    QVERIFY2(ink(alone, cell).join(QString()).contains('#'), qPrintable(text));
+    if (!crossed) {
+        QCOMPARE(ink(image, cell), ink(alone, cell));
+        return;
+    }
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x)
+            if (charOf(alone.pixel(x, y)) == '#') QCOMPARE(charOf(image.pixel(x, y)), '#');
 }
 
 }  // namespace pixels
