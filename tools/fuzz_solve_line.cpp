@@ -1,0 +1,75 @@
+#include <QByteArray>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "kor7components.h"
+#include "solve_line.h"
+
+// Feeds arbitrary bytes to the batch tool's line reader and solve, and checks that every answer
+// is one JSON object per line: an error, or numbers that are all finite.
+
+namespace {
+
+Tkor7Timer *timer = nullptr;
+
+/// Draws as the tool does but saves nothing: a fuzzed path must not litter the disk. Paths
+/// containing "fail" take the road of an unwritable file.
+bool drawOnly(const QImage &, const std::string &path) {
+    return path.find("fail") == std::string::npos;
+}
+
+bool allFinite(const QJsonValue &value) {
+    if (value.isArray()) {
+        for (const QJsonValue &item : value.toArray())
+            if (!allFinite(item)) return false;
+        return true;
+    }
+    return !value.isNull() && (!value.isDouble() || std::isfinite(value.toDouble()));
+}
+
+void check(bool ok) {
+    if (!ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    static int argc = 1;
+    static char name[] = "fuzz_solve_line";
+    static char *argv[] = {name, nullptr};
+    static const auto app = solve_tool::makeOffscreenApp(argc, argv);
+    static Tkor7Timer once;
+    timer = &once;
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
+    std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
+    std::ostringstream out;
+    const int status = solve_tool::solveStream(in, out, *timer, &drawOnly);
+    check(status == 0 || status == 1);
+    std::istringstream lines(out.str());
+    for (std::string line; std::getline(lines, line);) {
+        QJsonParseError error{};
+        const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
+        check(error.error == QJsonParseError::NoError && doc.isObject());
+        const QJsonObject answer = doc.object();
+        check(answer["line"].isDouble());
+        if (answer.contains("error")) {
+            check(status == 1 && answer["error"].isString());
+            continue;
+        }
+        for (const char *key : {"loads", "vectors", "joints", "angles"})
+            check(answer[key].isArray() && allFinite(answer[key]));
+        check(allFinite(answer["elapsed_us"]));
+        check(answer["loops"].toInt() >= 0 && answer["loops"].toInt() <= 1000);
+    }
+    return 0;
+}
