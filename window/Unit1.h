@@ -1,1 +1,194 @@
 #pragma once
+
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+#include <QWidget>
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "kor7components.h"
+
+class QButtonGroup;
+
+// The main window: its controls in plain pixels, the solve-and-redraw cycle and the handlers
+// that turn keys, wheel notches and clicks into steps of the chain state (calc_unit).
+namespace Unit1 {
+
+class TForm1;
+
+/// A box drawn by its owner: OnPaint runs inside the widget's paint event.
+class TPaintBox : public QWidget {
+  public:
+    explicit TPaintBox(QWidget *parent);
+    std::function<void()> OnPaint;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
+/// A picture with a hint; OnMouseDown for any button, OnClick for a left click.
+class TImage : public QWidget {
+  public:
+    explicit TImage(QWidget *parent);
+    QImage Picture;
+    int Tag = 0;
+    std::function<void(TImage *)> OnMouseDown;
+    std::function<void()> OnClick;
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+/// A right-aligned value box with a sunken frame; OnMouseDown for any button.
+class TStaticText : public QLabel {
+  public:
+    explicit TStaticText(QWidget *parent);
+    int Tag = 0;
+    std::function<void(TStaticText *)> OnMouseDown;
+
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+/// A checkable tool button of an exclusive group: only a left click moves the pressed look,
+/// while OnMouseUp runs on the release of any button, inside the button or not.
+class TSpeedButton : public QToolButton {
+  public:
+    explicit TSpeedButton(QWidget *parent);
+    int Tag = 0;
+    std::function<void(TSpeedButton *)> OnMouseUp;
+
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+};
+
+class TForm1 : public QWidget {
+  public:
+    /// Builds every control and the stopwatch, then runs FormCreate; sets Form1 first.
+    TForm1();
+    ~TForm1() override;
+
+    TPaintBox *PaintBox1;
+    TImage *barimage;
+    TImage *lineImage;
+    QLabel *countlabel;
+    TSpeedButton *countBtn1;
+    TSpeedButton *countBtn2;
+    QLabel *basehdr;
+    QLabel *line1hdr;
+    QLabel *line2hdr;
+    QLabel *line3hdr;
+    QLabel *line4hdr;
+    QLabel *load1hdr;
+    QLabel *load2hdr;
+    QLabel *load3hdr;
+    TPaintBox *PaintBox2;
+    QPushButton *resetBtn;
+    QPushButton *helpBtn;
+    TStaticText *scaleLabel;
+    QLabel *Label1;
+    TStaticText *deltalabel;
+    QLabel *Label2;
+    TStaticText *line1label;
+    TStaticText *line2Label;
+    TStaticText *line3label;
+    TStaticText *line4label;
+    TStaticText *load1label;
+    TStaticText *load2label;
+    TStaticText *load3label;
+    TStaticText *baselabel;
+    QTimer *Timer1;
+    TImage *Image1;
+    Tkor7Timer *kor7Timer1;
+    QCheckBox *infocheck;
+    QButtonGroup *countGroup;
+
+    /// What the results panel shows; painted by Timer1Timer and PaintBox2Paint.
+    QImage panelImage;
+
+    void FormCreate();
+    void FormDestroy();
+    void FormPaint();
+    void PaintBox1Paint();
+    void PaintBox2Paint();
+    void Timer1Timer();
+    /// Key is a Qt::Key; modifiers are not looked at.
+    void FormKeyDown(int Key);
+    /// Typed characters are neither filtered nor used.
+    void FormKeyPress(QChar Key);
+    /// WheelDelta in eighths of a degree: one notch is 120.
+    void FormMouseWheel(int WheelDelta);
+    void baselabelMouseDown(TStaticText *Sender);
+    void barimageMouseDown(TImage *Sender);
+    void countBtn1MouseUp(TSpeedButton *Sender);
+    void resetBtnClick();
+    void infocheckClick();
+    void helpBtnClick();
+    void Image1Click();
+
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void paintPanel();
+};
+
+/// The one window; set before FormCreate runs.
+extern TForm1 *Form1;
+
+/// The chain diagram, the size of PaintBox1, redrawn by every recalc.
+extern std::unique_ptr<QImage> diagram;
+/// The bitmaps the two mode icons' pictures were made from.
+extern std::unique_ptr<QImage> barIconBmp;
+extern std::unique_ptr<QImage> lineIconBmp;
+/// The nine selectable value boxes, 1..9 (base, step, lengths 1..4, loads 1..3).
+extern std::array<TStaticText *, 10> fields;
+/// Index into fields of the selected box, 1..9.
+extern std::uint8_t selField;
+/// Index into calc_unit::deltas of the current step, 1..9.
+extern std::uint8_t deltaIndex;
+
+/// Highlight of the selected value box.
+inline const QColor selectedColour{255, 255, 192};
+/// Delay from the last recalc to the painting of the results panel, milliseconds.
+inline constexpr int panelDelayMs = 330;
+
+/// Values into boxes, solve under the stopwatch, diagram, then the panel 330 ms later.
+void recalc();
+/// Writes the current values into their boxes with "#0.#".
+void showValues();
+/// Makes fields[i] the selected, highlighted box.
+void selectField(std::uint8_t i);
+/// Makes deltas[i] the step and shows it.
+void setDelta(std::uint8_t i);
+/// Bars mode and its display: icon frames, captions, visible boxes.
+void setBarsMode();
+/// Lines/loads mode and its display.
+void setLoadsMode();
+
+void nextField();
+void prevField();
+/// Sum of the used segment lengths, model units.
+double lineSum();
+/// value cut down to a whole multiple of step, a quotient within 1e-6 below a whole number
+/// counting as that number.
+double snap(double value, double step);
+void baseUp();
+void baseDown();
+void lineUp();
+void lineDown();
+void loadUp();
+void loadDown();
+
+}  // namespace Unit1

@@ -1,0 +1,544 @@
+#include <QDesktopServices>
+#include <QSignalSpy>
+#include <QWheelEvent>
+#include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "Unit1.h"
+#include "Unit1_drawing.h"
+#include "calc_unit.h"
+
+using namespace Unit1;
+using namespace calc_unit;
+
+namespace {
+
+/// How a test reaches the window: the arrow keys and wheel notches of every size.
+enum Input { KeyUp, KeyDown, KeyLeft, KeyRight, WheelAway, WheelToward, Wheel240, Wheel60 };
+
+void sendWheel(QWidget *target, int delta) {
+    const QPointF pos(5, 5);
+    QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+/// Sends input to target, a child control for the wheel (the pointer is over it) or the
+/// window for keys.
+void send(Input input, QWidget *target) {
+    switch (input) {
+        case KeyUp:
+            return QTest::keyClick(target, Qt::Key_Up);
+        case KeyDown:
+            return QTest::keyClick(target, Qt::Key_Down);
+        case KeyLeft:
+            return QTest::keyClick(target, Qt::Key_Left);
+        case KeyRight:
+            return QTest::keyClick(target, Qt::Key_Right);
+        case WheelAway:
+            return sendWheel(target, 120);
+        case WheelToward:
+            return sendWheel(target, -120);
+        case Wheel240:
+            return sendWheel(target, 240);
+        case Wheel60:
+            return sendWheel(target, 60);
+    }
+}
+
+QImage freshDiagram() {
+    QImage image(diagramWidth, diagramHeight, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    drawDiagram(canvas, image.width(), image.height());
+    canvas.Flush();
+    return image;
+}
+
+QImage freshPanel() {
+    QImage image(panelWidth, panelHeight, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    paintResults(canvas, image.width(), image.height(), Form1->kor7Timer1->ElapsedText());
+    canvas.Flush();
+    return image;
+}
+
+QColor boxColour(const QWidget *box) {
+    return box->palette().color(QPalette::Window);
+}
+
+/// The texts of all ten value boxes, scale first, then fields 1..9.
+QStringList boxTexts() {
+    QStringList texts{Form1->scaleLabel->text()};
+    for (int i = 1; i <= 9; ++i) texts << fields[i]->text();
+    return texts;
+}
+
+/// Puts a preset value into the model behind field i and shows it.
+void preset(int field, double value) {
+    if (std::isnan(value)) return;
+    if (field == 1)
+        setBase(value);
+    else if (field < 7)
+        lineLen[fields[field]->Tag] = value;
+    else
+        loads[fields[field]->Tag] = value;
+    recalc();
+}
+
+}  // namespace
+
+class UrlCatcher : public QObject {
+    Q_OBJECT
+  public slots:
+    void open(const QUrl &url) { urls << url; }
+
+  public:
+    QList<QUrl> urls;
+};
+
+class tst_Window : public QObject {
+    Q_OBJECT
+
+  private:
+    TForm1 *window = nullptr;
+
+    /// The start state again: lines/loads, three segments, step 0.1, load 1 selected.
+    void restart() {
+        QTest::mouseClick(window->lineImage, Qt::LeftButton);
+        QTest::mouseClick(window->countBtn1, Qt::LeftButton);
+        setDelta(1);
+        selectField(7);
+        window->infocheck->setChecked(false);
+        processInfo = false;
+        window->Timer1Timer();
+    }
+
+    QWidget *named(const QString &control) const {
+        const QHash<QString, QWidget *> controls{{"lineImage", window->lineImage},
+                                                 {"countBtn2", window->countBtn2},
+                                                 {"resetBtn", window->resetBtn},
+                                                 {"helpBtn", window->helpBtn},
+                                                 {"Image1", window->Image1}};
+        return controls.value(control);
+    }
+
+    void checkFrames(bool bars) {
+        const QImage shot = window->grab().toImage();
+        const QColor lineFrame = bars ? QColor(192, 192, 192) : QColor(0, 0, 255);
+        const QColor barFrame = bars ? QColor(0, 0, 255) : QColor(192, 192, 192);
+        const struct {
+            QPoint at;
+            QColor colour;
+        } pixels[] = {
+            {{5, 77}, Qt::black},
+            {{7, 79}, Qt::black},
+            {{1019, 923}, {160, 160, 160}},
+            {{1017, 921}, {160, 160, 160}},
+            {{5, 923}, {160, 160, 160}},
+            {{1019, 77}, Qt::black},
+            {{1037, 77}, Qt::black},
+            {{1235, 923}, {160, 160, 160}},
+            {{5, 5}, lineFrame},
+            {{70, 70}, lineFrame},
+            {{7, 40}, lineFrame},
+            {{77, 5}, barFrame},
+            {{142, 70}, barFrame},
+            {{141, 40}, barFrame},
+        };
+        for (const auto &p : pixels)
+            QVERIFY2(shot.pixelColor(p.at) == p.colour,
+                     qPrintable(QStringLiteral("pixel %1,%2 is %3")
+                                    .arg(p.at.x())
+                                    .arg(p.at.y())
+                                    .arg(shot.pixelColor(p.at).name())));
+    }
+
+  private slots:
+    void initTestCase() {
+        window = new TForm1;
+        QCOMPARE(Form1, window);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+    }
+
+    void cleanupTestCase() {
+        delete window;
+        QCOMPARE(Form1, nullptr);
+        QVERIFY(!diagram);
+    }
+
+    void init() {
+        if (QByteArray(QTest::currentTestFunction()) != "startState") restart();
+    }
+
+    void startState() {
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quenbry"));
+        QVERIFY(window->width() >= 1243 && window->height() >= 931);
+        QCOMPARE(boxTexts(), QStringList({"1", "20", "0.1", "10", "10", "10", "", "1", "1", ""}));
+        QCOMPARE(selField, 7);
+        for (int i = 1; i <= 9; ++i)
+            QCOMPARE(boxColour(fields[i]),
+                     i == 7 ? selectedColour : window->palette().color(QPalette::Window));
+        QCOMPARE(window->countlabel->text(), QStringLiteral("loads"));
+        QCOMPARE(window->countBtn1->text(), QStringLiteral("2"));
+        QCOMPARE(window->countBtn2->text(), QStringLiteral("3"));
+        QVERIFY(window->countBtn1->isChecked());
+        for (QWidget *hidden : std::initializer_list<QWidget *>{
+                 window->line4label, window->line4hdr, window->load3label, window->load3hdr})
+            QVERIFY(!hidden->isVisible());
+        QVERIFY(window->load1label->isVisible() && window->load2hdr->isVisible());
+        QCOMPARE(window->line1hdr->text(), QStringLiteral("line-1"));
+        checkFrames(false);
+        QCOMPARE(*diagram, freshDiagram());
+        QVERIFY(window->Timer1->isSingleShot());
+        QCOMPARE(window->Timer1->interval(), 330);
+        for (QWidget *child : window->findChildren<QWidget *>())
+            QCOMPARE(child->focusPolicy(), Qt::NoFocus);
+    }
+
+    void arrowsMoveSelection_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("to");
+        QTest::newRow("3: right 5 skips 6") << 3 << 5 << int(KeyRight) << 7;
+        QTest::newRow("3: right 8 skips 9") << 3 << 8 << int(KeyRight) << 1;
+        QTest::newRow("3: left 7 skips 6") << 3 << 7 << int(KeyLeft) << 5;
+        QTest::newRow("3: left 1 skips 9") << 3 << 1 << int(KeyLeft) << 8;
+        QTest::newRow("3: right from hidden 6") << 3 << 6 << int(KeyRight) << 7;
+        QTest::newRow("3: right from hidden 9") << 3 << 9 << int(KeyRight) << 1;
+        QTest::newRow("3: left from hidden 9") << 3 << 9 << int(KeyLeft) << 8;
+        QTest::newRow("4: right 9 wraps") << 4 << 9 << int(KeyRight) << 1;
+        QTest::newRow("4: left 1 wraps") << 4 << 1 << int(KeyLeft) << 9;
+        QTest::newRow("4: right 5") << 4 << 5 << int(KeyRight) << 6;
+        QTest::newRow("4: left 7") << 4 << 7 << int(KeyLeft) << 6;
+    }
+
+    void arrowsMoveSelection() {
+        QFETCH(int, count);
+        QFETCH(int, from);
+        QFETCH(int, input);
+        QFETCH(int, to);
+        QTest::mouseClick(count == 4 ? window->countBtn2 : window->countBtn1, Qt::LeftButton);
+        selectField(static_cast<std::uint8_t>(from));
+        const QStringList before = boxTexts();
+        send(Input(input), window);
+        QCOMPARE(selField, to);
+        QCOMPARE(boxColour(fields[to]), selectedColour);
+        QCOMPARE(boxColour(fields[from]), window->palette().color(QPalette::Window));
+        QCOMPARE(boxTexts(), before);
+    }
+
+    void clickSelects_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::newRow("base, left") << 1 << Qt::LeftButton;
+        QTest::newRow("step, right") << 2 << Qt::RightButton;
+        QTest::newRow("length 3, middle") << 5 << Qt::MiddleButton;
+        QTest::newRow("load 2, left") << 8 << Qt::LeftButton;
+    }
+
+    void clickSelects() {
+        QFETCH(int, field);
+        QFETCH(Qt::MouseButton, button);
+        QTest::mouseClick(fields[field], button);
+        QCOMPARE(selField, field);
+        QTest::mouseClick(window->scaleLabel, button);
+        QCOMPARE(selField, field);
+    }
+
+    void stepping_data() {
+        QTest::addColumn<int>("field");
+        QTest::addColumn<int>("step");
+        QTest::addColumn<double>("start");
+        QTest::addColumn<int>("input");
+        QTest::addColumn<int>("repeats");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("scaleShown");
+        QTest::addColumn<int>("px");
+        const double none = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("base up 0.1: scale 2") << 1 << 1 << none << int(KeyUp) << 1 << "20.1"
+                                              << "2" << 482;
+        QTest::newRow("base down 0.1") << 1 << 1 << none << int(KeyDown) << 1 << "19.9"
+                                       << "1" << 955;
+        QTest::newRow("base wheel toward is up")
+            << 1 << 1 << none << int(WheelToward) << 1 << "20.1"
+            << "2" << 482;
+        QTest::newRow("base wheel away is down") << 1 << 1 << none << int(WheelAway) << 1 << "19.9"
+                                                 << "1" << 955;
+        QTest::newRow("base wheel 240 ignored") << 1 << 1 << none << int(Wheel240) << 1 << "20"
+                                                << "1" << 960;
+        QTest::newRow("base wheel 60 ignored") << 1 << 1 << none << int(Wheel60) << 1 << "20"
+                                               << "1" << 960;
+        QTest::newRow("base down stops at 12") << 1 << 4 << none << int(KeyDown) << 20 << "12"
+                                               << "1" << 576;
+        QTest::newRow("base up stops at 27") << 1 << 4 << none << int(KeyUp) << 20 << "27"
+                                             << "2" << 648;
+        QTest::newRow("base 20.3 up snaps to 21") << 1 << 4 << 20.3 << int(KeyUp) << 1 << "21"
+                                                  << "2" << 504;
+        QTest::newRow("base 20.3 down snaps to 19") << 1 << 4 << 20.3 << int(KeyDown) << 1 << "19"
+                                                    << "1" << 912;
+        QTest::newRow("step up") << 2 << 1 << none << int(KeyUp) << 1 << "0.2"
+                                 << "1" << 960;
+        QTest::newRow("step wheel toward is up") << 2 << 1 << none << int(WheelToward) << 1 << "0.2"
+                                                 << "1" << 960;
+        QTest::newRow("step down at 0.1") << 2 << 1 << none << int(KeyDown) << 1 << "0.1"
+                                          << "1" << 960;
+        QTest::newRow("step wheel away at 0.1") << 2 << 1 << none << int(WheelAway) << 1 << "0.1"
+                                                << "1" << 960;
+        QTest::newRow("step up at 50") << 2 << 9 << none << int(KeyUp) << 1 << "50"
+                                       << "1" << 960;
+        QTest::newRow("step wheel toward at 50") << 2 << 9 << none << int(WheelToward) << 1 << "50"
+                                                 << "1" << 960;
+        QTest::newRow("step down from 50") << 2 << 9 << none << int(KeyDown) << 1 << "20"
+                                           << "1" << 960;
+        QTest::newRow("length up key shortens") << 3 << 4 << none << int(KeyUp) << 1 << "9"
+                                                << "1" << 960;
+        QTest::newRow("length down key lengthens") << 4 << 4 << none << int(KeyDown) << 1 << "11"
+                                                   << "1" << 960;
+        QTest::newRow("length wheel away shortens") << 5 << 4 << none << int(WheelAway) << 1 << "9"
+                                                    << "1" << 960;
+        QTest::newRow("length wheel toward lengthens")
+            << 3 << 4 << none << int(WheelToward) << 1 << "11"
+            << "1" << 960;
+        QTest::newRow("length stops at 1") << 3 << 4 << none << int(KeyUp) << 20 << "1"
+                                           << "1" << 960;
+        QTest::newRow("length stops at 19") << 3 << 4 << none << int(KeyDown) << 20 << "19"
+                                            << "1" << 960;
+        QTest::newRow("load down key adds") << 7 << 4 << none << int(KeyDown) << 1 << "2"
+                                            << "1" << 960;
+        QTest::newRow("load wheel toward adds") << 8 << 4 << none << int(WheelToward) << 1 << "2"
+                                                << "1" << 960;
+        QTest::newRow("load 1 minus 1 refused") << 7 << 4 << none << int(KeyUp) << 1 << "1"
+                                                << "1" << 960;
+        QTest::newRow("load 1 wheel away refused") << 7 << 4 << none << int(WheelAway) << 1 << "1"
+                                                   << "1" << 960;
+        QTest::newRow("load 1.5 minus 1 refused") << 7 << 4 << 1.5 << int(KeyUp) << 1 << "1.5"
+                                                  << "1" << 960;
+        QTest::newRow("load stops at 50 by 1") << 7 << 4 << none << int(KeyDown) << 60 << "50"
+                                               << "1" << 960;
+        QTest::newRow("load takes 50 by 0.1") << 8 << 1 << 49.7 << int(KeyDown) << 5 << "50"
+                                              << "1" << 960;
+    }
+
+    void stepping() {
+        QFETCH(int, field);
+        QFETCH(int, step);
+        QFETCH(double, start);
+        QFETCH(int, input);
+        QFETCH(int, repeats);
+        QFETCH(QString, shown);
+        QFETCH(QString, scaleShown);
+        QFETCH(int, px);
+        setDelta(static_cast<std::uint8_t>(step));
+        QTest::mouseClick(fields[field], Qt::LeftButton);
+        preset(field, start);
+        for (int i = 0; i < repeats; ++i) send(Input(input), window->PaintBox1);
+        QCOMPARE(fields[field]->text(), shown);
+        QCOMPARE(window->scaleLabel->text(), scaleShown);
+        QCOMPARE(int(basePx), px);
+        QCOMPARE(*diagram, freshDiagram());
+    }
+
+    /// Keys and wheel notches aimed at any visible control reach the window's handlers.
+    void everyControlRoutesInput() {
+        setDelta(4);
+        for (QWidget *child : window->findChildren<QWidget *>()) {
+            if (!child->isVisible()) continue;
+            loads[1] = 1;
+            QTest::keyClick(child, Qt::Key_Down);
+            sendWheel(child, -120);
+            QVERIFY2(loads[1] == 3, qPrintable(child->metaObject()->className()));
+        }
+    }
+
+    // Raising lengths and base in turn, mostly by 50, would take the base past 1000 where the
+    // table has no scale.
+    void baseNeverPassesTheTable() {
+        QTest::mouseClick(window->barimage, Qt::LeftButton);
+        double before = 0;
+        while (base > before) {
+            before = base;
+            for (std::uint8_t d : {std::uint8_t{9}, std::uint8_t{6}, std::uint8_t{4}}) {
+                setDelta(d);
+                for (int field : {3, 4, 5, 1}) {
+                    QTest::mouseClick(fields[field], Qt::LeftButton);
+                    for (double value = -1; value != fields[field]->text().toDouble();) {
+                        value = fields[field]->text().toDouble();
+                        send(field == 1 ? KeyUp : KeyDown, window);
+                        QVERIFY(std::find(deltas.begin() + 1, deltas.end(), scale) != deltas.end());
+                        QVERIFY(basePx <= 960);
+                        QCOMPARE(double(basePx), std::nearbyint(base / scale * 48));
+                    }
+                }
+            }
+        }
+        QCOMPARE(base, 1000.0);
+        QVERIFY(lineSum() - 2 * 50 > 1050);
+    }
+
+    void panelOnceAfterBurst() {
+        const QImage before = window->panelImage;
+        QTest::mouseClick(window->baselabel, Qt::LeftButton);
+        setDelta(4);
+        QSignalSpy fired(window->Timer1, &QTimer::timeout);
+        for (int i = 0; i < 3; ++i) {
+            QTest::keyClick(window, Qt::Key_Down);
+            QVERIFY(window->Timer1->isActive());
+            QVERIFY(window->Timer1->remainingTime() > 300);
+        }
+        QCOMPARE(window->panelImage, before);
+        const QImage after = freshPanel();
+        QVERIFY(after != before);
+        QVERIFY(fired.wait(2000));
+        QCOMPARE(fired.count(), 1);
+        QVERIFY(!window->Timer1->isActive());
+        QCOMPARE(window->panelImage, after);
+    }
+
+    void panelRepaintShowsCurrentState() {
+        QTest::mouseClick(window->load1label, Qt::LeftButton);
+        QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY(window->Timer1->isActive());
+        window->PaintBox2->repaint();
+        QCOMPARE(window->panelImage, freshPanel());
+    }
+
+    void barsFromStart() {
+        QTest::mouseClick(window->barimage, Qt::LeftButton);
+        QVERIFY(!loadsMode);
+        QCOMPARE(window->countlabel->text(), QStringLiteral("bars"));
+        QCOMPARE(window->countBtn1->text(), QStringLiteral("3"));
+        QCOMPARE(window->countBtn2->text(), QStringLiteral("4"));
+        QVERIFY(window->countBtn1->isChecked());
+        QCOMPARE(window->line1hdr->text(), QStringLiteral("bar-1"));
+        QCOMPARE(window->line3hdr->text(), QStringLiteral("bar-3"));
+        for (QWidget *hidden : std::initializer_list<QWidget *>{
+                 window->load1label, window->load2label, window->load3label, window->load1hdr,
+                 window->load2hdr, window->load3hdr, window->line4label, window->line4hdr})
+            QVERIFY(!hidden->isVisible());
+        QCOMPARE(boxTexts().mid(0, 6), QStringList({"1", "20", "0.1", "10", "10", "10"}));
+        // The selection stays on the hidden load box: no visible box looks selected.
+        QCOMPARE(selField, 7);
+        for (int i = 1; i <= 9; ++i)
+            QVERIFY(!fields[i]->isVisible() || boxColour(fields[i]) != selectedColour);
+        checkFrames(true);
+        QCOMPARE(*diagram, freshDiagram());
+    }
+
+    void fourSegmentsAndBack() {
+        QTest::mouseClick(window->countBtn2, Qt::LeftButton);
+        QCOMPARE(lineCount, 4);
+        QVERIFY(window->countBtn2->isChecked());
+        QCOMPARE(boxTexts(), QStringList({"1", "20", "0.1", "8", "8", "8", "8", "1", "1", "1"}));
+        for (QWidget *shown : std::initializer_list<QWidget *>{
+                 window->line4label, window->line4hdr, window->load3label, window->load3hdr})
+            QVERIFY(shown->isVisible());
+        QTest::mouseClick(window->barimage, Qt::LeftButton);
+        QCOMPARE(lineCount, 4);
+        QCOMPARE(window->countBtn2->text(), QStringLiteral("4"));
+        QVERIFY(window->countBtn2->isChecked());
+        QVERIFY(window->line4label->isVisible() && !window->load3label->isVisible());
+        QTest::mouseClick(window->countBtn1, Qt::LeftButton);
+        QVERIFY(!window->line4label->isVisible() && !window->line4hdr->isVisible());
+        QCOMPARE(window->line4label->text(), QStringLiteral("8"));
+    }
+
+    void countReleaseWithoutLeftClick_data() {
+        QTest::addColumn<Qt::MouseButton>("button");
+        QTest::addColumn<QPoint>("releaseAt");
+        QTest::newRow("right click") << Qt::RightButton << QPoint(15, 15);
+        QTest::newRow("middle click") << Qt::MiddleButton << QPoint(15, 15);
+        QTest::newRow("left released outside") << Qt::LeftButton << QPoint(-20, -20);
+    }
+
+    void countReleaseWithoutLeftClick() {
+        QFETCH(Qt::MouseButton, button);
+        QFETCH(QPoint, releaseAt);
+        QTest::mousePress(window->countBtn2, button, {}, QPoint(15, 15));
+        QTest::mouseRelease(window->countBtn2, button, {}, releaseAt);
+        QCOMPARE(lineCount, 4);
+        QCOMPARE(window->line4label->text(), QStringLiteral("8"));
+        QVERIFY(window->countBtn1->isChecked());
+        QVERIFY(!window->countBtn2->isChecked());
+    }
+
+    void resets_data() {
+        QTest::addColumn<bool>("bars");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("texts");
+        const QStringList three{"1", "20", "1", "10", "10", "10"};
+        const QStringList four{"1", "20", "1", "8", "8", "8", "8"};
+        QTest::newRow("icon of the current mode") << false << 3 << "lineImage" << three;
+        QTest::newRow("pressed count button") << true << 4 << "countBtn2" << four;
+        QTest::newRow("reset, bars, 4") << true << 4 << "resetBtn" << four;
+        QTest::newRow("reset, loads, 3") << false << 3 << "resetBtn" << three;
+    }
+
+    void resets() {
+        QFETCH(bool, bars);
+        QFETCH(int, count);
+        QFETCH(QString, control);
+        QFETCH(QStringList, texts);
+        QTest::mouseClick(bars ? window->barimage : window->lineImage, Qt::LeftButton);
+        QTest::mouseClick(count == 4 ? window->countBtn2 : window->countBtn1, Qt::LeftButton);
+        setDelta(4);
+        for (int field : {1, 3, 4}) {
+            QTest::mouseClick(fields[field], Qt::LeftButton);
+            QTest::keyClick(window, Qt::Key_Down);
+        }
+        QVERIFY(boxTexts().mid(0, texts.size()) != texts);
+        QTest::mouseClick(named(control), Qt::LeftButton);
+        QCOMPARE(boxTexts().mid(0, texts.size()), texts);
+        QCOMPARE(basePx, 960);
+        QCOMPARE(loadsMode, !bars);
+        QCOMPARE(lineCount, count);
+        QCOMPARE(selField, 4);
+        QCOMPARE(deltaIndex, 4);
+    }
+
+    void processInfoChangesNoValue() {
+        window->Timer1->stop();
+        QTest::mouseClick(window->infocheck, Qt::LeftButton);
+        QVERIFY(processInfo);
+        QVERIFY(!window->Timer1->isActive());
+        QTest::mouseClick(window->infocheck, Qt::LeftButton);
+        QVERIFY(!processInfo);
+    }
+
+    void links_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("page");
+        QTest::newRow("help") << "helpBtn"
+                              << "math/staticshelp.html";
+        QTest::newRow("logo") << "Image1"
+                              << "math/index.html";
+    }
+
+    void links() {
+        QFETCH(QString, control);
+        QFETCH(QString, page);
+        UrlCatcher catcher;
+        const QString scheme = QUrl(QStringLiteral(QUENBRY_SITE_URL)).scheme();
+        QDesktopServices::setUrlHandler(scheme, &catcher, "open");
+        QTest::mouseClick(named(control), Qt::LeftButton);
+        QDesktopServices::unsetUrlHandler(scheme);
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral(QUENBRY_SITE_URL) + page)});
+    }
+
+    void typedCharactersChangeNothing() {
+        window->Timer1->stop();
+        const QStringList before = boxTexts();
+        QTest::keyClicks(window, QStringLiteral("0123456789.,+-eE qwerty\t\r"));
+        QCOMPARE(boxTexts(), before);
+        QCOMPARE(selField, 7);
+        QCOMPARE(deltaIndex, 1);
+        QVERIFY(!window->Timer1->isActive());
+    }
+};
+
+QTEST_MAIN(tst_Window)
+#include "tst_window.moc"
