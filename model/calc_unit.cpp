@@ -105,6 +105,22 @@ void adjustAngle(double &angle, double &step, bool &lastUp, bool up, Place place
     }
 }
 
+// Library code that leaves the upper halves of the AVX registers in use (the Qt GUI start-up
+// does) makes every later SSE instruction pay a transition penalty, several times the cost of a
+// whole solve; clearing them first keeps the timed solve at its own speed.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void clearUpperVectorState() {
+    __builtin_ia32_vzeroupper();
+}
+
+void cleanVectorUnit() {
+    static const bool hasAvx = __builtin_cpu_supports("avx");
+    if (hasAvx) clearUpperVectorState();
+}
+#else
+void cleanVectorUnit() {}
+#endif
+
 }  // namespace
 
 void loadDefaults() {
@@ -242,13 +258,25 @@ void solve3() {
     }
 }
 
-bool place4(double A1, double A4) {
+namespace {
+
+TVector joint1(double A1) {
+    return {lineLen[1] * std::cos(A1), lineLen[1] * std::sin(A1)};
+}
+
+TVector joint3(double A4) {
+    return {base - lineLen[4] * std::cos(A4), lineLen[4] * std::sin(A4)};
+}
+
+// place4 with joints 1 and 3 already laid out, so that an adjustment that moves one support
+// angle lays out the other's joint only once.
+bool placeJoints(double A1, double A4, TVector P1, TVector P3) {
     const double len2 = lineLen[2];
     const double len3 = lineLen[3];
-    const double x1 = lineLen[1] * std::cos(A1);
-    const double y1 = lineLen[1] * std::sin(A1);
-    const double x3 = base - lineLen[4] * std::cos(A4);
-    const double y3 = lineLen[4] * std::sin(A4);
+    const double x1 = P1.x;
+    const double y1 = P1.y;
+    const double x3 = P3.x;
+    const double y3 = P3.y;
     const double L = std::sqrt((x3 - x1) * (x3 - x1) + (y3 - y1) * (y3 - y1));
     if (!(len2 + len3 >= L)) {
         if (processInfo)
@@ -273,6 +301,12 @@ bool place4(double A1, double A4) {
     vectors[3] = {x3 - x2, y3 - y2};
     vectors[4] = {base - x3, -y3};
     return true;
+}
+
+}  // namespace
+
+bool place4(double A1, double A4) {
+    return placeJoints(A1, A4, joint1(A1), joint3(A4));
 }
 
 void startAngles4(double &A1, double &A4) {
@@ -332,9 +366,17 @@ void solve4() {
         B3 = B3 + a.x;
 
         const bool pass2 = std::fabs(B2) < balanced4;
-        if (!pass2) adjustAngle(A1, stepA1, upA1, B2 < 0, [&](double c) { return place4(c, A4); });
+        if (!pass2) {
+            const TVector P3 = joint3(A4);
+            adjustAngle(A1, stepA1, upA1, B2 < 0,
+                        [&](double c) { return placeJoints(c, A4, joint1(c), P3); });
+        }
         const bool pass3 = std::fabs(B3) < balanced4;
-        if (!pass3) adjustAngle(A4, stepA4, upA4, B3 > 0, [&](double c) { return place4(A1, c); });
+        if (!pass3) {
+            const TVector P1 = joint1(A1);
+            adjustAngle(A4, stepA4, upA4, B3 > 0,
+                        [&](double c) { return placeJoints(A1, c, P1, joint3(c)); });
+        }
         --loopsLeft;
         if ((pass2 && pass3) || loopsLeft == 0) break;
     }
@@ -346,6 +388,7 @@ void solve4() {
 // No non-finite number leaves a solve: a solver that produced one (only extreme inputs, whose
 // squares overflow, can) is reported as not solved and the vectors from before it are kept.
 void solveChain() {
+    cleanVectorUnit();
     const std::array<TVector, maxLines + 1> before = vectors;
     if (!loadsMode) {
         loads[1] = barLoad(lineLen[1], lineLen[2]);
