@@ -107,7 +107,7 @@ double slopeDeg(TVector v);
 
 /// Index of the smallest step value not below b * 0.05; 0 when there is none (b > 1000).
 std::uint8_t scaleIndex(double b);
-/// Stores a new base with the scale and basePx that go with it; needs scaleIndex(b) > 0.
+/// Stores a new base with the scale and basePx that go with it; past 1000 the scale stays 50.
 void setBase(double b);
 
 }  // namespace calc_unit
