@@ -112,31 +112,31 @@ void paintShape(QPainter &painter, int top, const std::vector<Span> &rows, const
 
 /// A one-pixel line from a to b that covers a but not b. Qt's own thin lines cover both ends, and
 /// which end they drop with a flat cap depends on the direction, so the pixels are chosen here
-/// (Bresenham, halves rounded away from a) and painted as runs.
+/// (Bresenham, halves rounded away from a) and painted as one rectangle per run: a grid line is
+/// a single fill.
 void thinLine(QPainter &painter, QPoint a, QPoint b, const QColor &color) {
     const int dx = b.x() - a.x();
     const int dy = b.y() - a.y();
-    const int steps = std::max(std::abs(dx), std::abs(dy));
     const bool xMajor = std::abs(dx) >= std::abs(dy);
-    const int major = xMajor ? dx : dy;
-    const int minor = xMajor ? dy : dx;
-    const auto minorAt = [&](int i) {
-        // i * minor / major rounded half away from zero, in integers.
-        const long long num = 2LL * i * std::abs(minor) + steps;
-        const int offset = static_cast<int>(num / (2LL * steps));
-        return minor < 0 ? -offset : offset;
+    const int majorSign = (xMajor ? dx : dy) < 0 ? -1 : 1;
+    const int minorSign = (xMajor ? dy : dx) < 0 ? -1 : 1;
+    const long long steps = std::max(std::abs(dx), std::abs(dy));
+    const long long rise = std::min(std::abs(dx), std::abs(dy));
+    // First step whose minor offset, i * rise / steps rounded half up, reaches m.
+    const auto firstStep = [&](long long m) {
+        return m == 0 ? 0 : (steps * (2 * m - 1) + 2 * rise - 1) / (2 * rise);
     };
-    int runStart = 0;
-    for (int i = 1; i <= steps; ++i) {
-        if (i < steps && minorAt(i) == minorAt(runStart)) continue;
-        const int m = minorAt(runStart);
-        const int len = i - runStart;
-        const int lo = major < 0 ? -(i - 1) : runStart;
+    for (long long m = 0; m <= rise; ++m) {
+        const long long from = firstStep(m);
+        const long long to = m == rise ? steps : std::min(firstStep(m + 1), steps);
+        if (to <= from) continue;
+        const int len = static_cast<int>(to - from);
+        const int lo = majorSign < 0 ? -static_cast<int>(to - 1) : static_cast<int>(from);
+        const int off = minorSign * static_cast<int>(m);
         if (xMajor)
-            painter.fillRect(a.x() + lo, a.y() + m, len, 1, color);
+            painter.fillRect(a.x() + lo, a.y() + off, len, 1, color);
         else
-            painter.fillRect(a.x() + m, a.y() + lo, 1, len, color);
-        runStart = i;
+            painter.fillRect(a.x() + off, a.y() + lo, 1, len, color);
     }
 }
 
@@ -146,6 +146,8 @@ struct TCanvas::Impl {
     QPaintDevice *device;
     QPainter painter;
     QPoint penPos{0, 0};
+    /// The font the painter holds; setting a font resolves it again, so a repeat is skipped.
+    const FontChoice *painterFont = nullptr;
 
     /// The painter is opened on first use and stays open until Flush, so a run of calls pays
     /// for one begin/end.
@@ -220,7 +222,10 @@ void TCanvas::TextOut(int x, int y, const QString &text) {
     QPainter &painter = d->open();
     if (Brush.Style == TBrushStyle::bsSolid)
         painter.fillRect(x, y, choice.metrics.horizontalAdvance(text), choice.cell, Brush.Color);
-    painter.setFont(choice.font);
+    if (d->painterFont != &choice) {
+        painter.setFont(choice.font);
+        d->painterFont = &choice;
+    }
     painter.setPen(Font.Color);
     painter.drawText(x, y + choice.ascent, text);
 }
@@ -237,8 +242,13 @@ void TCanvas::Draw(int x, int y, const QImage &image) {
     d->open().drawImage(x, y, image);
 }
 
+void TCanvas::Draw(int x, int y, const QImage &image, QRect source) {
+    d->open().drawImage(QPoint(x, y), image, source);
+}
+
 void TCanvas::Flush() {
     if (d->painter.isActive()) d->painter.end();
+    d->painterFont = nullptr;
 }
 
 }  // namespace Unit1

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QRect>
 #include <QString>
 #include <memory>
 
@@ -18,7 +19,7 @@ enum class TBrushStyle { bsSolid, bsClear };
 /// a shape's box (X1, Y1, X2, Y2) covers X1..X2-1 and Y1..Y2-1, a line from A to B covers A but
 /// not B, a text is placed by the top-left corner of its cell, a font height is that cell's height.
 class TCanvas {
-public:
+  public:
     struct TPen {
         QColor Color = Qt::black;
         int Width = 1;
@@ -55,10 +56,12 @@ public:
     int TextHeight(const QString &text);
     /// Copies image with its top-left corner at (x, y).
     void Draw(int x, int y, const QImage &image);
+    /// Copies the part `source` of image with its top-left corner at (x, y).
+    void Draw(int x, int y, const QImage &image, QRect source);
     /// Finishes pending drawing so that the device can be read; the settings stay.
     void Flush();
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> d;
 };

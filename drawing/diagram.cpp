@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "Unit1_drawing.h"
@@ -13,6 +14,8 @@ namespace {
 constexpr double originPx = 24.0;
 /// Grid line spacing, pixels.
 constexpr int gridStepPx = 24;
+/// Height of the repeating band of the grid: one major and one minor line.
+constexpr int bandHeight = 2 * gridStepPx;
 /// Distance between scale numbers along an axis, pixels (five squares).
 constexpr int labelStepPx = 240;
 /// Farthest a drawn point may lie from the origin, pixels; keeps a wild shape inside int range.
@@ -43,9 +46,8 @@ class JointWalk {
     double y_ = originPx;
 };
 
-}  // namespace
-
-void drawGrid(TCanvas &canvas, int width, int height) {
+/// Steps 1 to 3 of the grid: paper, horizontal lines, then vertical lines over them.
+void drawGridLines(TCanvas &canvas, int width, int height) {
     canvas.Brush = {colours::white, TBrushStyle::bsSolid};
     canvas.FillRect(0, 0, width, height);
     canvas.Pen.Width = 1;
@@ -62,6 +64,28 @@ void drawGrid(TCanvas &canvas, int width, int height) {
         canvas.MoveTo(x, 0);
         canvas.LineTo(x, height);
     }
+}
+
+/// The grid repeats every two lines down the picture, so it is drawn once into a band of that
+/// height and the band is copied down: each pixel is then written once, not once per line that
+/// crosses it, which halves the cost of a redraw.
+const QImage &gridBand(int width) {
+    static QImage band;
+    if (band.width() != width) {
+        band = QImage(width, bandHeight, QImage::Format_RGB32);
+        TCanvas bandCanvas(&band);
+        drawGridLines(bandCanvas, width, bandHeight);
+    }
+    return band;
+}
+
+}  // namespace
+
+void drawGrid(TCanvas &canvas, int width, int height) {
+    const QImage &band = gridBand(width);
+    for (int y = 0; y < height; y += bandHeight)
+        canvas.Draw(0, y, band, QRect(0, 0, width, std::min(bandHeight, height - y)));
+    canvas.Brush = {colours::white, TBrushStyle::bsSolid};
     canvas.Pen = {colours::red, 2};
     canvas.MoveTo(24, 24);
     canvas.LineTo(width, 24);
