@@ -1,0 +1,386 @@
+#include <signal.h>
+#include <unistd.h>
+#include <QWheelEvent>
+#include <QtTest>
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <random>
+
+#include "Unit1.h"
+#include "calc_unit.h"
+
+using namespace Unit1;
+using namespace calc_unit;
+
+namespace {
+
+constexpr std::uint32_t seed = 20240611;
+constexpr int eventCount = 100000;
+/// Events between two passes of the event loop, which paints and may fire Timer1.
+constexpr int loopEvery = 1000;
+/// Events between two changes of mood (how often values reset, which way the wheel leans):
+/// long runs without a reset and with a leaning wheel reach bases near 1000 and near 0.1.
+constexpr int moodEvery = 2000;
+/// Largest sine of the angle between a segment and the pull equilibrium asks of it, by segment
+/// count. The solvers stop at balances of 1e-4 (three segments) and 1e-3 (four), which leave
+/// misfits of up to about 3e-4 and 5e-3.
+constexpr double misfitTolerance[] = {0, 0, 0, 0.001, 0.02};
+/// Closure and length tolerance relative to the chain's total length.
+constexpr double shapeTolerance = 1e-6;
+
+enum Kind {
+    SideArrow,
+    StepArrow,
+    Wheel,
+    OddWheel,
+    ClickBox,
+    ClickIcon,
+    ClickCount,
+    ClickReset,
+    ClickInfo
+};
+
+const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
+const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+                                   Qt::MiddleButton};
+const int oddDeltas[] = {240, -240, 60, -60, 360, 1, 0};
+
+void sendWheel(QWidget *target, int delta) {
+    const QPointF pos(2, 2);
+    QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(target, &wheel);
+}
+
+/// The event being handled, for the crash report.
+volatile sig_atomic_t currentEvent = 0;
+struct sigaction previousSegv;
+struct sigaction previousAbort;
+
+void writeNumber(long value) {
+    char digits[24];
+    int at = sizeof digits;
+    do digits[--at] = static_cast<char>('0' + value % 10);
+    while ((value /= 10) > 0);
+    [[maybe_unused]] const auto n = write(STDERR_FILENO, digits + at, sizeof digits - at);
+}
+
+void writeText(const char *text) {
+    [[maybe_unused]] const auto n = write(STDERR_FILENO, text, strlen(text));
+}
+
+/// A crash names the seed and the event too, then goes on to the handler it displaced.
+extern "C" void reportCrash(int signal) {
+    writeText("storm crashed: seed ");
+    writeNumber(seed);
+    writeText(", event ");
+    writeNumber(currentEvent);
+    writeText("\n");
+    sigaction(signal, signal == SIGSEGV ? &previousSegv : &previousAbort, nullptr);
+    raise(signal);
+}
+
+/// Reports crashes while it lives.
+struct CrashReport {
+    CrashReport() {
+        struct sigaction report {};
+        report.sa_handler = reportCrash;
+        sigaction(SIGSEGV, &report, &previousSegv);
+        sigaction(SIGABRT, &report, &previousAbort);
+    }
+    ~CrashReport() {
+        sigaction(SIGSEGV, &previousSegv, nullptr);
+        sigaction(SIGABRT, &previousAbort, nullptr);
+    }
+    CrashReport(const CrashReport &) = delete;
+    CrashReport &operator=(const CrashReport &) = delete;
+};
+
+/// The pull along each segment in equilibrium: a horizontal part H common to all and a
+/// vertical part that drops by each load passed, fitted to the segments' directions by least
+/// squares. Each pull must lie along its segment and point forward (the chain hangs).
+struct Pulls {
+    double H = 0;
+    double V1 = 0;  ///< vertical pull in segment 1, downward positive
+    bool found = false;
+
+    Pulls() {
+        double a00 = 0, a01 = 0, a11 = 0, b0 = 0, b1 = 0;
+        for (int i = 1; i <= lineCount; ++i) {
+            const TVector d = unit(i);
+            // H * d.y - (V1 - passed(i)) * d.x = 0 for a pull along the segment.
+            const double r0 = d.y;
+            const double r1 = -d.x;
+            const double rhs = -passed(i) * d.x;
+            a00 += r0 * r0;
+            a01 += r0 * r1;
+            a11 += r1 * r1;
+            b0 += r0 * rhs;
+            b1 += r1 * rhs;
+        }
+        const double det = a00 * a11 - a01 * a01;
+        if (!(std::fabs(det) > 1e-12)) return;
+        H = (b0 * a11 - b1 * a01) / det;
+        V1 = (a00 * b1 - a01 * b0) / det;
+        found = true;
+    }
+    static TVector unit(int i) {
+        const double l = vecLength(vectors[i]);
+        return {vectors[i].x / l, vectors[i].y / l};
+    }
+    /// Loads hung before segment i.
+    static double passed(int i) {
+        double sum = 0;
+        for (int j = 1; j < i; ++j) sum += loads[j];
+        return sum;
+    }
+    TVector pull(int i) const { return {H, V1 - passed(i)}; }
+};
+
+/// Why the solved shape is not a hanging chain in equilibrium, or empty.
+QString shapeFault() {
+    const int n = lineCount;
+    double total = 0;
+    TVector end{0, 0};
+    for (int i = 1; i <= n; ++i) {
+        total += lineLen[i];
+        end = vecAdd(end, vectors[i]);
+    }
+    const double tol = shapeTolerance * total;
+    for (int i = 1; i <= n; ++i) {
+        if (std::fabs(vecLength(vectors[i]) - lineLen[i]) > tol)
+            return QStringLiteral("segment %1 has length %2, not %3")
+                .arg(i)
+                .arg(vecLength(vectors[i]), 0, 'g', 17)
+                .arg(lineLen[i], 0, 'g', 17);
+        if (vectors[i].x < -tol) return QStringLiteral("segment %1 leans back").arg(i);
+    }
+    if (std::fabs(end.x - base) > tol || std::fabs(end.y) > tol)
+        return QStringLiteral("chain ends at (%1, %2), not at support 2")
+            .arg(end.x, 0, 'g', 17)
+            .arg(end.y, 0, 'g', 17);
+    const Pulls pulls;
+    if (!pulls.found) return {};
+    const double smallest = 1e-9 * Pulls::passed(n);
+    for (int i = 1; i <= n; ++i) {
+        const TVector f = pulls.pull(i);
+        const TVector d = Pulls::unit(i);
+        const double size = vecLength(f);
+        // A slack segment between two vertical ones carries nothing and has no direction.
+        if (size <= smallest) continue;
+        if (f.x * d.x + f.y * d.y < -smallest)
+            return QStringLiteral("segment %1 pushes instead of hanging").arg(i);
+        const double misfit = std::fabs(f.x * d.y - f.y * d.x) / size;
+        if (misfit > misfitTolerance[n])
+            return QStringLiteral("segment %1 is %2 off the pull of equilibrium")
+                .arg(i)
+                .arg(misfit);
+    }
+    return {};
+}
+
+/// The chain state in full, for replaying a failure.
+QString stateText() {
+    QString text = QStringLiteral("%1 mode, %2 segments, base %3, scale %4, step %5, box %6;")
+                       .arg(loadsMode ? "loads" : "bars")
+                       .arg(lineCount)
+                       .arg(base, 0, 'g', 17)
+                       .arg(scale)
+                       .arg(deltas[deltaIndex])
+                       .arg(selField);
+    for (int i = 1; i <= lineCount; ++i)
+        text += QStringLiteral(" len%1 %2 (%3, %4)")
+                    .arg(i)
+                    .arg(lineLen[i], 0, 'g', 17)
+                    .arg(vectors[i].x, 0, 'g', 17)
+                    .arg(vectors[i].y, 0, 'g', 17);
+    for (int i = 1; i < lineCount; ++i) text += QStringLiteral(" load%1 %2").arg(i).arg(loads[i]);
+    return text + QStringLiteral(" solved %1, loopsLeft %2").arg(solved).arg(loopsLeft);
+}
+
+/// The first invariant the state breaks, or empty.
+QString fault() {
+    TForm1 *f = Form1;
+    const int n = lineCount;
+    if (n != 3 && n != 4) return QStringLiteral("lineCount %1").arg(n);
+    if (!(base > 0)) return QStringLiteral("base %1").arg(base);
+    double sum = 0;
+    for (int i = 1; i <= n; ++i) {
+        if (!(lineLen[i] > 0)) return QStringLiteral("length %1 is %2").arg(i).arg(lineLen[i]);
+        sum += lineLen[i];
+    }
+    if (!(sum > base)) return QStringLiteral("lengths %1 do not span base %2").arg(sum).arg(base);
+    for (int i = 1; i < n; ++i)
+        // In bars mode the solve sets each load to its bars' weight, which may exceed 50.
+        if (!(loads[i] > 0) || (loadsMode && loads[i] > 50))
+            return QStringLiteral("load %1 is %2").arg(i).arg(loads[i]);
+    const std::uint8_t k = scaleIndex(base);
+    if (k == 0 || scale != deltas[k])
+        return QStringLiteral("scale %1 for base %2").arg(scale).arg(base);
+    if (basePx != std::nearbyint(base / scale * squarePx) || basePx > 960)
+        return QStringLiteral("basePx %1 for base %2").arg(basePx).arg(base);
+    if (selField < 1 || selField > 9 || deltaIndex < 1 || deltaIndex > 9)
+        return QStringLiteral("selField %1, deltaIndex %2").arg(selField).arg(deltaIndex);
+    if (loopsLeft > loopBudget) return QStringLiteral("loopsLeft %1").arg(loopsLeft);
+    for (int i = 1; i <= n; ++i)
+        if (!std::isfinite(vectors[i].x) || !std::isfinite(vectors[i].y))
+            return QStringLiteral("vector %1 not finite").arg(i);
+    if (infoCount > infoSize || (infoWrapped && infoCount == 0))
+        return QStringLiteral("log at %1, wrapped %2").arg(infoCount).arg(infoWrapped);
+    for (int i = infoWrapped ? infoSize + 1 : infoCount + 1; i <= infoSize; ++i)
+        if (!infoLines[i].empty()) return QStringLiteral("log entry %1 beyond the newest").arg(i);
+    if (processInfo != f->infocheck->isChecked())
+        return QStringLiteral("process info differs from its check box");
+    for (int i = 1; i <= 9; ++i)
+        if ((fields[i]->palette().color(QPalette::Window) == selectedColour) != (i == selField))
+            return QStringLiteral("box %1 highlighted wrongly").arg(i);
+    if (f->countlabel->text() != (loadsMode ? "loads" : "bars") ||
+        f->line4label->isVisible() != (n == 4) || f->load1label->isVisible() != loadsMode ||
+        f->load3label->isVisible() != (loadsMode && n == 4))
+        return QStringLiteral("display does not follow mode and count");
+    return solved ? shapeFault() : QString();
+}
+
+/// Random real input for the window from a fixed seed.
+class Storm {
+  public:
+    explicit Storm(std::uint32_t s) : random(s) {}
+
+    /// Sends one event and says what it was.
+    QString next(int index) {
+        if (index % moodEvery == 0) {
+            resetWeight = pick({0.0, 0.3, 3.0});
+            wheelUp = pick({0.2, 0.5, 0.8, 0.95});
+            stepKeys = pick({2.0, 17.0});
+        }
+        TForm1 *f = Form1;
+        const std::array<double, 9> weights{
+            17, stepKeys, 30, 1, 14, resetWeight, resetWeight * 1.5, resetWeight * 0.5, 2};
+        const auto kind =
+            Kind(std::discrete_distribution<int>(weights.begin(), weights.end())(random));
+        switch (kind) {
+            case SideArrow:
+            case StepArrow: {
+                const Qt::Key key = arrows[2 * (kind == StepArrow) + below(2)];
+                QWidget *target = below(4) == 0 ? anyVisibleChild() : f;
+                QTest::keyClick(target, key);
+                return QStringLiteral("key %1 to %2").arg(key).arg(nameOf(target));
+            }
+            case Wheel: {
+                // The step itself wanders freely: pinned at 50 it would let no small value move.
+                const double up = selField == 2 ? 0.5 : wheelUp;
+                const int delta = std::bernoulli_distribution(up)(random) ? -120 : 120;
+                QWidget *target = anyVisibleChild();
+                sendWheel(target, delta);
+                return QStringLiteral("wheel %1 over %2").arg(delta).arg(nameOf(target));
+            }
+            case OddWheel: {
+                const int delta = oddDeltas[below(std::size(oddDeltas))];
+                sendWheel(f, delta);
+                return QStringLiteral("wheel %1").arg(delta);
+            }
+            case ClickBox: {
+                QWidget *box = below(10) == 0 ? f->scaleLabel : fields[1 + below(9)];
+                if (!box->isVisible()) box = fields[1 + below(5)];
+                return click(box);
+            }
+            case ClickIcon:
+                return click(below(2) == 0 ? static_cast<QWidget *>(f->barimage) : f->lineImage);
+            case ClickCount: {
+                QWidget *button = below(2) == 0 ? f->countBtn1 : f->countBtn2;
+                const Qt::MouseButton b = buttons[below(std::size(buttons))];
+                const QPoint releaseAt = below(4) == 0 ? QPoint(-9, 40) : QPoint(15, 15);
+                QTest::mousePress(button, b, {}, QPoint(15, 15));
+                QTest::mouseRelease(button, b, {}, releaseAt);
+                return QStringLiteral("button %1 on %2, released at %3,%4")
+                    .arg(b)
+                    .arg(nameOf(button))
+                    .arg(releaseAt.x())
+                    .arg(releaseAt.y());
+            }
+            case ClickReset:
+                return click(f->resetBtn);
+            case ClickInfo:
+                return click(f->infocheck);
+        }
+        return {};
+    }
+
+  private:
+    std::mt19937 random;
+    double resetWeight = 1;
+    double wheelUp = 0.5;
+    double stepKeys = 17;
+
+    int below(std::size_t n) {
+        return std::uniform_int_distribution<int>(0, static_cast<int>(n) - 1)(random);
+    }
+    double pick(std::initializer_list<double> values) {
+        return values.begin()[below(values.size())];
+    }
+
+    QWidget *anyVisibleChild() {
+        const QList<QWidget *> children = Form1->findChildren<QWidget *>();
+        for (;;) {
+            QWidget *w = children[below(static_cast<std::size_t>(children.size()))];
+            if (w->isVisible()) return w;
+        }
+    }
+
+    QString click(QWidget *target) {
+        const Qt::MouseButton b = buttons[below(std::size(buttons))];
+        QTest::mouseClick(target, b);
+        return QStringLiteral("button %1 on %2").arg(b).arg(nameOf(target));
+    }
+
+    static QString nameOf(const QWidget *w) {
+        TForm1 *f = Form1;
+        const std::pair<const QWidget *, const char *> names[] = {{f, "window"},
+                                                                  {f->barimage, "barimage"},
+                                                                  {f->lineImage, "lineImage"},
+                                                                  {f->countBtn1, "countBtn1"},
+                                                                  {f->countBtn2, "countBtn2"},
+                                                                  {f->resetBtn, "resetBtn"},
+                                                                  {f->infocheck, "infocheck"},
+                                                                  {f->scaleLabel, "scaleLabel"},
+                                                                  {f->PaintBox1, "PaintBox1"},
+                                                                  {f->PaintBox2, "PaintBox2"}};
+        for (const auto &[widget, name] : names)
+            if (widget == w) return QString::fromLatin1(name);
+        for (int i = 1; i <= 9; ++i)
+            if (fields[i] == w) return QStringLiteral("fields[%1]").arg(i);
+        return QString::fromLatin1(w->metaObject()->className());
+    }
+};
+
+}  // namespace
+
+class tst_Storm : public QObject {
+    Q_OBJECT
+
+  private slots:
+    /// Any order of keys, notches and clicks keeps the chain, the display and the log sound.
+    void randomInput() {
+        TForm1 window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        Storm storm(seed);
+        const CrashReport crashReport;
+        for (int i = 1; i <= eventCount; ++i) {
+            currentEvent = i;
+            const QString event = storm.next(i);
+            const QString broken = fault();
+            if (!broken.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4\n   state: %5")
+                                     .arg(seed)
+                                     .arg(i)
+                                     .arg(event, broken, stateText())));
+            if (i % loopEvery == 0) QCoreApplication::processEvents();
+        }
+    }
+};
+
+QTEST_MAIN(tst_Storm)
+#include "tst_storm.moc"
