@@ -264,17 +264,11 @@ Tensions jointTensions(cu::TVector u, cu::TVector w, double load) {
     return {-load * (w.x / lw) / cross, -load * (u.x / lu) / cross};
 }
 
-class Physics : public ::testing::TestWithParam<Chain> {};
-
 // A solved shape is a hanging chain: lengths kept, closed at support 2, and every inner segment
 // carries the same tension at both of its ends. The solvers stop once the force left over on a
 // segment is below 1e-4 (three segments, whole vector) or its horizontal part below 1e-3 (four
 // segments), so the two tensions may differ by that much, times |v| / |v.x| for the latter.
-TEST_P(Physics, SolvedShapeIsInEquilibrium) {
-    const Chain c = GetParam();
-    setChain(c, false);
-    cu::solveChain();
-    ASSERT_TRUE(cu::solved);
+void expectHangingEquilibrium(const Chain &c) {
     const int n = c.count;
     for (int i = 1; i <= n; ++i) {
         const cu::TVector v = cu::vectors[i];
@@ -289,9 +283,20 @@ TEST_P(Physics, SolvedShapeIsInEquilibrium) {
         const double right = jointTensions(shared, cu::vectors[k + 2], cu::loads[k + 1]).in;
         const double slant = std::hypot(shared.x, shared.y) / std::fabs(shared.x);
         const double tolerance = (n == 3 ? 1e-4 : 1e-3 * slant) * (1 + 1e-9);
-        EXPECT_GT(left, 0) << "joint " << k;
+        // A segment that can only lie flat (0.1, 10, 0.1 on 10) may carry no pull at all.
+        EXPECT_GE(left, -tolerance) << "joint " << k;
         EXPECT_NEAR(left, right, tolerance) << "segment " << k + 1;
     }
+}
+
+class Physics : public ::testing::TestWithParam<Chain> {};
+
+TEST_P(Physics, SolvedShapeIsInEquilibrium) {
+    const Chain c = GetParam();
+    setChain(c, false);
+    cu::solveChain();
+    ASSERT_TRUE(cu::solved);
+    expectHangingEquilibrium(c);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -309,6 +314,53 @@ INSTANTIATE_TEST_SUITE_P(
                       Chain{4, true, 3, {0, 1.5, 0.4, 0.4, 1.5}, {0, 0.1, 50, 0.1}},
                       Chain{4, false, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}},
                       Chain{4, false, 30, {0, 12, 6, 9, 14}, {0, 1, 1, 1}}));
+
+struct EdgeCase {
+    const char *name;
+    Chain chain;
+};
+
+class Edges : public ::testing::TestWithParam<EdgeCase> {};
+
+// Chains at the rims of what stepping allows: each ends within its budget with finite vectors,
+// and is either a hanging equilibrium or reported as not solved.
+TEST_P(Edges, FiniteWithinBudgetAndHonest) {
+    const Chain c = GetParam().chain;
+    setChain(c, true);
+    cu::vectors = {};
+    cu::solveChain();
+    EXPECT_LE(cu::loopsLeft, cu::loopBudget);
+    for (int i = 1; i <= c.count; ++i) {
+        EXPECT_TRUE(std::isfinite(cu::vectors[i].x) && std::isfinite(cu::vectors[i].y)) << i;
+    }
+    if (cu::solved) expectHangingEquilibrium(c);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Chains, Edges,
+    ::testing::Values(
+        EdgeCase{"FirstAsLongAsBase", {3, true, 20, {0, 20, 5, 5}, {0, 1, 1}}},
+        EdgeCase{"FirstLongerThanBase", {3, true, 20, {0, 22, 5, 5}, {0, 1, 1}}},
+        EdgeCase{"FirstLongerThanBaseBars", {3, false, 20, {0, 25, 3, 3}, {0, 1, 1}}},
+        EdgeCase{"FourFirstAsLongAsBase", {4, true, 20, {0, 20, 5, 5, 5}, {0, 1, 1, 1}}},
+        EdgeCase{"FourFirstLongerThanBase", {4, true, 20, {0, 25, 4, 4, 4}, {0, 1, 1, 1}}},
+        EdgeCase{"NearlyTaut", {3, true, 20, {0, 6.7, 6.7, 6.7}, {0, 1, 1}}},
+        EdgeCase{"NearlyTautHeavy", {3, true, 20, {0, 6.7, 6.7, 6.7}, {0, 50, 50}}},
+        EdgeCase{"FourNearlyTaut", {4, true, 20, {0, 5.1, 5, 5, 5}, {0, 1, 1, 1}}},
+        EdgeCase{"HundredfoldMiddle", {3, true, 10, {0, 0.1, 10, 0.1}, {0, 1, 1}}},
+        EdgeCase{"HundredfoldEnd", {3, true, 15, {0, 0.1, 10, 10}, {0, 1, 1}}},
+        EdgeCase{"FourHundredfold", {4, false, 15, {0, 0.1, 10, 10, 0.1}, {0, 1, 1, 1}}},
+        EdgeCase{"LightAgainstHeavy", {3, true, 20, {0, 10, 10, 10}, {0, 0.1, 50}}},
+        EdgeCase{"FourLightAgainstHeavy", {4, true, 20, {0, 8, 8, 8, 8}, {0, 50, 0.1, 50}}},
+        EdgeCase{"FourHeavyMiddle", {4, true, 20, {0, 8, 8, 8, 8}, {0, 0.1, 50, 0.1}}},
+        EdgeCase{"SmallestBase", {3, true, 0.2, {0, 0.1, 0.1, 0.1}, {0, 0.1, 0.1}}},
+        EdgeCase{"FourSmallestBase", {4, true, 0.3, {0, 0.1, 0.1, 0.1, 0.1}, {0, 0.1, 50, 0.1}}},
+        EdgeCase{"LargestBase", {3, true, 1000, {0, 950, 950, 950}, {0, 1, 1}}},
+        EdgeCase{"LargestBaseShortChain", {3, false, 1000, {0, 500, 300, 250}, {0, 1, 1}}},
+        EdgeCase{"FourLargestBase", {4, true, 1000, {0, 740, 740, 740, 740}, {0, 50, 1, 0.1}}},
+        EdgeCase{"LeftOverFourthLength", {3, true, 20, {0, 10, 10, 10, 1e6}, {0, 1, 1, 1e6}}},
+        EdgeCase{"LeftOverFourthLengthBars", {3, false, 12, {0, 10, 10, 10, 0.1}, {0, 1, 1, 0}}}),
+    [](const ::testing::TestParamInfo<EdgeCase> &p) { return std::string(p.param.name); });
 
 TEST(PlaceThree, JointOneBeyondSupportTwoStaysFinite) {
     setChain({3, true, 30, {0, 34, 8, 8}, {0, 1, 1}}, true);
