@@ -1,0 +1,146 @@
+# Shared by the end-to-end test and the soak: a private X server, the program on it, the pixels
+# that the window's layout fixes, and the ending of every process started here.
+# Coordinates given to these functions are client coordinates of the program's window.
+
+# The diagram's top-left pixel in the window and the results panel's.
+diagramX=8 diagramY=80
+panelX=1040 panelY=80
+
+pids=()
+work=$(mktemp -d)
+outDir=.
+
+fail() {
+    echo "FAIL: $*" >&2
+    [ -f "$work/shot.png" ] && cp "$work/shot.png" "$outDir/failure.png" && echo "screen: $outDir/failure.png" >&2
+    [ -s "$work/app.log" ] && { echo "program output:" >&2; tail -n 20 "$work/app.log" >&2; }
+    exit 1
+}
+
+cleanup() {
+    local i
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
+    for i in "${pids[@]}"; do wait "$i" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+
+needTools() {
+    local t missing=()
+    for t in Xvfb xdotool import od awk; do command -v "$t" >/dev/null || missing+=("$t"); done
+    [ ${#missing[@]} -eq 0 ] || fail "missing ${missing[*]}: install the Debian packages xvfb, xdotool and imagemagick"
+}
+
+# A display of its own, numbered by the server (-displayfd), so parallel runs never collide.
+startX() {
+    local fd i
+    exec {fd}>"$work/display"
+    Xvfb -displayfd "$fd" -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    pids+=($!)
+    exec {fd}>&-
+    for ((i = 0; i < 100; i++)); do
+        [ -s "$work/display" ] && break
+        sleep 0.1
+    done
+    [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+    export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
+}
+
+# Starts the program with a browser that only records what it is asked to open: the desktop's
+# opener (xdg-open, which Qt looks for first on a bare X server) and $BROWSER both lead to it.
+startApp() {
+    local program=$1 i
+    mkdir -p "$work/bin"
+    printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
+    chmod +x "$work/bin/xdg-open"
+    env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb PATH="$work/bin:$PATH" BROWSER="$work/bin/xdg-open" \
+        "$program" >"$work/app.log" 2>&1 &
+    app=$!
+    pids+=("$app")
+    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quenbry$' | head -n 1) || true
+    [ -n "$wid" ] || fail "no window titled Quenbry appeared"
+    eval "$(xdotool getwindowgeometry --shell "$wid")"
+    winX=$X winY=$Y winW=$WIDTH winH=$HEIGHT
+    [ "$winW" -ge 1243 ] && [ "$winH" -ge 931 ] || fail "window is ${winW}x${winH}, smaller than its layout"
+    # No window manager here: the program gets the keyboard by being given the input focus.
+    xdotool windowfocus --sync "$wid"
+    for ((i = 0; i < 50; i++)); do
+        [ "$(xdotool getwindowfocus)" = "$wid" ] && return 0
+        sleep 0.1
+    done
+    fail "the window did not take the input focus"
+}
+
+alive() { kill -0 "$app" 2>/dev/null || fail "the program has ended"; }
+
+# Screenshot of the window's area of the screen, as raw RGB bytes (3 per pixel, rows of winW).
+shot() {
+    import -window root -crop "${winW}x${winH}+${winX}+${winY}" -depth 8 "rgb:$work/shot.rgb"
+}
+
+savePng() { import -window root -crop "${winW}x${winH}+${winX}+${winY}" +repage "$1"; }
+
+# "R G B" of a client pixel in the last screenshot.
+px() { od -An -v -tu1 -j $((($2 * winW + $1) * 3)) -N3 "$work/shot.rgb" | xargs; }
+
+# Dark pixels (every channel below 128) in the client rectangle x, y, w, h of the last screenshot.
+ink() {
+    local row
+    for ((row = $2; row < $2 + $4; row++)); do
+        od -An -v -tu1 -j $(((row * winW + $1) * 3)) -N $(($3 * 3)) "$work/shot.rgb"
+    done | awk '{ for (i = 1; i <= NF; i++) { v[n++ % 3] = $i; if (n % 3 == 0 && v[0] < 128 && v[1] < 128 && v[2] < 128) dark++ } }
+                END { print dark + 0 }'
+}
+
+# expect WHAT X Y "R G B" [X Y "R G B" ...]: screenshots until every pixel has its colour, or fail
+# after 10 s. Redraws and the results panel's 330 ms delay make the screen lag the input.
+expect() {
+    local what=$1 deadline=$((SECONDS + 10)) i bad
+    shift
+    while :; do
+        alive
+        shot
+        bad=
+        for ((i = 1; i <= $#; i += 3)); do
+            local x=${!i} yi=$((i + 1)) ci=$((i + 2))
+            local y=${!yi} want=${!ci} got
+            got=$(px "$x" "$y")
+            [ "$got" = "$want" ] || { bad="pixel ($x, $y) is ($got), expected ($want)"; break; }
+        done
+        [ -z "$bad" ] && { checks=$((checks + 1)); return 0; }
+        if [ $SECONDS -ge $deadline ]; then
+            convert -size "${winW}x${winH}" -depth 8 "rgb:$work/shot.rgb" "$work/shot.png" 2>/dev/null || true
+            fail "$what: $bad"
+        fi
+        sleep 0.1
+    done
+}
+checks=0
+
+# Diagram and panel pixels as client pixels.
+dia() { echo $((diagramX + $1)) $((diagramY + $2)); }
+pan() { echo $((panelX + $1)) $((panelY + $2)); }
+
+click() { # click X Y [BUTTON]: a real click at a client point
+    xdotool mousemove --sync $((winX + $1)) $((winY + $2)) click "${3:-1}"
+}
+park() { xdotool mousemove --sync $((winX + 600)) $((winY + 860)); }
+keys() { xdotool key --delay 40 "$@"; }
+wheel() { # wheel BUTTON COUNT: notches over the diagram; 4 turns away from the user (+120), 5 towards
+    local i
+    for ((i = 0; i < $2; i++)); do xdotool click "$1"; sleep 0.04; done
+}
+
+# Centres of the controls that the tests click, in client coordinates.
+declare -A at=(
+    [lineImage]="38 38" [barimage]="110 38" [countBtn1]="175 55" [countBtn2]="207 55"
+    [baselabel]="340 53" [deltalabel]="412 53" [line1label]="508 53" [line2Label]="580 53"
+    [line3label]="652 53" [line4label]="724 53" [load1label]="836 53" [load2label]="908 53"
+    [load3label]="980 53" [scaleLabel]="264 53" [resetBtn]="1069 55" [helpBtn]="1205 55"
+    [infocheck]="1048 24" [Image1]="1190 17"
+)
+press() { # press CONTROL [BUTTON]
+    # shellcheck disable=SC2086
+    click ${at[$1]} "${2:-1}"
+}

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# 20,000 random real events (keys, wheel notches, clicks on every control but the two links) from
+# a fixed seed; the program must stay up and answering, and its resident memory after the storm
+# must be within RSS_SLACK_KB of what it was after the first thousand events.
+# usage: soak.sh PROGRAM OUT_DIR [RSS_SLACK_KB]   (0: memory not judged)
+# QUENBRY_SOAK_SEED replays another storm.
+set -euo pipefail
+program=$1
+source "$(dirname "$0")/lib.sh"
+outDir=$2
+rssSlackKb=${3:-5120}
+seed=${QUENBRY_SOAK_SEED:-20240917}
+total=20000 first=1000 batch=200
+
+trap 'status=$?; [ $status -eq 0 ] || echo "soak seed: $seed (QUENBRY_SOAK_SEED=$seed replays it)" >&2; cleanup' EXIT
+
+needTools
+startX
+startApp "$program"
+
+targets=(baselabel deltalabel line1label line2Label line3label line4label load1label load2label load3label
+         scaleLabel barimage lineImage countBtn1 countBtn2 resetBtn infocheck)
+upDown=(Up Down) leftRight=(Left Right)
+otherKeys=(a 5 period Return Tab space Escape Home shift+Up ctrl+Down)
+
+RANDOM=$seed
+# One batch of random events as one xdotool command line.
+batchArgs() {
+    local n=$1 r xy
+    args=()
+    for ((; n > 0; n--)); do
+        r=$((RANDOM % 100))
+        if ((r < 35)); then
+            args+=(key --delay 0 "${upDown[RANDOM % 2]}")
+        elif ((r < 50)); then
+            args+=(key --delay 0 "${leftRight[RANDOM % 2]}")
+        elif ((r < 78)); then
+            args+=(mousemove $((winX + 10 + RANDOM % (winW - 20))) $((winY + 10 + RANDOM % (winH - 20)))
+                   click --delay 0 $((4 + RANDOM % 2)))
+        elif ((r < 97)); then
+            xy=(${at[${targets[RANDOM % ${#targets[@]}]}]})
+            args+=(mousemove $((winX + xy[0] - 4 + RANDOM % 9)) $((winY + xy[1] - 4 + RANDOM % 9))
+                   click --delay 0 $((1 + RANDOM % 3)))
+        else
+            args+=(key --delay 0 "${otherKeys[RANDOM % ${#otherKeys[@]}]}")
+        fi
+    done
+}
+
+# settle [SECONDS]: waits until the program has used no processor time for that long (half a
+# second by default): it has caught up with every event sent. Each batch is let through before the
+# next, since a program that falls far behind holds the backlog of input in memory, which is not
+# the growth this test looks for.
+settle() {
+    local before after deadline=$((SECONDS + 120))
+    after=$(awk '{ print $14 + $15 }' "/proc/$app/stat")
+    while :; do
+        alive
+        before=$after
+        sleep "${1:-0.5}"
+        after=$(awk '{ print $14 + $15 }' "/proc/$app/stat")
+        [ "$before" = "$after" ] && return 0
+        [ $SECONDS -lt $deadline ] || fail "the program is still busy two minutes after the storm"
+    done
+}
+
+rssKb() { awk '/^VmRSS:/ { print $2 }' "/proc/$app/status"; }
+
+sent=0
+start=$SECONDS
+while ((sent < total)); do
+    batchArgs $batch
+    xdotool "${args[@]}"
+    settle 0.15
+    sent=$((sent + batch))
+    if ((sent == first)); then
+        settle
+        rssFirst=$(rssKb)
+    fi
+    alive
+done
+settle
+rssLast=$(rssKb)
+echo "soak: $total events in $((SECONDS - start)) s; VmRSS ${rssFirst} kB after $first, ${rssLast} kB after $total"
+
+# Still answering: the window is there and a base step still moves the second support. Step 0.1
+# (eight steps down on the step box), reset (base 20, support at diagram x = 984), one step down
+# (19.9, x = 979).
+[ "$(xdotool search --onlyvisible --name '^Quenbry$' | head -n 1)" = "$wid" ] || fail "the window is gone"
+xdotool windowfocus --sync "$wid"
+press deltalabel
+keys Down Down Down Down Down Down Down Down
+press resetBtn
+press baselabel
+park
+white="255 255 255" black="0 0 0"
+expect "second support after reset" $(dia 986 22) "$white" $(dia 975 30) "$black" $(dia 993 30) "$black"
+keys Down
+expect "second support after a base step" $(dia 981 22) "$white" $(dia 970 30) "$black" $(dia 996 30) "$white"
+
+if ((rssSlackKb > 0)) && ((rssLast - rssFirst > rssSlackKb)); then
+    fail "resident memory grew by $((rssLast - rssFirst)) kB during the storm (limit $rssSlackKb kB)"
+fi
+echo "soak: 1 passed, 0 failed"
