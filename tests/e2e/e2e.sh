@@ -39,6 +39,7 @@ expect "weight boxes under joints 1 and 2" $(dia 245 493) "$silver" $(dia 284 53
     $(dia 725 493) "$silver" $(dia 764 531) "$silver"
 expect "thin lines, no bars" $(dia 148 230) "$white"
 expect "results panel without notice" $(pan 6 25) "$white" $(pan 178 25) "$white"
+[ "$(ink $((panelX + 10)) $((panelY + 0)) 80 20)" -gt 20 ] || fail "no vector[1] heading on the panel"
 sleep 0.5
 savePng "$outDir/screenshot.png"
 

@@ -13,7 +13,7 @@ outDir=.
 fail() {
     echo "FAIL: $*" >&2
     [ -f "$work/shot.png" ] && cp "$work/shot.png" "$outDir/failure.png" && echo "screen: $outDir/failure.png" >&2
-    [ -s "$work/app.log" ] && { echo "program output:" >&2; tail -n 20 "$work/app.log" >&2; }
+    [ -s "$work/app.log" ] && { echo "program output:" >&2; tail -n 80 "$work/app.log" >&2; }
     exit 1
 }
 
@@ -64,7 +64,7 @@ startApp() {
     winX=$X winY=$Y winW=$WIDTH winH=$HEIGHT
     [ "$winW" -ge 1243 ] && [ "$winH" -ge 931 ] || fail "window is ${winW}x${winH}, smaller than its layout"
     # No window manager here: the program gets the keyboard by being given the input focus.
-    xdotool windowfocus --sync "$wid"
+    timeout 10 xdotool windowfocus --sync "$wid" || true
     for ((i = 0; i < 50; i++)); do
         [ "$(xdotool getwindowfocus)" = "$wid" ] && return 0
         sleep 0.1
@@ -76,7 +76,8 @@ alive() { kill -0 "$app" 2>/dev/null || fail "the program has ended"; }
 
 # Screenshot of the window's area of the screen, as raw RGB bytes (3 per pixel, rows of winW).
 shot() {
-    import -window root -crop "${winW}x${winH}+${winX}+${winY}" -depth 8 "rgb:$work/shot.rgb"
+    import -window root -crop "${winW}x${winH}+${winX}+${winY}" -depth 8 "rgb:$work/shot.rgb" ||
+        fail "no screenshot could be taken"
 }
 
 savePng() { import -window root -crop "${winW}x${winH}+${winX}+${winY}" +repage "$1"; }

@@ -87,7 +87,7 @@ echo "soak: $total events in $((SECONDS - start)) s; VmRSS ${rssFirst} kB after 
 # (eight steps down on the step box), reset (base 20, support at diagram x = 984), one step down
 # (19.9, x = 979).
 [ "$(xdotool search --onlyvisible --name '^Quenbry$' | head -n 1)" = "$wid" ] || fail "the window is gone"
-xdotool windowfocus --sync "$wid"
+timeout 10 xdotool windowfocus --sync "$wid" || fail "the window cannot take the input focus"
 press deltalabel
 keys Down Down Down Down Down Down Down Down
 press resetBtn
