@@ -34,6 +34,10 @@ test)
     install_missing
     build release
     ctest --preset release
+    build fuzz
+    mkdir -p build/fuzz/corpus-run
+    build/fuzz/tools/fuzz_solve_line -max_total_time=60 -artifact_prefix=build/fuzz/ \
+        build/fuzz/corpus-run tests/tools/corpus
     build asan
     ctest --preset asan
     ;;

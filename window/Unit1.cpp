@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDesktopServices>
+#include <QDir>
 #include <QKeyEvent>
 #include <QLocale>
 #include <QMouseEvent>
@@ -136,8 +137,20 @@ void clearFocusedControl() {
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
 }
 
+// The bundled pages: an installed program (bin/../share/quenbry) opens its installed copy,
+// which the compiled-in build-tree address cannot know, since the prefix is chosen at install.
+QString siteUrl() {
+#ifdef QUENBRY_SITE_BUNDLED
+    const QDir installed(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/../share/quenbry"));
+    if (installed.exists(QStringLiteral("math/staticshelp.html")))
+        return QUrl::fromLocalFile(installed.canonicalPath() + QLatin1Char('/')).toString();
+#endif
+    return QStringLiteral(QUENBRY_SITE_URL);
+}
+
 void openPage(const char *page) {
-    QDesktopServices::openUrl(QUrl(QStringLiteral(QUENBRY_SITE_URL) + QString::fromLatin1(page)));
+    QDesktopServices::openUrl(QUrl(siteUrl() + QString::fromLatin1(page)));
 }
 
 void showNumber(QLabel *box, double value) {
