@@ -27,6 +27,13 @@ void setStyle(TCanvas &canvas, bool bold) {
     canvas.Font.Bold = bold;
 }
 
+/// One value line: the label at the left, the number on the decimal point, then the next line.
+void writeValueLine(TCanvas &canvas, int &y, const QString &label, double value) {
+    canvas.TextOut(labelX, y, label);
+    writeNumber(canvas, y, value);
+    y += valueStep;
+}
+
 }  // namespace
 
 void writeNumber(TCanvas &canvas, int y, double value) {
@@ -72,15 +79,9 @@ void paintResults(TCanvas &canvas, int width, int height, const QString &elapsed
         canvas.TextOut(labelX, y, QStringLiteral("vector[%1]").arg(r));
         y += headingStep;
         setStyle(canvas, false);
-        canvas.TextOut(labelX, y, QStringLiteral("dx = "));
-        writeNumber(canvas, y, v.x);
-        y += valueStep;
-        canvas.TextOut(labelX, y, QStringLiteral("dy = "));
-        writeNumber(canvas, y, v.y);
-        y += valueStep;
-        canvas.TextOut(labelX, y, thetaLabel);
-        writeNumber(canvas, y, calc_unit::slopeDeg(v));
-        y += valueStep;
+        writeValueLine(canvas, y, QStringLiteral("dx = "), v.x);
+        writeValueLine(canvas, y, QStringLiteral("dy = "), v.y);
+        writeValueLine(canvas, y, thetaLabel, calc_unit::slopeDeg(v));
     }
     for (int r = 1; r < calc_unit::lineCount; ++r) {
         const calc_unit::TVector p = calc_unit::jointPos(r);
@@ -88,12 +89,8 @@ void paintResults(TCanvas &canvas, int width, int height, const QString &elapsed
         canvas.TextOut(labelX, y, QStringLiteral("position[%1]").arg(r));
         setStyle(canvas, false);
         y += headingStep;
-        canvas.TextOut(labelX, y, QStringLiteral("X = "));
-        writeNumber(canvas, y, p.x);
-        y += valueStep;
-        canvas.TextOut(labelX, y, QStringLiteral("Y = "));
-        writeNumber(canvas, y, p.y);
-        y += valueStep;
+        writeValueLine(canvas, y, QStringLiteral("X = "), p.x);
+        writeValueLine(canvas, y, QStringLiteral("Y = "), p.y);
     }
     y += 20;
     canvas.TextOut(
