@@ -12,17 +12,12 @@ QImage diagramImage() {
 
 // What recalc redraws for the start-up chain: grid, supports and the loaded lines.
 void BM_draw_diagram(benchmark::State &state) {
-    calc_unit::loadsMode = true;
-    calc_unit::lineCount = 3;
-    calc_unit::resetBase();
-    calc_unit::loadDefaults();
-    calc_unit::solveChain();
+    calc_unit::TChain chain;
+    calc_unit::solveChain(chain);
     QImage diagram = diagramImage();
     for (auto _ : state) {
         Unit1::TCanvas canvas(&diagram);
-        Unit1::drawGrid(canvas, diagram.width(), diagram.height());
-        Unit1::drawSupports(canvas);
-        Unit1::drawLinesLoads(canvas);
+        Unit1::drawDiagram(canvas, chain, diagram.width(), diagram.height());
         canvas.Flush();
         benchmark::DoNotOptimize(diagram.constBits());
     }

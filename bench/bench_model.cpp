@@ -4,25 +4,36 @@
 
 #include "calc_unit.h"
 #include "format.h"
+#include "kor7components.h"
 
 namespace cu = calc_unit;
 
 namespace {
 
+/// A tick count that advances on every reading, so the stopwatch calibrates at once.
+std::uint32_t hurriedTicks() {
+    thread_local std::uint32_t ticks = 0;
+    return ++ticks;
+}
+
+// The solve as recalc times it, between the stopwatch's Start and Stop: Start also clears
+// vector state that the GUI library's start-up leaves behind.
 void solveLoop(benchmark::State &state, int count, double base, std::array<double, 5> lengths,
                std::array<double, 4> loads) {
-    cu::processInfo = false;
-    cu::loadsMode = true;
-    cu::lineCount = static_cast<std::uint8_t>(count);
-    cu::base = base;
-    cu::lineLen = lengths;
-    cu::loads = loads;
+    cu::TChain chain;
+    chain.lineCount = static_cast<std::uint8_t>(count);
+    chain.base = base;
+    chain.lineLen = lengths;
+    chain.loads = loads;
+    Tkor7Timer stopwatch(&hurriedTicks, &Tkor7Timer::ReadCounter);
     for (auto _ : state) {
-        cu::solveChain();
-        benchmark::DoNotOptimize(cu::vectors);
+        stopwatch.Start();
+        cu::solveChain(chain);
+        stopwatch.Stop();
+        benchmark::DoNotOptimize(chain.vectors);
     }
-    state.counters["loops"] = cu::loopBudget - cu::loopsLeft;
-    state.counters["solved"] = cu::solved;
+    state.counters["loops"] = cu::loopBudget - chain.loopsLeft;
+    state.counters["solved"] = chain.solved;
 }
 
 void BM_solve3_default(benchmark::State &state) {

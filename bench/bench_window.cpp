@@ -44,12 +44,9 @@ const SharedWindow &sharedWindow() {
 }
 
 void BM_recalc_default(benchmark::State &state) {
-    sharedWindow();
-    calc_unit::lineCount = 3;
-    calc_unit::loadsMode = true;
-    calc_unit::resetBase();
-    calc_unit::loadDefaults();
-    for (auto _ : state) Unit1::recalc();
+    Unit1::TForm1 *form = sharedWindow().form;
+    form->chain = calc_unit::TChain{};
+    for (auto _ : state) form->recalc();
 }
 BENCHMARK(BM_recalc_default);
 

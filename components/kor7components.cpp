@@ -8,6 +8,29 @@
 #include <x86intrin.h>
 #endif
 
+namespace {
+
+// Library code that leaves the upper halves of the AVX registers in use (the Qt GUI start-up
+// does) makes every later SSE instruction pay a transition penalty, several times the cost of a
+// whole solve; clearing them as the stopwatch starts keeps the timed code at its own speed.
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+__attribute__((target("avx"))) void clearUpperVectorState() {
+    __builtin_ia32_vzeroupper();
+}
+
+bool hasUpperVectorState() {
+    return __builtin_cpu_supports("avx");
+}
+#else
+void clearUpperVectorState() {}
+
+bool hasUpperVectorState() {
+    return false;
+}
+#endif
+
+}  // namespace
+
 std::uint32_t GetTickCount() {
     const auto now = std::chrono::steady_clock::now().time_since_epoch();
     return static_cast<std::uint32_t>(
@@ -17,7 +40,7 @@ std::uint32_t GetTickCount() {
 Tkor7Timer::Tkor7Timer(QObject *owner) : Tkor7Timer(&GetTickCount, &ReadCounter, owner) {}
 
 Tkor7Timer::Tkor7Timer(TTickSource tick, TCounterSource counter, QObject *owner)
-    : QObject(owner), FCounter(counter) {
+    : QObject(owner), FCounter(counter), FClearVectorState(hasUpperVectorState()) {
     const std::uint32_t t0 = tick();
     std::uint32_t t1 = tick();
     while (t1 == t0) t1 = tick();
@@ -39,6 +62,7 @@ std::int64_t Tkor7Timer::ReadCounter() {
 }
 
 void Tkor7Timer::Start() {
+    if (FClearVectorState) clearUpperVectorState();
     FStartCount = FCounter();
 }
 

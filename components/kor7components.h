@@ -23,7 +23,7 @@ class Tkor7Timer : public QObject {
 
     /// The time-stamp counter (x86-64) or a monotonic nanosecond clock elsewhere.
     static std::int64_t ReadCounter();
-    /// Takes the start reading.
+    /// Takes the start reading, after clearing vector state that would slow the timed code.
     void Start();
     /// Takes the stop reading.
     void Stop();
@@ -37,4 +37,6 @@ class Tkor7Timer : public QObject {
     std::int64_t FStartCount = 0;
     std::int64_t FStopCount = 0;
     TCounterSource FCounter;
+    /// The processor has AVX registers whose upper halves Start clears.
+    bool FClearVectorState;
 };

@@ -35,10 +35,10 @@ QFont makeFont(const QString &name, int pixelSize, bool bold) {
 
 /// The largest pixel size whose cell (ascent + descent) does not exceed the requested height;
 /// cell heights grow with the size, so that is also the cell closest to the request. Resolving
-/// walks the font database, so each request is resolved once per run.
+/// walks the font database, so each request is resolved once per run and thread.
 const FontChoice &chooseFont(const TCanvas::TFont &request) {
     using Key = std::tuple<QString, int, bool>;
-    static std::map<Key, FontChoice> cache;
+    thread_local std::map<Key, FontChoice> cache;
     const Key key{request.Name, request.Height, request.Bold};
     if (auto found = cache.find(key); found != cache.end()) return found->second;
 

@@ -11,6 +11,9 @@ class QPaintDevice;
 
 namespace Unit1 {
 
+/// The face of every text the program draws.
+inline constexpr QLatin1StringView textFace("arial");
+
 /// Fill style of the brush: solid fills shapes and text backgrounds, clear leaves them open.
 enum class TBrushStyle { bsSolid, bsClear };
 
@@ -29,7 +32,7 @@ class TCanvas {
         TBrushStyle Style = TBrushStyle::bsSolid;
     };
     struct TFont {
-        QString Name = QStringLiteral("arial");
+        QString Name{textFace};
         int Height = 16;  ///< character cell height in pixels
         bool Bold = false;
         QColor Color = Qt::black;

@@ -11,6 +11,12 @@ inline const QColor red{255, 0, 0};
 inline const QColor blue{0, 0, 255};
 inline const QColor silver{192, 192, 192};
 inline const QColor gray{128, 128, 128};
+inline const QColor fuchsia{255, 0, 255};
+inline const QColor navy{0, 0, 128};
+/// The light side of the frames around the two paint boxes.
+inline const QColor frameLightGrey{160, 160, 160};
+/// Background of the selected value box.
+inline const QColor selectedColour{255, 255, 192};
 /// Grid lines bounding the 48-pixel squares.
 inline const QColor majorGrid{144, 144, 255};
 /// Grid lines half-way between the major ones.

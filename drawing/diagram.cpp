@@ -10,8 +10,6 @@ namespace Unit1 {
 
 namespace {
 
-/// Pixel of support 1 on both axes.
-constexpr double originPx = 24.0;
 /// Grid line spacing, pixels.
 constexpr int gridStepPx = 24;
 /// Height of the repeating band of the grid: one major and one minor line.
@@ -33,15 +31,17 @@ int toPixel(double v) {
 /// rounding never accumulates along the chain.
 class JointWalk {
   public:
+    explicit JointWalk(const calc_unit::TChain &chain) : chain_(chain) {}
     /// Point k, after points 1 .. k-1 have been taken.
     QPoint next(int k) {
-        const calc_unit::TVector v = calc_unit::vectors[static_cast<std::size_t>(k)];
-        x_ += calc_unit::squarePx * v.x / calc_unit::scale;
-        y_ += calc_unit::squarePx * v.y / calc_unit::scale;
+        const calc_unit::TVector v = chain_.vectors[static_cast<std::size_t>(k)];
+        x_ += calc_unit::squarePx * v.x / chain_.scale;
+        y_ += calc_unit::squarePx * v.y / chain_.scale;
         return {toPixel(x_), toPixel(y_)};
     }
 
   private:
+    const calc_unit::TChain &chain_;
     double x_ = originPx;
     double y_ = originPx;
 };
@@ -68,9 +68,9 @@ void drawGridLines(TCanvas &canvas, int width, int height) {
 
 /// The grid repeats every two lines down the picture, so it is drawn once into a band of that
 /// height and the band is copied down: each pixel is then written once, not once per line that
-/// crosses it, which halves the cost of a redraw.
+/// crosses it, which halves the cost of a redraw. Each thread keeps its own band.
 const QImage &gridBand(int width) {
-    static QImage band;
+    thread_local QImage band;
     if (band.width() != width) {
         band = QImage(width, bandHeight, QImage::Format_RGB32);
         TCanvas bandCanvas(&band);
@@ -81,29 +81,29 @@ const QImage &gridBand(int width) {
 
 }  // namespace
 
-void drawGrid(TCanvas &canvas, int width, int height) {
+void drawGrid(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height) {
     const QImage &band = gridBand(width);
     for (int y = 0; y < height; y += bandHeight)
         canvas.Draw(0, y, band, QRect(0, 0, width, std::min(bandHeight, height - y)));
     canvas.Brush = {colours::white, TBrushStyle::bsSolid};
     canvas.Pen = {colours::red, 2};
-    canvas.MoveTo(24, 24);
-    canvas.LineTo(width, 24);
-    canvas.MoveTo(24, 24);
-    canvas.LineTo(24, height);
+    canvas.MoveTo(originPx, originPx);
+    canvas.LineTo(width, originPx);
+    canvas.MoveTo(originPx, originPx);
+    canvas.LineTo(originPx, height);
 
-    canvas.Font = {QStringLiteral("arial"), 16, false, colours::black};
+    canvas.Font = {QString(textFace), 16, false, colours::black};
     canvas.Brush.Style = TBrushStyle::bsClear;
     for (int i = 1; i <= 4; ++i) {
-        const double value = static_cast<double>(5 * i) * calc_unit::scale;
+        const double value = static_cast<double>(5 * i) * chain.scale;
         const QString label = QString::fromStdString(calc_unit::formatFloat("#0.#", value));
         canvas.TextOut(labelStepPx * i + 27, 7, label);
         canvas.TextOut(27, labelStepPx * i + 9, label);
     }
 }
 
-void drawSupports(TCanvas &canvas) {
-    const int bx = 24 + calc_unit::basePx;
+void drawSupports(TCanvas &canvas, const calc_unit::TChain &chain) {
+    const int bx = originPx + chain.basePx;
     canvas.Pen = {colours::black, 1};
     canvas.Brush = {colours::black, TBrushStyle::bsSolid};
     canvas.Rectangle(14, 14, 34, 34);
@@ -117,36 +117,36 @@ void drawJoint(TCanvas &canvas, int x, int y) {
     canvas.Ellipse(x - 5, y - 5, x + 5, y + 5);
 }
 
-void drawBars(TCanvas &canvas) {
+void drawBars(TCanvas &canvas, const calc_unit::TChain &chain) {
     canvas.Pen = {colours::black, 15};
     canvas.Brush.Color = colours::white;
-    canvas.MoveTo(24, 24);
-    JointWalk bar;
-    for (int k = 1; k <= calc_unit::lineCount; ++k) {
+    canvas.MoveTo(originPx, originPx);
+    JointWalk bar(chain);
+    for (int k = 1; k <= chain.lineCount; ++k) {
         const QPoint p = bar.next(k);
         canvas.LineTo(p.x(), p.y());
     }
     canvas.Pen.Width = 1;
-    drawJoint(canvas, 24, 24);
-    JointWalk joint;
-    for (int k = 1; k <= calc_unit::lineCount; ++k) {
+    drawJoint(canvas, originPx, originPx);
+    JointWalk joint(chain);
+    for (int k = 1; k <= chain.lineCount; ++k) {
         const QPoint p = joint.next(k);
         drawJoint(canvas, p.x(), p.y());
     }
 }
 
-void drawLinesLoads(TCanvas &canvas) {
+void drawLinesLoads(TCanvas &canvas, const calc_unit::TChain &chain) {
     canvas.Font.Color = colours::black;
-    canvas.Font.Name = QStringLiteral("arial");
+    canvas.Font.Name = textFace;
     canvas.Pen = {colours::black, 2};
-    canvas.MoveTo(24, 24);
-    JointWalk line;
-    for (int k = 1; k <= calc_unit::lineCount; ++k) {
+    canvas.MoveTo(originPx, originPx);
+    JointWalk line(chain);
+    for (int k = 1; k <= chain.lineCount; ++k) {
         const QPoint p = line.next(k);
         canvas.LineTo(p.x(), p.y());
     }
-    JointWalk joint;
-    for (int j = 1; j < calc_unit::lineCount; ++j) {
+    JointWalk joint(chain);
+    for (int j = 1; j < chain.lineCount; ++j) {
         canvas.Pen.Width = 1;
         canvas.Font.Height = 16;
         canvas.Font.Bold = false;
@@ -165,7 +165,7 @@ void drawLinesLoads(TCanvas &canvas) {
         canvas.Font.Height = 24;
         canvas.Font.Bold = true;
         const QString text = QString::fromStdString(
-            calc_unit::formatFloat("#.##", calc_unit::loads[static_cast<std::size_t>(j)]));
+            calc_unit::formatFloat("#.##", chain.loads[static_cast<std::size_t>(j)]));
         const int w = canvas.TextWidth(text);
         const int h = canvas.TextHeight(text);
         canvas.Brush.Style = TBrushStyle::bsClear;
@@ -175,13 +175,15 @@ void drawLinesLoads(TCanvas &canvas) {
     }
 }
 
-void drawDiagram(TCanvas &canvas, int width, int height) {
-    drawGrid(canvas, width, height);
-    drawSupports(canvas);
-    if (calc_unit::loadsMode)
-        drawLinesLoads(canvas);
-    else
-        drawBars(canvas);
+void drawDiagram(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height) {
+    drawGrid(canvas, chain, width, height);
+    drawSupports(canvas, chain);
+    if (chain.loadsMode) {
+        drawLinesLoads(canvas, chain);
+    } else {
+        // The bars' joint discs are filled: they keep the solid brush the supports leave.
+        drawBars(canvas, chain);
+    }
 }
 
 }  // namespace Unit1

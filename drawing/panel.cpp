@@ -1,5 +1,4 @@
 #include "Unit1_drawing.h"
-#include "calc_unit.h"
 #include "colours.h"
 #include "format.h"
 
@@ -20,16 +19,16 @@ constexpr int infoStep = 20;
 
 /// Theta written with the Greek letter of the text face: there is no "symbol" face whose q
 /// would draw as theta here, and the Liberation faces carry the Greek block.
-const QString thetaLabel = QStringLiteral(u"\u03b8    = ");
+constexpr QStringView thetaLabel = u"\u03b8    = ";
 
 void setStyle(TCanvas &canvas, bool bold) {
-    canvas.Font.Name = QStringLiteral("arial");
+    canvas.Font.Name = textFace;
     canvas.Font.Bold = bold;
 }
 
 /// One value line: the label at the left, the number on the decimal point, then the next line.
-void writeValueLine(TCanvas &canvas, int &y, const QString &label, double value) {
-    canvas.TextOut(labelX, y, label);
+void writeValueLine(TCanvas &canvas, int &y, QStringView label, double value) {
+    canvas.TextOut(labelX, y, label.toString());
     writeNumber(canvas, y, value);
     y += valueStep;
 }
@@ -43,38 +42,36 @@ void writeNumber(TCanvas &canvas, int y, double value) {
     canvas.TextOut(pointX - canvas.TextWidth(left), y, left);
 }
 
-void showInfoLines(TCanvas &canvas) {
+void showInfoLines(TCanvas &canvas, const calc_unit::TInfoLog &log) {
     canvas.Font.Height = 20;
     canvas.Font.Bold = false;
     canvas.Brush.Style = TBrushStyle::bsClear;
     int y = 50;
-    const auto write = [&](int i) {
-        canvas.TextOut(5, y, QString::fromStdString(calc_unit::infoLines[std::size_t(i)]));
+    for (const std::string &line : log.lines()) {
+        canvas.TextOut(5, y, QString::fromStdString(line));
         y += infoStep;
-    };
-    if (calc_unit::infoWrapped)
-        for (int i = calc_unit::infoCount + 1; i <= calc_unit::infoSize; ++i) write(i);
-    for (int i = 1; i <= calc_unit::infoCount; ++i) write(i);
+    }
 }
 
-void paintResults(TCanvas &canvas, int width, int height, const QString &elapsedText) {
+void paintResults(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height,
+                  const QString &elapsedText) {
     canvas.Brush = {colours::white, TBrushStyle::bsSolid};
     canvas.FillRect(0, 0, width, height);
     canvas.Font.Color = colours::black;
     canvas.Font.Height = 20;
     setStyle(canvas, true);
 
-    if (!calc_unit::solved) {
+    if (!chain.solved) {
         canvas.Pen = {colours::red, 3};
         canvas.Rectangle(5, 5, 180, 45);
         canvas.TextOut(30, 10, QStringLiteral("limits exceeded"));
-        if (calc_unit::processInfo) showInfoLines(canvas);
+        if (chain.processInfo) showInfoLines(canvas, chain.info);
         return;
     }
 
     int y = 0;
-    for (int r = 1; r <= calc_unit::lineCount; ++r) {
-        const calc_unit::TVector v = calc_unit::vectors[static_cast<std::size_t>(r)];
+    for (int r = 1; r <= chain.lineCount; ++r) {
+        const calc_unit::TVector v = chain.vectors[static_cast<std::size_t>(r)];
         setStyle(canvas, true);
         canvas.TextOut(labelX, y, QStringLiteral("vector[%1]").arg(r));
         y += headingStep;
@@ -83,8 +80,8 @@ void paintResults(TCanvas &canvas, int width, int height, const QString &elapsed
         writeValueLine(canvas, y, QStringLiteral("dy = "), v.y);
         writeValueLine(canvas, y, thetaLabel, calc_unit::slopeDeg(v));
     }
-    for (int r = 1; r < calc_unit::lineCount; ++r) {
-        const calc_unit::TVector p = calc_unit::jointPos(r);
+    for (int r = 1; r < chain.lineCount; ++r) {
+        const calc_unit::TVector p = calc_unit::jointPos(chain, r);
         setStyle(canvas, true);
         canvas.TextOut(labelX, y, QStringLiteral("position[%1]").arg(r));
         setStyle(canvas, false);
@@ -93,9 +90,8 @@ void paintResults(TCanvas &canvas, int width, int height, const QString &elapsed
         writeValueLine(canvas, y, QStringLiteral("Y = "), p.y);
     }
     y += 20;
-    canvas.TextOut(
-        labelX, y,
-        QStringLiteral("loopcount=%1").arg(calc_unit::loopBudget - calc_unit::loopsLeft));
+    canvas.TextOut(labelX, y,
+                   QStringLiteral("loopcount=%1").arg(calc_unit::loopBudget - chain.loopsLeft));
     canvas.TextOut(labelX, 800, QStringLiteral("time"));
     canvas.TextOut(labelX, 820, elapsedText + QStringLiteral(" usec."));
 }

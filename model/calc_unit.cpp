@@ -4,26 +4,10 @@
 #include <cmath>
 #include <string>
 
+#include "calc_unit_internal.h"
 #include "format.h"
 
 namespace calc_unit {
-
-bool loadsMode = false;
-std::uint8_t lineCount = 0;
-double base = 0;
-std::array<double, maxLines + 1> lineLen{};
-std::array<double, maxLines> loads{};
-std::array<TVector, maxLines + 1> vectors{};
-double angleLo = 0;
-double angleHi = 0;
-double scale = 0;
-bool solved = false;
-std::uint16_t loopsLeft = 0;
-bool processInfo = false;
-std::array<std::string, infoSize + 1> infoLines{};
-std::uint8_t infoCount = 0;
-bool infoWrapped = false;
-std::uint16_t basePx = 0;
 
 namespace {
 
@@ -44,9 +28,13 @@ constexpr double startExtra = 0.01;
 constexpr double shapeTolerance = 1e-6;
 constexpr double scaleFactor = 0.05;
 constexpr double maxBasePx = 65535.0;
+/// Share of the chain's length that the base must stay above.
+constexpr long double baseDownShare = 0.39L;
+/// Bases that the chain's length must stay below.
+constexpr long double lineUpBases = 3.0L;
 
-int usedLines() {
-    return lineCount == 3 ? 3 : 4;
+int usedLines(const TChain &c) {
+    return c.lineCount == 3 ? 3 : 4;
 }
 
 bool isFinite(TVector v) {
@@ -60,29 +48,30 @@ double barLoad(double a, double b) {
 }
 
 // A rejected layout's group: the two compared values, the broken condition, a blank line.
-void logRejection(const std::string &first, const std::string &second, std::string_view broken) {
-    addInfo(first);
-    addInfo(second);
-    addInfo(broken);
-    addInfo("");
+void logRejection(TChain &c, const std::string &first, const std::string &second,
+                  std::string_view broken) {
+    addInfo(c, first);
+    addInfo(c, second);
+    addInfo(c, broken);
+    addInfo(c, "");
 }
 
 // Checks a shape that a solver accepted: every used segment keeps its length, and none leans
 // back toward support 1 (a chain can only pull). The first failure clears `solved`.
-void checkShape() {
-    const int n = usedLines();
+void checkShape(TChain &c) {
+    const int n = usedLines(c);
     for (int i = 1; i <= n; ++i) {
-        const double tolerance = shapeTolerance * lineLen[i];
-        if (!(std::fabs(std::hypot(vectors[i].x, vectors[i].y) - lineLen[i]) <= tolerance)) {
-            solved = false;
-            if (processInfo) addInfo("line " + std::to_string(i) + " length not kept");
+        const double tolerance = shapeTolerance * c.lineLen[i];
+        if (!(std::fabs(std::hypot(c.vectors[i].x, c.vectors[i].y) - c.lineLen[i]) <= tolerance)) {
+            c.solved = false;
+            if (c.processInfo) addInfo(c, "line " + std::to_string(i) + " length not kept");
             return;
         }
     }
     for (int i = 1; i <= n; ++i) {
-        if (!(vectors[i].x >= -shapeTolerance * lineLen[i])) {
-            solved = false;
-            if (processInfo) addInfo("line " + std::to_string(i) + " leans back");
+        if (!(c.vectors[i].x >= -shapeTolerance * c.lineLen[i])) {
+            c.solved = false;
+            if (c.processInfo) addInfo(c, "line " + std::to_string(i) + " leans back");
             return;
         }
     }
@@ -105,49 +94,47 @@ void adjustAngle(double &angle, double &step, bool &lastUp, bool up, Place place
     }
 }
 
-// Library code that leaves the upper halves of the AVX registers in use (the Qt GUI start-up
-// does) makes every later SSE instruction pay a transition penalty, several times the cost of a
-// whole solve; clearing them first keeps the timed solve at its own speed.
-#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
-__attribute__((target("avx"))) void clearUpperVectorState() {
-    __builtin_ia32_vzeroupper();
-}
-
-void cleanVectorUnit() {
-    static const bool hasAvx = __builtin_cpu_supports("avx");
-    if (hasAvx) clearUpperVectorState();
-}
-#else
-void cleanVectorUnit() {}
-#endif
-
 }  // namespace
 
-void loadDefaults() {
-    for (int i = 1; i <= lineCount; ++i) lineLen[i] = defaultLines[lineCount == 3 ? i : i + 3];
-    for (int i = 1; i <= lineCount - 1; ++i) loads[i] = 1.0;
-}
-
-void resetBase() {
-    base = defaultBase;
-    scale = defaultScale;
-    basePx = static_cast<std::uint16_t>(std::nearbyint(base * squarePx));
-}
-
-void clearInfo() {
+void TInfoLog::clear() {
     for (int i = 1; i <= infoSize; ++i) infoLines[i].clear();
     infoCount = 0;
     infoWrapped = false;
 }
 
-void addInfo(std::string_view s) {
-    if (!processInfo) return;
+void TInfoLog::add(std::string_view s) {
     if (infoCount == infoSize) {
         infoWrapped = true;
         infoCount = 0;
     }
     ++infoCount;
     infoLines[infoCount] = s;
+}
+
+// Once wrapped, the oldest line sits in the slot after the newest.
+const std::string &TInfoLog::Lines::iterator::operator*() const {
+    const int first = log_->infoWrapped ? log_->infoCount : 0;
+    return log_->infoLines[(first + at_) % infoSize + 1];
+}
+
+void loadDefaults(TChain &chain) {
+    const int n = chain.lineCount;
+    for (int i = 1; i <= n; ++i) chain.lineLen[i] = defaultLines[n == 3 ? i : i + 3];
+    for (int i = 1; i <= n - 1; ++i) chain.loads[i] = 1.0;
+}
+
+void resetBase(TChain &chain) {
+    chain.base = defaultBase;
+    chain.scale = defaultScale;
+    chain.basePx = static_cast<std::uint16_t>(std::nearbyint(chain.base * squarePx));
+}
+
+void clearInfo(TChain &chain) {
+    chain.info.clear();
+}
+
+void addInfo(TChain &chain, std::string_view s) {
+    if (chain.processInfo) chain.info.add(s);
 }
 
 std::string degText(double angle) {
@@ -203,7 +190,10 @@ TVector vecAdd(TVector a, TVector b) {
 
 // With joint 1 at or beyond the vertical through support 2 the direction to support 2 is
 // taken quadrant-correct, so the layout stays finite and is judged like any other step.
-void place3(double alpha) {
+void place3(TChain &chain, double alpha) {
+    const auto &lineLen = chain.lineLen;
+    const double base = chain.base;
+    auto &vectors = chain.vectors;
     const double x1 = lineLen[1] * std::cos(alpha);
     const double y1 = lineLen[1] * std::sin(alpha);
     vectors[1] = {x1, y1};
@@ -213,35 +203,41 @@ void place3(double alpha) {
     const double alpha2 = psi + beta;
     vectors[2] = {lineLen[2] * std::cos(alpha2), lineLen[2] * std::sin(alpha2)};
     vectors[3] = {base - (vectors[1].x + vectors[2].x), -(vectors[1].y + vectors[2].y)};
-    solved = true;
+    chain.solved = true;
 }
 
-void solve3() {
-    loopsLeft = loopBudget;
-    const double l1 = lineLen[1];
-    const double l2 = lineLen[2];
-    const double l3 = lineLen[3];
-    const double b = base;
+TBracket startBracket3(const TChain &chain) {
+    const double l1 = chain.lineLen[1];
+    const double l2 = chain.lineLen[2];
+    const double l3 = chain.lineLen[3];
+    const double b = chain.base;
+    TBracket bracket{};
     if ((l1 + l2) * (l1 + l2) < b * b + l3 * l3)
-        angleLo = triAngle(l3, b, l1 + l2);
+        bracket.angleLo = triAngle(l3, b, l1 + l2);
     else
-        angleLo = std::atan(l3 / b) + triAngle(l2, l1, std::sqrt(b * b + l3 * l3));
+        bracket.angleLo = std::atan(l3 / b) + triAngle(l2, l1, std::sqrt(b * b + l3 * l3));
     if ((l2 + l3) * (l2 + l3) < b * b + l1 * l1)
-        angleHi = triAngle(l2 + l3, b, l1);
+        bracket.angleHi = triAngle(l2 + l3, b, l1);
     else
-        angleHi = halfPi;
-    double lo = angleLo;
-    double hi = angleHi;
+        bracket.angleHi = halfPi;
+    return bracket;
+}
+
+void solve3(TChain &chain) {
+    chain.loopsLeft = loopBudget;
+    const TBracket bracket = startBracket3(chain);
+    double lo = bracket.angleLo;
+    double hi = bracket.angleHi;
     bool converged = false;
     do {
         const double mid = (lo + hi) * 0.5;
-        place3(mid);
-        TVector p = vectors[1];
-        TVector q = vectors[2];
-        splitForce(p, q, {0, loads[1]});
-        TVector r2 = vectors[2];
-        TVector s = vectors[3];
-        splitForce(r2, s, {0, loads[2]});
+        place3(chain, mid);
+        TVector p = chain.vectors[1];
+        TVector q = chain.vectors[2];
+        splitForce(p, q, {0, chain.loads[1]});
+        TVector r2 = chain.vectors[2];
+        TVector s = chain.vectors[3];
+        splitForce(r2, s, {0, chain.loads[2]});
         const TVector r = vecAdd(q, r2);
         converged = vecLength(r) < converged3;
         if (!converged) {
@@ -250,71 +246,74 @@ void solve3() {
             else
                 hi = mid;
         }
-        --loopsLeft;
-    } while (!converged && loopsLeft != 0);
-    if (loopsLeft == 0) {
-        solved = false;
-        addInfo("time-out");
+        --chain.loopsLeft;
+    } while (!converged && chain.loopsLeft != 0);
+    if (chain.loopsLeft == 0) {
+        chain.solved = false;
+        addInfo(chain, "time-out");
     }
 }
 
 namespace {
 
-TVector joint1(double A1) {
-    return {lineLen[1] * std::cos(A1), lineLen[1] * std::sin(A1)};
+TVector joint1(const TChain &chain, double A1) {
+    return {chain.lineLen[1] * std::cos(A1), chain.lineLen[1] * std::sin(A1)};
 }
 
-TVector joint3(double A4) {
-    return {base - lineLen[4] * std::cos(A4), lineLen[4] * std::sin(A4)};
+TVector joint3(const TChain &chain, double A4) {
+    return {chain.base - chain.lineLen[4] * std::cos(A4), chain.lineLen[4] * std::sin(A4)};
 }
 
 // place4 with joints 1 and 3 already laid out, so that an adjustment that moves one support
 // angle lays out the other's joint only once.
-bool placeJoints(double A1, double A4, TVector P1, TVector P3) {
-    const double len2 = lineLen[2];
-    const double len3 = lineLen[3];
+bool placeJoints(TChain &chain, double A1, double A4, TVector P1, TVector P3) {
+    const double len2 = chain.lineLen[2];
+    const double len3 = chain.lineLen[3];
     const double x1 = P1.x;
     const double y1 = P1.y;
     const double x3 = P3.x;
     const double y3 = P3.y;
     const double L = std::sqrt((x3 - x1) * (x3 - x1) + (y3 - y1) * (y3 - y1));
     if (!(len2 + len3 >= L)) {
-        if (processInfo)
-            logRejection("L=" + formatFloat("#0.0##", L),
+        if (chain.processInfo)
+            logRejection(chain, "L=" + formatFloat("#0.0##", L),
                          "lines23=" + formatFloat("#0.0##", len2 + len3), "L <= lines 2+3");
         return false;
     }
     const double A2 = angleOf(y3 - y1, x3 - x1) + triAngle(len3, L, len2);
     if (!(A2 <= A1)) {
-        if (processInfo) logRejection("A2=" + degText(A2), "A1=" + degText(A1), "A2 > A1");
+        if (chain.processInfo)
+            logRejection(chain, "A2=" + degText(A2), "A1=" + degText(A1), "A2 > A1");
         return false;
     }
     const double x2 = x1 + len2 * std::cos(A2);
     const double y2 = y1 + len2 * std::sin(A2);
     const double A3 = angleOf(y2 - y3, x3 - x2);
     if (!(A3 <= A4)) {
-        if (processInfo) logRejection("A3=" + degText(A3), "A4=" + degText(A4), "A3 > A4");
+        if (chain.processInfo)
+            logRejection(chain, "A3=" + degText(A3), "A4=" + degText(A4), "A3 > A4");
         return false;
     }
-    vectors[1] = {x1, y1};
-    vectors[2] = {x2 - x1, y2 - y1};
-    vectors[3] = {x3 - x2, y3 - y2};
-    vectors[4] = {base - x3, -y3};
+    chain.vectors[1] = {x1, y1};
+    chain.vectors[2] = {x2 - x1, y2 - y1};
+    chain.vectors[3] = {x3 - x2, y3 - y2};
+    chain.vectors[4] = {chain.base - x3, -y3};
     return true;
 }
 
 }  // namespace
 
-bool place4(double A1, double A4) {
-    return placeJoints(A1, A4, joint1(A1), joint3(A4));
+bool place4(TChain &chain, double A1, double A4) {
+    return placeJoints(chain, A1, A4, joint1(chain, A1), joint3(chain, A4));
 }
 
-void startAngles4(double &A1, double &A4) {
-    solved = false;
-    const double len1 = lineLen[1];
-    const double len2 = lineLen[2];
-    const double len3 = lineLen[3];
-    const double len4 = lineLen[4];
+void startAngles4(TChain &chain, double &A1, double &A4) {
+    chain.solved = false;
+    const double base = chain.base;
+    const double len1 = chain.lineLen[1];
+    const double len2 = chain.lineLen[2];
+    const double len3 = chain.lineLen[3];
+    const double len4 = chain.lineLen[4];
     const double S12 = len1 + len2;
     const double S34 = len3 + len4;
     const bool C1 = S12 * S12 + base * base > S34 * S34;
@@ -337,15 +336,17 @@ void startAngles4(double &A1, double &A4) {
     } else {
         return;
     }
-    solved = place4(A1, A4);
+    chain.solved = place4(chain, A1, A4);
 }
 
-void solve4() {
-    loopsLeft = loopBudget;
+void solve4(TChain &chain) {
+    auto &vectors = chain.vectors;
+    const auto &loads = chain.loads;
+    chain.loopsLeft = loopBudget;
     double A1 = 0;
     double A4 = 0;
-    startAngles4(A1, A4);
-    if (!solved) return;
+    startAngles4(chain, A1, A4);
+    if (!chain.solved) return;
     double stepA1 = firstStep4;
     double stepA4 = firstStep4;
     bool upA1 = true;
@@ -367,51 +368,51 @@ void solve4() {
 
         const bool pass2 = std::fabs(B2) < balanced4;
         if (!pass2) {
-            const TVector P3 = joint3(A4);
+            const TVector P3 = joint3(chain, A4);
             adjustAngle(A1, stepA1, upA1, B2 < 0,
-                        [&](double c) { return placeJoints(c, A4, joint1(c), P3); });
+                        [&](double c) { return placeJoints(chain, c, A4, joint1(chain, c), P3); });
         }
         const bool pass3 = std::fabs(B3) < balanced4;
         if (!pass3) {
-            const TVector P1 = joint1(A1);
+            const TVector P1 = joint1(chain, A1);
             adjustAngle(A4, stepA4, upA4, B3 > 0,
-                        [&](double c) { return placeJoints(A1, c, P1, joint3(c)); });
+                        [&](double c) { return placeJoints(chain, A1, c, P1, joint3(chain, c)); });
         }
-        --loopsLeft;
-        if ((pass2 && pass3) || loopsLeft == 0) break;
+        --chain.loopsLeft;
+        if ((pass2 && pass3) || chain.loopsLeft == 0) break;
     }
-    if (loopsLeft != 0) return;
-    solved = false;
-    addInfo("time-out");
+    if (chain.loopsLeft != 0) return;
+    chain.solved = false;
+    addInfo(chain, "time-out");
 }
 
 // No non-finite number leaves a solve: a solver that produced one (only extreme inputs, whose
 // squares overflow, can) is reported as not solved and the vectors from before it are kept.
-void solveChain() {
-    cleanVectorUnit();
-    const std::array<TVector, maxLines + 1> before = vectors;
-    if (!loadsMode) {
-        loads[1] = barLoad(lineLen[1], lineLen[2]);
-        loads[2] = barLoad(lineLen[2], lineLen[3]);
-        if (lineCount == 4) loads[3] = barLoad(lineLen[3], lineLen[4]);
+void solveChain(TChain &chain) {
+    const std::array<TVector, maxLines + 1> before = chain.vectors;
+    if (!chain.loadsMode) {
+        chain.loads[1] = barLoad(chain.lineLen[1], chain.lineLen[2]);
+        chain.loads[2] = barLoad(chain.lineLen[2], chain.lineLen[3]);
+        if (chain.lineCount == 4) chain.loads[3] = barLoad(chain.lineLen[3], chain.lineLen[4]);
     }
-    if (lineCount == 3)
-        solve3();
+    if (chain.lineCount == 3)
+        solve3(chain);
     else
-        solve4();
-    if (solved) checkShape();
-    const int n = usedLines();
+        solve4(chain);
+    if (chain.solved) checkShape(chain);
+    const int n = usedLines(chain);
     for (int i = 1; i <= n; ++i) {
-        if (isFinite(vectors[i])) continue;
-        solved = false;
-        for (int k = 1; k <= n; ++k) vectors[k] = isFinite(before[k]) ? before[k] : TVector{0, 0};
+        if (isFinite(chain.vectors[i])) continue;
+        chain.solved = false;
+        for (int k = 1; k <= n; ++k)
+            chain.vectors[k] = isFinite(before[k]) ? before[k] : TVector{0, 0};
         break;
     }
 }
 
-TVector jointPos(int k) {
+TVector jointPos(const TChain &chain, int k) {
     TVector p{0, 0};
-    for (int i = 1; i <= k; ++i) p = {p.x + vectors[i].x, p.y + vectors[i].y};
+    for (int i = 1; i <= k; ++i) p = {p.x + chain.vectors[i].x, p.y + chain.vectors[i].y};
     return p;
 }
 
@@ -432,12 +433,61 @@ std::uint8_t scaleIndex(double b) {
 
 // Beyond the table (a base above 1000) the scale holds at its largest value, and basePx
 // saturates at the largest pixel count it can hold.
-void setBase(double b) {
+void setBase(TChain &chain, double b) {
     const std::uint8_t i = scaleIndex(b);
-    scale = deltas[i == 0 ? deltas.size() - 1 : i];
-    base = b;
-    basePx =
-        static_cast<std::uint16_t>(std::min(std::nearbyint(base / scale * squarePx), maxBasePx));
+    chain.scale = deltas[i == 0 ? deltas.size() - 1 : i];
+    chain.base = b;
+    chain.basePx = static_cast<std::uint16_t>(
+        std::min(std::nearbyint(chain.base / chain.scale * squarePx), maxBasePx));
+}
+
+// The limits compare in extended precision, so that a sum or a multiple of the step that lies
+// exactly on a limit is judged by its exact value.
+double lineSum(const TChain &chain) {
+    double sum = 0;
+    for (int i = 1; i <= chain.lineCount; ++i)
+        sum = static_cast<double>(static_cast<long double>(sum) + chain.lineLen[i]);
+    return sum;
+}
+
+double snap(double value, double step) {
+    const long double whole = std::trunc(static_cast<long double>(value) / step + 1e-6L);
+    return static_cast<double>(step * whole);
+}
+
+double stepped(double old, double step, int direction) {
+    const auto raw = static_cast<double>(static_cast<long double>(old) +
+                                         direction * static_cast<long double>(step));
+    return snap(raw, step);
+}
+
+bool baseDownAllowed(const TChain &chain, double newBase) {
+    return baseDownShare * lineSum(chain) < newBase;
+}
+
+// A base above 1000 has no scale in the table: the step is refused, so that the scale stays
+// one of the step values and the second support stays inside the diagram.
+bool baseUpAllowed(const TChain &chain, double newBase, double step) {
+    return newBase < static_cast<long double>(lineSum(chain)) - 2.0L * step &&
+           scaleIndex(newBase) > 0;
+}
+
+bool lineUpAllowed(const TChain &chain, double newLen, double step) {
+    return newLen < chain.base &&
+           static_cast<long double>(lineSum(chain)) + step < lineUpBases * chain.base;
+}
+
+bool lineDownAllowed(const TChain &chain, double newLen, double step) {
+    return newLen >= chain.scale && static_cast<long double>(chain.base) + step <=
+                                        static_cast<long double>(lineSum(chain)) - step;
+}
+
+bool loadUpAllowed(double newLoad) {
+    return newLoad <= maxLoad;
+}
+
+bool loadDownAllowed(double newLoad, double step) {
+    return newLoad >= step;
 }
 
 }  // namespace calc_unit

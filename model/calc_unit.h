@@ -1,12 +1,14 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <string>
 #include <string_view>
 
-// The chain model: one chain held in module-level state, the process-info log, the geometry
-// primitives, the two equilibrium solvers and the dispatch between them.
+// The chain model: a chain as a value, its process-info log, the geometry primitives, the two
+// equilibrium solvers and the dispatch between them, and the limits of a value step.
 // Frame: support 1 at (0, 0), support 2 at (base, 0), x to the right, y downward, angles in
 // radians from +x towards +y. Arrays are indexed from 1 like the segments and joints they
 // describe; element 0 is never used.
@@ -33,46 +35,104 @@ inline constexpr int squarePx = 48;
 /// 180 / pi, for the degree texts.
 inline constexpr double degPerRad = 57.29577951308232;
 
-/// True: weightless lines with user loads; false: bars whose weight equals their length.
-extern bool loadsMode;
-/// Number of segments, 3 or 4.
-extern std::uint8_t lineCount;
-/// Distance between the supports, model units, > 0.
-extern double base;
-/// Segment lengths 1..lineCount, model units.
-extern std::array<double, maxLines + 1> lineLen;
-/// Loads at joints 1..lineCount-1, force units in which a bar of length L weighs L.
-extern std::array<double, maxLines> loads;
-/// Solved segment vectors 1..lineCount, each from its start joint to its end joint.
-extern std::array<TVector, maxLines + 1> vectors;
-/// Starting bracket of segment 1's angle in the three-segment solver, radians.
-extern double angleLo;
-extern double angleHi;
-/// Model units per grid square; always one of `deltas`.
-extern double scale;
-/// The last solve produced a valid shape.
-extern bool solved;
-/// Iterations left of the last solve's budget.
-extern std::uint16_t loopsLeft;
-/// Process-info logging is on.
-extern bool processInfo;
-/// Log entries 1..20; empty strings are entries too.
-extern std::array<std::string, infoSize + 1> infoLines;
-/// Index of the newest log entry, 0 when the log is empty.
-extern std::uint8_t infoCount;
-/// A 21st entry has arrived since the log was emptied.
-extern bool infoWrapped;
-/// Distance between the supports in diagram pixels: base / scale * 48, ties to even.
-extern std::uint16_t basePx;
+/// The process-info log: the newest `infoSize` lines, read back oldest first.
+class TInfoLog {
+  public:
+    /// Forgets every line.
+    void clear();
+    /// Appends s, overwriting the oldest line once the ring is full.
+    void add(std::string_view s);
 
-/// Default lengths and unit loads for the current lineCount; further entries are kept.
-void loadDefaults();
+    /// The lines held, oldest first.
+    class Lines {
+      public:
+        class iterator {
+          public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = std::string;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const std::string *;
+            using reference = const std::string &;
+            iterator() = default;
+            reference operator*() const;
+            iterator &operator++() {
+                ++at_;
+                return *this;
+            }
+            iterator operator++(int) {
+                iterator old = *this;
+                ++at_;
+                return old;
+            }
+            bool operator==(const iterator &) const = default;
+
+          private:
+            friend class Lines;
+            iterator(const TInfoLog *log, int at) : log_(log), at_(at) {}
+            const TInfoLog *log_ = nullptr;
+            int at_ = 0;  ///< 0 is the oldest line
+        };
+        iterator begin() const { return {log_, 0}; }
+        iterator end() const { return {log_, log_->size()}; }
+
+      private:
+        friend class TInfoLog;
+        explicit Lines(const TInfoLog *log) : log_(log) {}
+        const TInfoLog *log_;
+    };
+
+    /// The one reader of the log: its lines, oldest first.
+    Lines lines() const { return Lines(this); }
+    /// Number of lines held, 0..infoSize.
+    int size() const { return infoWrapped ? infoSize : infoCount; }
+    bool empty() const { return size() == 0; }
+
+  private:
+    /// Slots 1..infoSize; empty strings are entries too.
+    std::array<std::string, infoSize + 1> infoLines{};
+    /// Slot of the newest line, 0 when the log is empty.
+    std::uint8_t infoCount = 0;
+    /// A line has been overwritten since the log was emptied.
+    bool infoWrapped = false;
+};
+
+/// One chain: its inputs, the drawing scale that goes with its base, and the results of the
+/// last solve. A default chain is the start-up chain (three lines of 10 on base 20, unit loads).
+struct TChain {
+    /// True: weightless lines with user loads; false: bars whose weight equals their length.
+    bool loadsMode = true;
+    /// Number of segments, 3 or 4.
+    std::uint8_t lineCount = 3;
+    /// Distance between the supports, model units, > 0.
+    double base = 20;
+    /// Model units per grid square; always one of `deltas`.
+    double scale = 1;
+    /// Distance between the supports in diagram pixels: base / scale * 48, ties to even.
+    std::uint16_t basePx = 960;
+    /// Segment lengths 1..lineCount, model units.
+    std::array<double, maxLines + 1> lineLen{0, 10, 10, 10, 0};
+    /// Loads at joints 1..lineCount-1, force units in which a bar of length L weighs L.
+    std::array<double, maxLines> loads{0, 1, 1, 0};
+    /// Process-info logging is on.
+    bool processInfo = false;
+    /// Solved segment vectors 1..lineCount, each from its start joint to its end joint.
+    std::array<TVector, maxLines + 1> vectors{};
+    /// The last solve produced a valid shape.
+    bool solved = false;
+    /// Iterations left of the last solve's budget.
+    std::uint16_t loopsLeft = 0;
+    /// Why the last solve failed, when processInfo is on.
+    TInfoLog info;
+};
+
+/// Default lengths and unit loads for chain.lineCount; further entries are kept.
+void loadDefaults(TChain &chain);
 /// base 20, scale 1, basePx 960.
-void resetBase();
-/// Empties the log.
-void clearInfo();
-/// Appends s to the log (overwriting the oldest entry once full); no-op while logging is off.
-void addInfo(std::string_view s);
+void resetBase(TChain &chain);
+/// Empties the chain's log.
+void clearInfo(TChain &chain);
+/// Appends s to the chain's log; no-op while its processInfo is off.
+void addInfo(TChain &chain, std::string_view s);
 /// An angle in radians as degrees with one decimal ("#0.0").
 std::string degText(double angle);
 
@@ -87,27 +147,52 @@ double vecLength(TVector v);
 /// Component-wise sum.
 TVector vecAdd(TVector a, TVector b);
 
-/// Lays out three segments for segment 1 at angle alpha (radians); sets solved.
-void place3(double alpha);
 /// Bisects segment 1's angle until segment 2 carries one force; at most 1000 steps.
-void solve3();
-/// Lays out four segments for the support angles A1 and A4; false (and a log group) if invalid.
-bool place4(double A1, double A4);
-/// Chooses and places the first pair of support angles; sets solved.
-void startAngles4(double &A1, double &A4);
-/// Adjusts A1 and A4 until segments 2 and 3 balance; at most 1000 iterations.
-void solve4();
+void solve3(TChain &chain);
+/// Adjusts the support angles until segments 2 and 3 balance; at most 1000 iterations.
+void solve4(TChain &chain);
 /// Bars to loads, then the solver for lineCount, then the check of the solved shape.
-void solveChain();
+void solveChain(TChain &chain);
 
 /// Position of joint k (0..lineCount) from support 1 as running sums of vectors, model units.
-TVector jointPos(int k);
+TVector jointPos(const TChain &chain, int k);
 /// Slope of a segment as the results panel shows it: atan(y / x) in degrees, -90..90.
 double slopeDeg(TVector v);
 
 /// Index of the smallest step value not below b * 0.05; 0 when there is none (b > 1000).
 std::uint8_t scaleIndex(double b);
 /// Stores a new base with the scale and basePx that go with it; past 1000 the scale stays 50.
-void setBase(double b);
+void setBase(TChain &chain, double b);
+
+// ---- the limits of a value step ----
+// A step that breaks one of these is refused: the chain keeps its value and is not solved.
+// Each takes the candidate value (already snapped to the step) and the chain as it stands.
+
+/// The largest load a step may reach.
+inline constexpr double maxLoad = 50;
+
+/// Sum of the used segment lengths, model units, added in extended precision.
+double lineSum(const TChain &chain);
+/// value cut down to a whole multiple of step, a quotient within 1e-6 below a whole number
+/// counting as that number.
+double snap(double value, double step);
+/// The snapped candidate one step up (direction +1) or down (-1) from old.
+double stepped(double old, double step, int direction);
+/// A shorter base stays above 0.39 of the chain's length, so the chain never hangs deeper than
+/// the diagram shows.
+bool baseDownAllowed(const TChain &chain, double newBase);
+/// A longer base stays two steps short of the chain's length, so the chain never pulls taut,
+/// and within the scale table (at most 1000), so the second support stays on the diagram.
+bool baseUpAllowed(const TChain &chain, double newBase, double step);
+/// A longer segment stays shorter than the base, and the chain with one more step shorter than
+/// three bases.
+bool lineUpAllowed(const TChain &chain, double newLen, double step);
+/// A shorter segment stays at least one scale unit long, and the chain stays a step longer than
+/// the base plus a step.
+bool lineDownAllowed(const TChain &chain, double newLen, double step);
+/// A heavier load stays at most maxLoad.
+bool loadUpAllowed(double newLoad);
+/// A lighter load stays at least one step.
+bool loadDownAllowed(double newLoad, double step);
 
 }  // namespace calc_unit

@@ -69,7 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         for (const char *key : {"loads", "vectors", "joints", "angles"})
             check(answer[key].isArray() && allFinite(answer[key]));
         check(allFinite(answer["elapsed_us"]));
-        check(answer["loops"].toInt() >= 0 && answer["loops"].toInt() <= 1000);
+        check(answer["loops"].toInt() >= 0 && answer["loops"].toInt() <= calc_unit::loopBudget);
     }
     return 0;
 }

@@ -61,17 +61,13 @@ QJsonArray vectorArray(calc_unit::TVector v) {
     return QJsonArray{v.x, v.y};
 }
 
-/// The log as the results panel lists it: oldest entry first.
-QJsonArray logArray() {
+QJsonArray logArray(const calc_unit::TInfoLog &log) {
     QJsonArray lines;
-    auto add = [&lines](int i) { lines.append(QString::fromStdString(calc_unit::infoLines[i])); };
-    if (calc_unit::infoWrapped)
-        for (int i = calc_unit::infoCount + 1; i <= calc_unit::infoSize; ++i) add(i);
-    for (int i = 1; i <= calc_unit::infoCount; ++i) add(i);
+    for (const std::string &line : log.lines()) lines.append(QString::fromStdString(line));
     return lines;
 }
 
-/// Draws one picture of the current state into a fresh image and hands it to write.
+/// Draws one picture into a fresh image and hands it to write.
 template <typename Draw>
 bool writePicture(const std::string &path, int width, int height, TPictureWriter write, Draw draw) {
     QImage image(width, height, QImage::Format_RGB32);
@@ -108,18 +104,20 @@ bool isSkipped(std::string_view line) {
     return first == line.size() || line[first] == '#';
 }
 
-std::string parseChainLine(std::string_view line, TChainLine &chain) {
-    chain = TChainLine{};
+std::string parseChainLine(std::string_view text, TChainLine &line) {
+    line = TChainLine{};
+    calc_unit::TChain &chain = line.chain;
+    double base = 0;
     std::array<bool, keys.size()> seen{};
     std::vector<double> lengths;
     std::vector<double> loadList;
     while (true) {
-        while (!line.empty() && isBlank(line.front())) line.remove_prefix(1);
-        if (line.empty()) break;
+        while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+        if (text.empty()) break;
         std::size_t end = 0;
-        while (end < line.size() && !isBlank(line[end])) ++end;
-        const std::string_view word = line.substr(0, end);
-        line.remove_prefix(end);
+        while (end < text.size() && !isBlank(text[end])) ++end;
+        const std::string_view word = text.substr(0, end);
+        text.remove_prefix(end);
 
         const std::size_t equals = word.find('=');
         if (equals == std::string_view::npos) return "word " + quoted(word) + " is not key=value";
@@ -141,7 +139,7 @@ std::string parseChainLine(std::string_view line, TChainLine &chain) {
                 return "info: " + quoted(value) + " is not on or off";
             chain.processInfo = value == "on";
         } else if (key == "base") {
-            if (!parsePositive(value, chain.base))
+            if (!parsePositive(value, base))
                 return "base: " + quoted(value) + " is not a finite positive number";
         } else if (key == "lengths") {
             wrong = parseList(key, value, lengths);
@@ -149,7 +147,7 @@ std::string parseChainLine(std::string_view line, TChainLine &chain) {
             wrong = parseList(key, value, loadList);
         } else {
             if (value.empty()) return std::string(key) + ": empty path";
-            (key == "diagram" ? chain.diagramPath : chain.panelPath) = value;
+            (key == "diagram" ? line.diagramPath : line.panelPath) = value;
         }
         if (!wrong.empty()) return wrong;
     }
@@ -169,7 +167,8 @@ std::string parseChainLine(std::string_view line, TChainLine &chain) {
     } else if (seen[3]) {
         return "loads are not allowed in bars mode";
     }
-    if (calc_unit::scaleIndex(chain.base) == 0) return "base above 1000 has no drawing scale";
+    if (calc_unit::scaleIndex(base) == 0) return "base above 1000 has no drawing scale";
+    calc_unit::setBase(chain, base);
     return {};
 }
 
@@ -183,57 +182,49 @@ QJsonObject errorAnswer(int lineNo, std::string_view what) {
         {"error", QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()))}};
 }
 
-QJsonObject solveChainLine(int lineNo, const TChainLine &chain, Tkor7Timer &timer,
+QJsonObject solveChainLine(int lineNo, const TChainLine &line, Tkor7Timer &timer,
                            TPictureWriter write) {
     using namespace calc_unit;
-    loadsMode = chain.loadsMode;
-    lineCount = chain.lineCount;
-    lineLen = chain.lineLen;
-    loads = chain.loads;
-    processInfo = chain.processInfo;
-    // A four-segment solve that rejects its start leaves the vectors as they were; clearing
-    // them keeps every answer independent of the lines before it.
-    vectors = {};
-    setBase(chain.base);
-    clearInfo();
+    TChain chain = line.chain;
     timer.Start();
-    solveChain();
+    solveChain(chain);
     timer.Stop();
 
-    if (!chain.diagramPath.empty() &&
-        !writePicture(chain.diagramPath, Unit1::diagramWidth, Unit1::diagramHeight, write,
-                      [](Unit1::TCanvas &canvas) {
-                          Unit1::drawDiagram(canvas, Unit1::diagramWidth, Unit1::diagramHeight);
+    if (!line.diagramPath.empty() &&
+        !writePicture(line.diagramPath, Unit1::diagramWidth, Unit1::diagramHeight, write,
+                      [&chain](Unit1::TCanvas &canvas) {
+                          Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth,
+                                             Unit1::diagramHeight);
                       }))
         return errorAnswer(
-            lineNo, "cannot write diagram to " + quoted(chain.diagramPath, std::string::npos));
-    if (!chain.panelPath.empty() &&
-        !writePicture(chain.panelPath, Unit1::panelWidth, Unit1::panelHeight, write,
-                      [&timer](Unit1::TCanvas &canvas) {
-                          Unit1::paintResults(canvas, Unit1::panelWidth, Unit1::panelHeight,
+            lineNo, "cannot write diagram to " + quoted(line.diagramPath, std::string::npos));
+    if (!line.panelPath.empty() &&
+        !writePicture(line.panelPath, Unit1::panelWidth, Unit1::panelHeight, write,
+                      [&chain, &timer](Unit1::TCanvas &canvas) {
+                          Unit1::paintResults(canvas, chain, Unit1::panelWidth, Unit1::panelHeight,
                                               timer.ElapsedText());
                       }))
         return errorAnswer(lineNo,
-                           "cannot write panel to " + quoted(chain.panelPath, std::string::npos));
+                           "cannot write panel to " + quoted(line.panelPath, std::string::npos));
 
     QJsonArray usedLoads, vectorList, joints, angles;
-    for (int i = 1; i < lineCount; ++i) {
-        usedLoads.append(loads[i]);
-        joints.append(vectorArray(jointPos(i)));
+    for (int i = 1; i < chain.lineCount; ++i) {
+        usedLoads.append(chain.loads[i]);
+        joints.append(vectorArray(jointPos(chain, i)));
     }
-    for (int i = 1; i <= lineCount; ++i) {
-        vectorList.append(vectorArray(vectors[i]));
-        angles.append(slopeDeg(vectors[i]));
+    for (int i = 1; i <= chain.lineCount; ++i) {
+        vectorList.append(vectorArray(chain.vectors[i]));
+        angles.append(slopeDeg(chain.vectors[i]));
     }
     return QJsonObject{{"line", lineNo},
-                       {"solved", solved},
-                       {"loops", loopBudget - loopsLeft},
+                       {"solved", chain.solved},
+                       {"loops", loopBudget - chain.loopsLeft},
                        {"loads", usedLoads},
                        {"vectors", vectorList},
                        {"joints", joints},
                        {"angles", angles},
                        {"elapsed_us", timer.Elapsed()},
-                       {"log", logArray()}};
+                       {"log", logArray(chain.info)}};
 }
 
 int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer, TPictureWriter write) {
@@ -241,7 +232,7 @@ int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer, TPicture
     int lineNo = 0;
     std::string line;
     bool tooLong = false;
-    TChainLine chain;
+    TChainLine parsed;
     while (readLine(in, line, tooLong)) {
         ++lineNo;
         QJsonObject answer;
@@ -250,10 +241,10 @@ int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer, TPicture
                 errorAnswer(lineNo, "line longer than " + std::to_string(maxLineBytes) + " bytes");
         } else if (isSkipped(line)) {
             continue;
-        } else if (const std::string wrong = parseChainLine(line, chain); !wrong.empty()) {
+        } else if (const std::string wrong = parseChainLine(line, parsed); !wrong.empty()) {
             answer = errorAnswer(lineNo, wrong);
         } else {
-            answer = solveChainLine(lineNo, chain, timer, write);
+            answer = solveChainLine(lineNo, parsed, timer, write);
         }
         if (answer.contains("error")) status = 1;
         out << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << '\n';

@@ -24,14 +24,10 @@ namespace solve_tool {
 /// Longest line kept, in bytes; the rest of a longer line is read and dropped.
 inline constexpr std::size_t maxLineBytes = 65536;
 
-/// One chain as a line describes it; arrays indexed from 1 like the model's.
+/// One chain as a line describes it.
 struct TChainLine {
-    bool loadsMode = true;
-    std::uint8_t lineCount = 0;
-    double base = 0;
-    std::array<double, calc_unit::maxLines + 1> lineLen{};
-    std::array<double, calc_unit::maxLines> loads{};
-    bool processInfo = false;
+    /// The chain's inputs, with the scale that goes with its base; nothing solved yet.
+    calc_unit::TChain chain;
     /// Where to write the pictures as PNG; empty for none.
     std::string diagramPath;
     std::string panelPath;
@@ -45,7 +41,7 @@ bool readLine(std::istream &in, std::string &line, bool &tooLong);
 bool isSkipped(std::string_view line);
 
 /// Reads the words of one line into chain; returns what is wrong with them, empty when nothing.
-std::string parseChainLine(std::string_view line, TChainLine &chain);
+std::string parseChainLine(std::string_view text, TChainLine &line);
 
 /// Writes image to path; false when it cannot. The tool saves PNG files; other writers let a
 /// caller draw without touching the file system.
@@ -53,9 +49,9 @@ using TPictureWriter = bool (*)(const QImage &image, const std::string &path);
 /// Saves image as a PNG file at path.
 bool savePng(const QImage &image, const std::string &path);
 
-/// Sets the model to chain, solves it once between timer's Start and Stop, writes the pictures
-/// the chain asks for; returns the answer, or what went wrong while writing.
-QJsonObject solveChainLine(int lineNo, const TChainLine &chain, Tkor7Timer &timer,
+/// Solves a copy of line's chain once between timer's Start and Stop, writes the pictures the
+/// line asks for; returns the answer, or what went wrong while writing.
+QJsonObject solveChainLine(int lineNo, const TChainLine &line, Tkor7Timer &timer,
                            TPictureWriter write = &savePng);
 
 /// {"line":lineNo,"error":what}.

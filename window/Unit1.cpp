@@ -14,44 +14,49 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "Unit1_drawing.h"
-#include "calc_unit.h"
+#include "colours.h"
 #include "format.h"
+#include "quenbry_config.h"
 
 namespace Unit1 {
 
 using namespace calc_unit;
 
-TForm1 *Form1 = nullptr;
-std::unique_ptr<QImage> diagram;
-std::unique_ptr<QImage> barIconBmp;
-std::unique_ptr<QImage> lineIconBmp;
-std::array<TStaticText *, 10> fields{};
-std::uint8_t selField = 3;
-std::uint8_t deltaIndex = 1;
-
 namespace {
 
-/// Client area: the layout with its left margin repeated on the right and at the bottom.
-constexpr int clientWidth = 1243;
-constexpr int clientHeight = 931;
-/// The largest load a step may reach.
-constexpr double maxLoad = 50;
-/// Index of the first load box in fields.
+/// Left and top of the diagram, and left of the results panel beside it.
+constexpr int diagramLeft = 8;
+constexpr int boxesTop = 80;
+constexpr int panelLeft = 1040;
+/// Client area: the layout with a margin of 10 on the right and at the bottom.
+constexpr int clientMargin = 10;
+constexpr int clientWidth = panelLeft + panelWidth + clientMargin;
+constexpr int clientHeight = boxesTop + diagramHeight + clientMargin;
+/// Index of the first length box and of the first load box in fields.
+constexpr std::uint8_t firstLineField = 3;
 constexpr std::uint8_t firstLoadField = 7;
 constexpr std::uint8_t fieldCount = 9;
 constexpr int wheelNotch = 120;
 
-const QColor black{0, 0, 0};
-const QColor frameLightGrey{160, 160, 160};
-const QColor blue{0, 0, 255};
-const QColor silver{192, 192, 192};
-const QColor red{255, 0, 0};
-const QColor fuchsia{255, 0, 255};
-const QColor navy{0, 0, 128};
+/// Which way a step moves a value.
+enum class Direction { up, down };
+
+/// How each input moves the selected value: the arrows move base and step one way and the
+/// lengths and loads the other; the wheel moves every value the same way.
+struct StepRule {
+    TStepInput input;
+    Direction baseAndStep;
+    Direction lengthOrLoad;
+};
+constexpr StepRule stepRules[] = {
+    {TStepInput::arrowUp, Direction::up, Direction::down},
+    {TStepInput::arrowDown, Direction::down, Direction::up},
+    {TStepInput::wheelAway, Direction::down, Direction::down},
+    {TStepInput::wheelTowards, Direction::up, Direction::up},
+};
 
 QFont arial(int pixelHeight, bool bold) {
-    QFont font(QStringLiteral("Arial"));
+    QFont font(textFace);
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelHeight);
     font.setBold(bold);
@@ -117,11 +122,11 @@ QImage makeLogo(QSize size) {
     logo.fill(Qt::transparent);
     TCanvas canvas(&logo);
     canvas.Brush.Style = TBrushStyle::bsClear;
-    canvas.Font = {QStringLiteral("arial"), 18, true, navy};
+    canvas.Font = {QString(textFace), 18, true, colours::navy};
     const QString name = QStringLiteral("Quenbry");
     const int left = (size.width() - canvas.TextWidth(name)) / 2;
     canvas.TextOut(left, 0, name);
-    canvas.Pen = {navy, 1};
+    canvas.Pen = {colours::navy, 1};
     canvas.MoveTo(left, size.height() - 1);
     canvas.LineTo(size.width() - left, size.height() - 1);
     return logo;
@@ -137,16 +142,16 @@ void clearFocusedControl() {
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
 }
 
-// The bundled pages: an installed program (bin/../share/quenbry) opens its installed copy,
-// which the compiled-in build-tree address cannot know, since the prefix is chosen at install.
+// The bundled pages: an installed program opens its installed copy, which the compiled-in
+// build-tree address cannot know, since the prefix is chosen at install.
 QString siteUrl() {
-#ifdef QUENBRY_SITE_BUNDLED
-    const QDir installed(QCoreApplication::applicationDirPath() +
-                         QStringLiteral("/../share/quenbry"));
-    if (installed.exists(QStringLiteral("math/staticshelp.html")))
-        return QUrl::fromLocalFile(installed.canonicalPath() + QLatin1Char('/')).toString();
-#endif
-    return QStringLiteral(QUENBRY_SITE_URL);
+    if (quenbry_config::siteBundled) {
+        const QDir installed(QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                             QLatin1StringView(quenbry_config::pagesFromProgram));
+        if (installed.exists(QStringLiteral("math/staticshelp.html")))
+            return QUrl::fromLocalFile(installed.canonicalPath() + QLatin1Char('/')).toString();
+    }
+    return QString::fromUtf8(quenbry_config::siteUrl);
 }
 
 void openPage(const char *page) {
@@ -155,67 +160,6 @@ void openPage(const char *page) {
 
 void showNumber(QLabel *box, double value) {
     box->setText(QString::fromStdString(formatFloat("#0.#", value)));
-}
-
-/// Captions of the count label, the count buttons and the segment headers.
-void showCaptions(const char *count, const char *button1, const char *button2, const char *header) {
-    TForm1 *f = Form1;
-    f->countlabel->setText(QString::fromLatin1(count));
-    f->countBtn1->setText(QString::fromLatin1(button1));
-    f->countBtn2->setText(QString::fromLatin1(button2));
-    int i = 1;
-    for (QLabel *hdr : {f->line1hdr, f->line2hdr, f->line3hdr, f->line4hdr})
-        hdr->setText(QString::fromLatin1(header) + QString::number(i++));
-}
-
-/// The frames of the two mode icons: the current mode's blue, the other silver. Only a paint
-/// event may draw on the window, so the mode procedures ask for this paint.
-void frameModeIcons(TCanvas &canvas) {
-    TForm1 *f = Form1;
-    if (loadsMode) {
-        frameControl(canvas, f->barimage->geometry(), silver, silver);
-        frameControl(canvas, f->lineImage->geometry(), blue, blue);
-    } else {
-        frameControl(canvas, f->lineImage->geometry(), silver, silver);
-        frameControl(canvas, f->barimage->geometry(), blue, blue);
-    }
-}
-
-void repaintModeFrames() {
-    Form1->update(frameBand(Form1->lineImage).united(frameBand(Form1->barimage)));
-}
-
-/// The snapped candidate one step up (direction +1) or down (-1) from old.
-double stepped(double old, double step, int direction) {
-    const auto raw = static_cast<double>(static_cast<long double>(old) +
-                                         direction * static_cast<long double>(step));
-    return snap(raw, step);
-}
-
-/// The step of the selected box: base and step box move by baseAndDeltaUp, lengths and loads
-/// by valueUp.
-void stepSelected(bool baseAndDeltaUp, bool valueUp) {
-    if (selField == 1) {
-        if (baseAndDeltaUp)
-            baseUp();
-        else
-            baseDown();
-    } else if (selField == 2) {
-        if (baseAndDeltaUp && deltaIndex < fieldCount)
-            setDelta(static_cast<std::uint8_t>(deltaIndex + 1));
-        else if (!baseAndDeltaUp && deltaIndex > 1)
-            setDelta(static_cast<std::uint8_t>(deltaIndex - 1));
-    } else if (selField < firstLoadField) {
-        if (valueUp)
-            lineUp();
-        else
-            lineDown();
-    } else {
-        if (valueUp)
-            loadUp();
-        else
-            loadDown();
-    }
 }
 
 }  // namespace
@@ -278,17 +222,16 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent *event) {
 // ---- the window ----
 
 TForm1::TForm1() {
-    Form1 = this;
     setWindowTitle(QStringLiteral("Quenbry"));
     setFont(arial(16, false));
     resize(clientWidth, clientHeight);
 
     PaintBox1 = new TPaintBox(this);
-    PaintBox1->setGeometry(8, 80, 1009, 841);
+    PaintBox1->setGeometry(diagramLeft, boxesTop, diagramWidth, diagramHeight);
     PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
-    barimage = makeImage(this, {80, 8, 60, 60}, 1, "select bars");
+    barimage = makeImage(this, {80, 8, iconSize, iconSize}, 1, "select bars");
     barimage->OnMouseDown = [this](TImage *sender) { barimageMouseDown(sender); };
-    lineImage = makeImage(this, {8, 8, 60, 60}, 2, "select lines/loads");
+    lineImage = makeImage(this, {8, 8, iconSize, iconSize}, 2, "select lines/loads");
     lineImage->OnMouseDown = [this](TImage *sender) { barimageMouseDown(sender); };
     countlabel = makeLabel(this, {160, 16, 70, 18}, "countlabel");
     countBtn1 = makeCountButton(this, {160, 40, 30, 30}, 3, "2");
@@ -308,11 +251,11 @@ TForm1::TForm1() {
     load2hdr = makeLabel(this, {880, 16, 44, 18}, "load-2");
     load3hdr = makeLabel(this, {952, 16, 44, 18}, "load-3");
     PaintBox2 = new TPaintBox(this);
-    PaintBox2->setGeometry(1040, 80, 193, 841);
+    PaintBox2->setGeometry(panelLeft, boxesTop, panelWidth, panelHeight);
     PaintBox2->OnPaint = [this] { PaintBox2Paint(); };
-    resetBtn = makeButton(this, {1040, 40, 59, 30}, "reset", red);
+    resetBtn = makeButton(this, {1040, 40, 59, 30}, "reset", colours::red);
     connect(resetBtn, &QPushButton::clicked, this, [this] { resetBtnClick(); });
-    helpBtn = makeButton(this, {1176, 40, 59, 30}, "help", fuchsia);
+    helpBtn = makeButton(this, {1176, 40, 59, 30}, "help", colours::fuchsia);
     connect(helpBtn, &QPushButton::clicked, this, [this] { helpBtnClick(); });
     scaleLabel = makeBox(this, {232, 40, 65, 26}, 0);
     Label1 = makeLabel(this, {232, 16, 37, 18}, "scale");
@@ -361,7 +304,6 @@ TForm1::TForm1() {
 
 TForm1::~TForm1() {
     FormDestroy();
-    Form1 = nullptr;
 }
 
 void TForm1::FormCreate() {
@@ -370,33 +312,29 @@ void TForm1::FormCreate() {
     selectField(7);
     diagram = std::make_unique<QImage>(PaintBox1->size(), QImage::Format_RGB32);
     // Pictures are drawn through a painter, which cannot draw on 8-bit images; 32 bits it is.
-    barIconBmp = std::make_unique<QImage>(barimage->size(), QImage::Format_RGB32);
-    barimage->Picture = *barIconBmp;
+    barimage->Picture = QImage(barimage->size(), QImage::Format_RGB32);
     {
         TCanvas canvas(&barimage->Picture);
         drawBarIcon(canvas);
     }
-    lineIconBmp = std::make_unique<QImage>(lineImage->size(), QImage::Format_RGB32);
-    lineImage->Picture = *lineIconBmp;
+    lineImage->Picture = QImage(lineImage->size(), QImage::Format_RGB32);
     {
         TCanvas canvas(&lineImage->Picture);
         drawLineIcon(canvas);
     }
-    lineCount = 3;
-    loadsMode = true;
-    resetBase();
+    chain.lineCount = 3;
+    chain.loadsMode = true;
+    resetBase(chain);
     // formatFloat always writes '.'; Qt's own number formatting follows suit.
     QLocale::setDefault(QLocale::c());
     setDelta(1);
-    loadDefaults();
+    loadDefaults(chain);
     clearFocusedControl();
     recalc();
 }
 
 void TForm1::FormDestroy() {
     diagram.reset();
-    barIconBmp.reset();
-    lineIconBmp.reset();
 }
 
 void TForm1::paintEvent(QPaintEvent *) {
@@ -405,8 +343,8 @@ void TForm1::paintEvent(QPaintEvent *) {
 
 void TForm1::FormPaint() {
     TCanvas canvas(this);
-    frameControl(canvas, PaintBox1->geometry(), black, frameLightGrey);
-    frameControl(canvas, PaintBox2->geometry(), black, frameLightGrey);
+    frameControl(canvas, PaintBox1->geometry(), colours::black, colours::frameLightGrey);
+    frameControl(canvas, PaintBox2->geometry(), colours::black, colours::frameLightGrey);
     frameModeIcons(canvas);
 }
 
@@ -417,9 +355,11 @@ void TForm1::PaintBox1Paint() {
 
 void TForm1::paintPanel() {
     TCanvas canvas(&panelImage);
-    paintResults(canvas, panelImage.width(), panelImage.height(), kor7Timer1->ElapsedText());
+    paintResults(canvas, chain, panelImage.width(), panelImage.height(), kor7Timer1->ElapsedText());
 }
 
+// Every paint of the panel paints it from the current chain, so an uncovered panel never shows
+// results older than the diagram beside it.
 void TForm1::PaintBox2Paint() {
     paintPanel();
     TCanvas canvas(PaintBox2);
@@ -427,8 +367,7 @@ void TForm1::PaintBox2Paint() {
 }
 
 void TForm1::Timer1Timer() {
-    paintPanel();
-    PaintBox2->update();
+    PaintBox2->repaint();
     Timer1->stop();
 }
 
@@ -456,176 +395,200 @@ bool TForm1::event(QEvent *event) {
 
 // ---- the cycle ----
 
-void recalc() {
-    TForm1 *f = Form1;
-    f->Timer1->stop();
+void TForm1::recalc() {
+    Timer1->stop();
     showValues();
-    clearInfo();
-    f->kor7Timer1->Start();
-    solveChain();
-    f->kor7Timer1->Stop();
+    clearInfo(chain);
+    kor7Timer1->Start();
+    solveChain(chain);
+    kor7Timer1->Stop();
     {
         TCanvas canvas(diagram.get());
-        drawDiagram(canvas, diagram->width(), diagram->height());
+        drawDiagram(canvas, chain, diagram->width(), diagram->height());
     }
-    f->PaintBox1->update();
-    f->Timer1->start();
+    PaintBox1->update();
+    Timer1->start();
     // Widgets may not change inside a paint event, so the mode display that the window's next
     // paint would bring is applied here.
-    if (loadsMode)
+    if (chain.loadsMode)
         setLoadsMode();
     else
         setBarsMode();
 }
 
-void showValues() {
-    TForm1 *f = Form1;
-    showNumber(f->scaleLabel, scale);
-    showNumber(f->baselabel, base);
-    showNumber(f->line1label, lineLen[1]);
-    showNumber(f->line2Label, lineLen[2]);
-    showNumber(f->line3label, lineLen[3]);
-    if (lineCount == 4) showNumber(f->line4label, lineLen[4]);
-    showNumber(f->load1label, loads[1]);
-    showNumber(f->load2label, loads[2]);
-    if (lineCount == 4) showNumber(f->load3label, loads[3]);
+void TForm1::showValues() {
+    showNumber(scaleLabel, chain.scale);
+    showNumber(baselabel, chain.base);
+    showNumber(line1label, chain.lineLen[1]);
+    showNumber(line2Label, chain.lineLen[2]);
+    showNumber(line3label, chain.lineLen[3]);
+    if (chain.lineCount == 4) showNumber(line4label, chain.lineLen[4]);
+    showNumber(load1label, chain.loads[1]);
+    showNumber(load2label, chain.loads[2]);
+    if (chain.lineCount == 4) showNumber(load3label, chain.loads[3]);
 }
 
-void selectField(std::uint8_t i) {
-    setBoxColour(fields[selField], Form1->palette().color(QPalette::Window));
+void TForm1::selectField(std::uint8_t i) {
+    setBoxColour(fields[selField], palette().color(QPalette::Window));
     selField = i;
-    setBoxColour(fields[i], selectedColour);
+    setBoxColour(fields[i], colours::selectedColour);
 }
 
-void setDelta(std::uint8_t i) {
+void TForm1::setDelta(std::uint8_t i) {
     deltaIndex = i;
-    showNumber(Form1->deltalabel, deltas[i]);
+    showNumber(deltalabel, deltas[i]);
 }
 
-void setBarsMode() {
-    TForm1 *f = Form1;
-    loadsMode = false;
+/// Captions of the count label, the count buttons and the segment headers.
+void TForm1::showCaptions(const char *count, const char *button1, const char *button2,
+                          const char *header) {
+    countlabel->setText(QString::fromLatin1(count));
+    countBtn1->setText(QString::fromLatin1(button1));
+    countBtn2->setText(QString::fromLatin1(button2));
+    int i = 1;
+    for (QLabel *hdr : {line1hdr, line2hdr, line3hdr, line4hdr})
+        hdr->setText(QString::fromLatin1(header) + QString::number(i++));
+}
+
+/// The frames of the two mode icons: the current mode's blue, the other silver. Only a paint
+/// event may draw on the window, so the mode procedures ask for this paint.
+void TForm1::frameModeIcons(TCanvas &canvas) {
+    if (chain.loadsMode) {
+        frameControl(canvas, barimage->geometry(), colours::silver, colours::silver);
+        frameControl(canvas, lineImage->geometry(), colours::blue, colours::blue);
+    } else {
+        frameControl(canvas, lineImage->geometry(), colours::silver, colours::silver);
+        frameControl(canvas, barimage->geometry(), colours::blue, colours::blue);
+    }
+}
+
+void TForm1::repaintModeFrames() {
+    update(frameBand(lineImage).united(frameBand(barimage)));
+}
+
+void TForm1::setBarsMode() {
+    chain.loadsMode = false;
     repaintModeFrames();
     showCaptions("bars", "3", "4", "bar-");
-    for (QWidget *w : std::initializer_list<QWidget *>{f->load1hdr, f->load2hdr, f->load3hdr,
-                                                       f->load1label, f->load2label, f->load3label})
+    for (QWidget *w : std::initializer_list<QWidget *>{load1hdr, load2hdr, load3hdr, load1label,
+                                                       load2label, load3label})
         w->hide();
-    f->line4label->setVisible(lineCount == 4);
-    f->line4hdr->setVisible(lineCount == 4);
+    line4label->setVisible(chain.lineCount == 4);
+    line4hdr->setVisible(chain.lineCount == 4);
 }
 
-void setLoadsMode() {
-    TForm1 *f = Form1;
-    loadsMode = true;
+void TForm1::setLoadsMode() {
+    chain.loadsMode = true;
     repaintModeFrames();
     showCaptions("loads", "2", "3", "line-");
-    f->load1hdr->show();
-    f->load2hdr->show();
-    f->load3hdr->setVisible(lineCount == 4);
-    f->load1label->show();
-    f->load2label->show();
-    f->load3label->setVisible(lineCount == 4);
-    f->line4hdr->setVisible(lineCount == 4);
-    f->line4label->setVisible(lineCount == 4);
+    load1hdr->show();
+    load2hdr->show();
+    load3hdr->setVisible(chain.lineCount == 4);
+    load1label->show();
+    load2label->show();
+    load3label->setVisible(chain.lineCount == 4);
+    line4hdr->setVisible(chain.lineCount == 4);
+    line4label->setVisible(chain.lineCount == 4);
 }
 
 // ---- selection and stepping ----
 
 // After box 9 comes box 1 with either count: with three segments the hidden box 9 stays
 // selected after a switch from four, and its right neighbour must still be a box.
-void nextField() {
+void TForm1::nextField() {
     auto n = static_cast<std::uint8_t>(selField + 1);
     if (n > fieldCount) n = 1;
-    if (lineCount == 3) {
+    if (chain.lineCount == 3) {
         if (n == 6) n = 7;
         if (n == 9) n = 1;
     }
     selectField(n);
 }
 
-void prevField() {
+void TForm1::prevField() {
     auto n = static_cast<std::uint8_t>(selField == 1 ? fieldCount : selField - 1);
-    if (lineCount == 3) {
+    if (chain.lineCount == 3) {
         if (n == 6) n = 5;
         if (n == 9) n = 8;
     }
     selectField(n);
 }
 
-double lineSum() {
-    double sum = 0;
-    for (int i = 1; i <= lineCount; ++i)
-        sum = static_cast<double>(static_cast<long double>(sum) + lineLen[i]);
-    return sum;
+void TForm1::baseDown() {
+    const double newBase = stepped(chain.base, deltas[deltaIndex], -1);
+    if (!baseDownAllowed(chain, newBase)) return;
+    setBase(chain, newBase);
+    recalc();
 }
 
-double snap(double value, double step) {
-    const long double whole = std::trunc(static_cast<long double>(value) / step + 1e-6L);
-    return static_cast<double>(step * whole);
-}
-
-void baseDown() {
+void TForm1::baseUp() {
     const double step = deltas[deltaIndex];
-    const double sum = lineSum();
-    const double newBase = stepped(base, step, -1);
-    if (0.39L * sum < newBase) {
-        setBase(newBase);
-        recalc();
-    }
+    const double newBase = stepped(chain.base, step, +1);
+    if (!baseUpAllowed(chain, newBase, step)) return;
+    setBase(chain, newBase);
+    recalc();
 }
 
-// A base above 1000 has no scale in the table: the step is refused, so that the scale stays
-// one of the step values and the second support stays inside the diagram.
-void baseUp() {
-    const double step = deltas[deltaIndex];
-    const double sum = lineSum();
-    const double newBase = stepped(base, step, +1);
-    if (newBase < static_cast<long double>(sum) - 2.0L * step && scaleIndex(newBase) > 0) {
-        setBase(newBase);
-        recalc();
-    }
-}
-
-void lineUp() {
-    const double step = deltas[deltaIndex];
-    const double sum = lineSum();
-    const int k = fields[selField]->Tag;
-    const double newLen = stepped(lineLen[k], step, +1);
-    if (newLen < base && static_cast<long double>(sum) + step < 3.0L * base) {
-        lineLen[k] = newLen;
-        recalc();
-    }
-}
-
-void lineDown() {
-    const double step = deltas[deltaIndex];
-    const double sum = lineSum();
-    const int k = fields[selField]->Tag;
-    const double newLen = stepped(lineLen[k], step, -1);
-    if (newLen >= scale &&
-        static_cast<long double>(base) + step <= static_cast<long double>(sum) - step) {
-        lineLen[k] = newLen;
-        recalc();
-    }
-}
-
-void loadUp() {
+void TForm1::lineUp() {
     const double step = deltas[deltaIndex];
     const int k = fields[selField]->Tag;
-    const double newLoad = stepped(loads[k], step, +1);
-    if (newLoad <= maxLoad) {
-        loads[k] = newLoad;
-        recalc();
-    }
+    const double newLen = stepped(chain.lineLen[k], step, +1);
+    if (!lineUpAllowed(chain, newLen, step)) return;
+    chain.lineLen[k] = newLen;
+    recalc();
 }
 
-void loadDown() {
+void TForm1::lineDown() {
     const double step = deltas[deltaIndex];
     const int k = fields[selField]->Tag;
-    const double newLoad = stepped(loads[k], step, -1);
-    if (newLoad >= step) {
-        loads[k] = newLoad;
-        recalc();
+    const double newLen = stepped(chain.lineLen[k], step, -1);
+    if (!lineDownAllowed(chain, newLen, step)) return;
+    chain.lineLen[k] = newLen;
+    recalc();
+}
+
+void TForm1::loadUp() {
+    const int k = fields[selField]->Tag;
+    const double newLoad = stepped(chain.loads[k], deltas[deltaIndex], +1);
+    if (!loadUpAllowed(newLoad)) return;
+    chain.loads[k] = newLoad;
+    recalc();
+}
+
+void TForm1::loadDown() {
+    const double step = deltas[deltaIndex];
+    const int k = fields[selField]->Tag;
+    const double newLoad = stepped(chain.loads[k], step, -1);
+    if (!loadDownAllowed(newLoad, step)) return;
+    chain.loads[k] = newLoad;
+    recalc();
+}
+
+void TForm1::stepSelected(TStepInput input) {
+    const StepRule *rule = std::begin(stepRules);
+    while (rule->input != input) ++rule;
+    const bool up =
+        (selField < firstLineField ? rule->baseAndStep : rule->lengthOrLoad) == Direction::up;
+    if (selField == 1) {
+        if (up)
+            baseUp();
+        else
+            baseDown();
+    } else if (selField == 2) {
+        if (up && deltaIndex < fieldCount)
+            setDelta(static_cast<std::uint8_t>(deltaIndex + 1));
+        else if (!up && deltaIndex > 1)
+            setDelta(static_cast<std::uint8_t>(deltaIndex - 1));
+    } else if (selField < firstLoadField) {
+        if (up)
+            lineUp();
+        else
+            lineDown();
+    } else {
+        if (up)
+            loadUp();
+        else
+            loadDown();
     }
 }
 
@@ -644,10 +607,10 @@ void TForm1::FormKeyDown(int Key) {
             nextField();
             break;
         case Qt::Key_Up:
-            stepSelected(true, false);
+            stepSelected(TStepInput::arrowUp);
             break;
         case Qt::Key_Down:
-            stepSelected(false, true);
+            stepSelected(TStepInput::arrowDown);
             break;
         default:
             break;
@@ -656,9 +619,9 @@ void TForm1::FormKeyDown(int Key) {
 
 void TForm1::FormMouseWheel(int WheelDelta) {
     if (WheelDelta == wheelNotch)
-        stepSelected(false, false);
+        stepSelected(TStepInput::wheelAway);
     else if (WheelDelta == -wheelNotch)
-        stepSelected(true, true);
+        stepSelected(TStepInput::wheelTowards);
 }
 
 // ---- mode, count, reset and links ----
@@ -668,28 +631,28 @@ void TForm1::barimageMouseDown(TImage *Sender) {
         setBarsMode();
     else
         setLoadsMode();
-    resetBase();
-    loadDefaults();
+    resetBase(chain);
+    loadDefaults(chain);
     recalc();
 }
 
 void TForm1::countBtn1MouseUp(TSpeedButton *Sender) {
-    lineCount = static_cast<std::uint8_t>(Sender->Tag);
-    resetBase();
-    loadDefaults();
+    chain.lineCount = static_cast<std::uint8_t>(Sender->Tag);
+    resetBase(chain);
+    loadDefaults(chain);
     recalc();
 }
 
 void TForm1::resetBtnClick() {
     clearFocusedControl();
-    resetBase();
-    loadDefaults();
+    resetBase(chain);
+    loadDefaults(chain);
     recalc();
 }
 
 void TForm1::infocheckClick() {
     clearFocusedControl();
-    processInfo = infocheck->isChecked();
+    chain.processInfo = infocheck->isChecked();
 }
 
 void TForm1::helpBtnClick() {

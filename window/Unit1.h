@@ -12,15 +12,15 @@
 #include <functional>
 #include <memory>
 
+#include "Unit1_drawing.h"
+#include "calc_unit.h"
 #include "kor7components.h"
 
 class QButtonGroup;
 
 // The main window: its controls in plain pixels, the solve-and-redraw cycle and the handlers
-// that turn keys, wheel notches and clicks into steps of the chain state (calc_unit).
+// that turn keys, wheel notches and clicks into steps of the chain it owns.
 namespace Unit1 {
-
-class TForm1;
 
 /// A box drawn by its owner: OnPaint runs inside the widget's paint event.
 class TPaintBox : public QWidget {
@@ -71,9 +71,12 @@ class TSpeedButton : public QToolButton {
     void mouseReleaseEvent(QMouseEvent *event) override;
 };
 
+/// An input that steps the selected value; the table in Unit1.cpp says which way each moves it.
+enum class TStepInput { arrowUp, arrowDown, wheelAway, wheelTowards };
+
 class TForm1 : public QWidget {
   public:
-    /// Builds every control and the stopwatch, then runs FormCreate; sets Form1 first.
+    /// Builds every control and the stopwatch, then runs FormCreate.
     TForm1();
     ~TForm1() override;
 
@@ -112,7 +115,17 @@ class TForm1 : public QWidget {
     QCheckBox *infocheck;
     QButtonGroup *countGroup;
 
-    /// What the results panel shows; painted by Timer1Timer and PaintBox2Paint.
+    /// The chain the window shows and steps.
+    calc_unit::TChain chain;
+    /// The chain diagram, the size of PaintBox1, redrawn by every recalc.
+    std::unique_ptr<QImage> diagram;
+    /// The nine selectable value boxes, 1..9 (base, step, lengths 1..4, loads 1..3).
+    std::array<TStaticText *, 10> fields{};
+    /// Index into fields of the selected box, 1..9.
+    std::uint8_t selField = 3;
+    /// Index into calc_unit::deltas of the current step, 1..9.
+    std::uint8_t deltaIndex = 1;
+    /// What the results panel shows; painted by PaintBox2Paint.
     QImage panelImage;
 
     void FormCreate();
@@ -135,6 +148,30 @@ class TForm1 : public QWidget {
     void helpBtnClick();
     void Image1Click();
 
+    /// Values into boxes, solve under the stopwatch, diagram, then the panel 330 ms later.
+    void recalc();
+    /// Writes the current values into their boxes with "#0.#".
+    void showValues();
+    /// Makes fields[i] the selected, highlighted box.
+    void selectField(std::uint8_t i);
+    /// Makes deltas[i] the step and shows it.
+    void setDelta(std::uint8_t i);
+    /// Bars mode and its display: icon frames, captions, visible boxes.
+    void setBarsMode();
+    /// Lines/loads mode and its display.
+    void setLoadsMode();
+
+    void nextField();
+    void prevField();
+    void baseUp();
+    void baseDown();
+    void lineUp();
+    void lineDown();
+    void loadUp();
+    void loadDown();
+    /// Steps the value of the selected box the way input moves it.
+    void stepSelected(TStepInput input);
+
   protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
@@ -142,53 +179,13 @@ class TForm1 : public QWidget {
 
   private:
     void paintPanel();
+    void showCaptions(const char *count, const char *button1, const char *button2,
+                      const char *header);
+    void frameModeIcons(TCanvas &canvas);
+    void repaintModeFrames();
 };
 
-/// The one window; set before FormCreate runs.
-extern TForm1 *Form1;
-
-/// The chain diagram, the size of PaintBox1, redrawn by every recalc.
-extern std::unique_ptr<QImage> diagram;
-/// The bitmaps the two mode icons' pictures were made from.
-extern std::unique_ptr<QImage> barIconBmp;
-extern std::unique_ptr<QImage> lineIconBmp;
-/// The nine selectable value boxes, 1..9 (base, step, lengths 1..4, loads 1..3).
-extern std::array<TStaticText *, 10> fields;
-/// Index into fields of the selected box, 1..9.
-extern std::uint8_t selField;
-/// Index into calc_unit::deltas of the current step, 1..9.
-extern std::uint8_t deltaIndex;
-
-/// Highlight of the selected value box.
-inline const QColor selectedColour{255, 255, 192};
 /// Delay from the last recalc to the painting of the results panel, milliseconds.
 inline constexpr int panelDelayMs = 330;
-
-/// Values into boxes, solve under the stopwatch, diagram, then the panel 330 ms later.
-void recalc();
-/// Writes the current values into their boxes with "#0.#".
-void showValues();
-/// Makes fields[i] the selected, highlighted box.
-void selectField(std::uint8_t i);
-/// Makes deltas[i] the step and shows it.
-void setDelta(std::uint8_t i);
-/// Bars mode and its display: icon frames, captions, visible boxes.
-void setBarsMode();
-/// Lines/loads mode and its display.
-void setLoadsMode();
-
-void nextField();
-void prevField();
-/// Sum of the used segment lengths, model units.
-double lineSum();
-/// value cut down to a whole multiple of step, a quotient within 1e-6 below a whole number
-/// counting as that number.
-double snap(double value, double step);
-void baseUp();
-void baseDown();
-void lineUp();
-void lineDown();
-void loadUp();
-void loadDown();
 
 }  // namespace Unit1

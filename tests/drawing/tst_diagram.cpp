@@ -10,32 +10,31 @@ using Unit1::TCanvas;
 
 namespace {
 
-/// The default three-line chain in lines/loads mode, solved.
-void defaultChain(bool loadsMode, int lineCount) {
-    calc_unit::loadsMode = loadsMode;
-    calc_unit::lineCount = static_cast<std::uint8_t>(lineCount);
-    calc_unit::resetBase();
-    calc_unit::loadDefaults();
-    calc_unit::solveChain();
+/// A chain on base 20 at scale 1 with the shape given, unsolved: the drawing shows whatever
+/// vectors it is handed. With 48 pixels to the unit from (24, 24), the shapes below put their
+/// joints on whole pixels, worked out by hand in the comments.
+calc_unit::TChain shapedChain(bool loadsMode, int lineCount) {
+    calc_unit::TChain chain;
+    chain.loadsMode = loadsMode;
+    chain.lineCount = static_cast<std::uint8_t>(lineCount);
+    if (lineCount == 3)
+        chain.vectors = {calc_unit::TVector{}, {5, 5}, {10, 2.5}, {5, -7.5}};
+    else
+        chain.vectors = {calc_unit::TVector{}, {2.5, 5}, {7.5, 2.5}, {7.5, -2.5}, {2.5, -5}};
+    return chain;
 }
 
-/// Pixel of each chain point 0..lineCount: running sums in double, rounded ties to even.
-QList<QPoint> chainPixels() {
-    QList<QPoint> points{{24, 24}};
-    double x = 24;
-    double y = 24;
-    for (int k = 1; k <= calc_unit::lineCount; ++k) {
-        x += 48 * calc_unit::vectors[std::size_t(k)].x / calc_unit::scale;
-        y += 48 * calc_unit::vectors[std::size_t(k)].y / calc_unit::scale;
-        points << QPoint(int(std::nearbyint(x)), int(std::nearbyint(y)));
-    }
-    return points;
+/// The points of shapedChain in pixels, support 1 first.
+QList<QPoint> shapedPixels(int lineCount) {
+    // (5, 5), (15, 7.5), (20, 0) and (2.5, 5), (10, 7.5), (17.5, 5), (20, 0) in model units.
+    if (lineCount == 3) return {{24, 24}, {264, 264}, {744, 384}, {984, 24}};
+    return {{24, 24}, {144, 264}, {504, 384}, {864, 264}, {984, 24}};
 }
 
-QImage diagram() {
+QImage diagram(const calc_unit::TChain &chain) {
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     TCanvas canvas(&image);
-    Unit1::drawDiagram(canvas, image.width(), image.height());
+    Unit1::drawDiagram(canvas, chain, image.width(), image.height());
     canvas.Flush();
     return image;
 }
@@ -57,7 +56,6 @@ const QStringList ring{
 class tst_Diagram : public QObject {
     Q_OBJECT
   private slots:
-    void init() { calc_unit::scale = 1; }
     void gridLines();
     void axes();
     void scaleNumbers_data();
@@ -77,7 +75,7 @@ void tst_Diagram::gridLines() {
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     {
         TCanvas canvas(&image);
-        Unit1::drawGrid(canvas, image.width(), image.height());
+        Unit1::drawGrid(canvas, calc_unit::TChain{}, image.width(), image.height());
     }
     // Column 1 and row 1 lie between the vertical and between the horizontal lines.
     const auto expected = [](int at) {
@@ -105,7 +103,7 @@ void tst_Diagram::axes() {
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     {
         TCanvas canvas(&image);
-        Unit1::drawGrid(canvas, image.width(), image.height());
+        Unit1::drawGrid(canvas, calc_unit::TChain{}, image.width(), image.height());
     }
     // Two pixels wide, along both axes to the far edges.
     QCOMPARE(pixels::art(image, QRect(610, 22, 1, 4)), (QStringList{".", "r", "r", "."}));
@@ -128,11 +126,12 @@ void tst_Diagram::scaleNumbers() {
     QFETCH(double, scale);
     QFETCH(QStringList, labels);
 
-    calc_unit::scale = scale;
+    calc_unit::TChain chain;
+    chain.scale = scale;
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     {
         TCanvas canvas(&image);
-        Unit1::drawGrid(canvas, image.width(), image.height());
+        Unit1::drawGrid(canvas, chain, image.width(), image.height());
     }
     for (int i = 1; i <= 4; ++i) {
         pixels::compareText(image, {240 * i + 27, 7}, labels[i - 1], 16, false);
@@ -153,12 +152,13 @@ void tst_Diagram::supports_data() {
 void tst_Diagram::supports() {
     QFETCH(int, basePx);
 
-    calc_unit::basePx = static_cast<std::uint16_t>(basePx);
+    calc_unit::TChain chain;
+    chain.basePx = static_cast<std::uint16_t>(basePx);
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     {
         TCanvas canvas(&image);
-        Unit1::drawGrid(canvas, image.width(), image.height());
-        Unit1::drawSupports(canvas);
+        Unit1::drawGrid(canvas, chain, image.width(), image.height());
+        Unit1::drawSupports(canvas, chain);
     }
     const QStringList blockRow(5, QStringLiteral("####################"));
     QStringList block = blockRow;
@@ -177,7 +177,8 @@ void tst_Diagram::settingsLeftBehind() {
     QImage image = pixels::blank(100, 100);
     TCanvas canvas(&image);
     canvas.Font.Bold = true;
-    Unit1::drawGrid(canvas, image.width(), image.height());
+    const calc_unit::TChain chain;
+    Unit1::drawGrid(canvas, chain, image.width(), image.height());
     QCOMPARE(canvas.Pen.Color, QColor(Qt::red));
     QCOMPARE(canvas.Pen.Width, 2);
     QCOMPARE(canvas.Brush.Color, QColor(Qt::white));
@@ -186,7 +187,7 @@ void tst_Diagram::settingsLeftBehind() {
     QCOMPARE(canvas.Font.Height, 16);
     QCOMPARE(canvas.Font.Bold, false);
     QCOMPARE(canvas.Font.Color, QColor(Qt::black));
-    Unit1::drawSupports(canvas);
+    Unit1::drawSupports(canvas, chain);
     QCOMPARE(canvas.Pen.Color, QColor(Qt::black));
     QCOMPARE(canvas.Pen.Width, 1);
     QCOMPARE(canvas.Brush.Color, QColor(Qt::white));
@@ -203,18 +204,15 @@ void tst_Diagram::bars_data() {
 void tst_Diagram::bars() {
     QFETCH(int, lineCount);
 
-    defaultChain(false, lineCount);
-    QVERIFY(calc_unit::solved);
-    const QImage image = diagram();
-    const QList<QPoint> points = chainPixels();
-    QCOMPARE(points.size(), lineCount + 1);
-    QCOMPARE(points.last(), QPoint(984, 24));
+    const calc_unit::TChain chain = shapedChain(false, lineCount);
+    const QImage image = diagram(chain);
+    const QList<QPoint> points = shapedPixels(lineCount);
     for (QPoint p : points)
         QCOMPARE(pixels::art(image, QRect(p - QPoint(5, 5), QSize(10, 10))), disc);
     for (qsizetype k = 1; k < points.size(); ++k) {
         // Half-way along each bar it is solid black for 15 pixels across its middle.
         const QPoint mid = (points[k - 1] + points[k]) / 2;
-        const calc_unit::TVector v = calc_unit::vectors[std::size_t(k)];
+        const calc_unit::TVector v = chain.vectors[std::size_t(k)];
         const double len = std::hypot(v.x, v.y);
         for (int s = -7; s <= 7; ++s) {
             const QPoint across(int(std::lround(mid.x() - s * v.y / len)),
@@ -225,13 +223,13 @@ void tst_Diagram::bars() {
 }
 
 void tst_Diagram::tiesToEven() {
-    calc_unit::lineCount = 3;
-    for (std::size_t k = 1; k <= 3; ++k) calc_unit::vectors[k] = {10.5 / 48, 0};
+    calc_unit::TChain chain;
+    for (std::size_t k = 1; k <= 3; ++k) chain.vectors[k] = {10.5 / 48, 0};
     QImage image = pixels::blank(120, 60);
     {
         TCanvas canvas(&image);
         canvas.Brush.Style = TBrushStyle::bsSolid;
-        Unit1::drawBars(canvas);
+        Unit1::drawBars(canvas, chain);
     }
     // Discs at x = 24, 34, 45 and 56 (34.5, 45.0 and 55.5 rounded to even): the white insides
     // of the middle row are x - 4 .. x + 3.
@@ -262,11 +260,10 @@ void tst_Diagram::linesLoads() {
     QFETCH(QList<double>, loads);
     QFETCH(QStringList, texts);
 
-    defaultChain(true, lineCount);
-    for (qsizetype j = 0; j < loads.size(); ++j) calc_unit::loads[std::size_t(j + 1)] = loads[j];
-    calc_unit::solveChain();
-    const QImage image = diagram();
-    const QList<QPoint> points = chainPixels();
+    calc_unit::TChain chain = shapedChain(true, lineCount);
+    for (qsizetype j = 0; j < loads.size(); ++j) chain.loads[std::size_t(j + 1)] = loads[j];
+    const QImage image = diagram(chain);
+    const QList<QPoint> points = shapedPixels(lineCount);
     for (int j = 1; j < lineCount; ++j) {
         const QPoint p = points[j];
         // Hollow circle: a black rim, and the paper or the grid inside beside the chain line.
@@ -308,15 +305,15 @@ void tst_Diagram::linesLoads() {
 }
 
 void tst_Diagram::laterJointOnTop() {
-    calc_unit::lineCount = 3;
-    calc_unit::loads = {0, 1, 1, 1};
-    calc_unit::vectors[1] = {2, 2};             // joint 1 at (120, 120)
-    calc_unit::vectors[2] = {0.25, 20.0 / 48};  // joint 2 at (132, 140)
-    calc_unit::vectors[3] = {1, -2};
+    calc_unit::TChain chain;
+    chain.loads = {0, 1, 1, 1};
+    chain.vectors[1] = {2, 2};             // joint 1 at (120, 120)
+    chain.vectors[2] = {0.25, 20.0 / 48};  // joint 2 at (132, 140)
+    chain.vectors[3] = {1, -2};
     QImage image = pixels::blank(300, 300);
     {
         TCanvas canvas(&image);
-        Unit1::drawLinesLoads(canvas);
+        Unit1::drawLinesLoads(canvas, chain);
     }
     // Box 2's rims and its string lie over box 1's inside.
     QCOMPARE(pixels::art(image, QRect(107, 200, 3, 1)), QStringList{"s#s"});

@@ -9,26 +9,28 @@ using Unit1::TCanvas;
 
 namespace {
 
-QImage panel(const QString &elapsed = QStringLiteral("12.3")) {
+QImage panel(const calc_unit::TChain &chain, const QString &elapsed = QStringLiteral("12.3")) {
     QImage image = pixels::blank(Unit1::panelWidth, Unit1::panelHeight);
     image.fill(Qt::gray);  // the panel must paint every pixel itself
     TCanvas canvas(&image);
-    Unit1::paintResults(canvas, image.width(), image.height(), elapsed);
+    Unit1::paintResults(canvas, chain, image.width(), image.height(), elapsed);
     canvas.Flush();
     return image;
 }
 
 /// A log of `count` entries "1", "2", ... as addInfo leaves it.
-void fillLog(int count) {
-    calc_unit::processInfo = true;
-    calc_unit::clearInfo();
-    for (int i = 1; i <= count; ++i) calc_unit::addInfo(std::to_string(i));
+void fillLog(calc_unit::TChain &chain, int count) {
+    chain.processInfo = true;
+    calc_unit::clearInfo(chain);
+    for (int i = 1; i <= count; ++i) calc_unit::addInfo(chain, std::to_string(i));
 }
 
 }  // namespace
 
 class tst_Panel : public QObject {
     Q_OBJECT
+    calc_unit::TChain chain;
+
   private slots:
     void init();
     void writeNumber_data();
@@ -42,9 +44,8 @@ class tst_Panel : public QObject {
 };
 
 void tst_Panel::init() {
-    calc_unit::processInfo = false;
-    calc_unit::clearInfo();
-    calc_unit::solved = true;
+    chain = calc_unit::TChain{};
+    chain.solved = true;
 }
 
 void tst_Panel::writeNumber_data() {
@@ -100,12 +101,12 @@ void tst_Panel::linePositions() {
     QFETCH(QList<int>, positionAt);
     QFETCH(int, loopcountAt);
 
-    calc_unit::lineCount = static_cast<std::uint8_t>(lineCount);
-    for (int r = 1; r <= 4; ++r) calc_unit::vectors[std::size_t(r)] = {1.0 * r, 0.5};
-    calc_unit::loopsLeft = 983;
-    calc_unit::processInfo = true;
-    calc_unit::addInfo("hidden while solved");
-    const QImage image = panel(QStringLiteral("48.7"));
+    chain.lineCount = static_cast<std::uint8_t>(lineCount);
+    for (int r = 1; r <= 4; ++r) chain.vectors[std::size_t(r)] = {1.0 * r, 0.5};
+    chain.loopsLeft = 983;
+    chain.processInfo = true;
+    calc_unit::addInfo(chain, "hidden while solved");
+    const QImage image = panel(chain, QStringLiteral("48.7"));
 
     for (int r = 1; r <= lineCount; ++r) {
         const int y = vectorAt[r - 1];
@@ -133,10 +134,9 @@ void tst_Panel::linePositions() {
 }
 
 void tst_Panel::angleIsSlope() {
-    calc_unit::lineCount = 3;
-    calc_unit::vectors[1] = {-1, 5};
-    calc_unit::vectors[2] = {1, 5};
-    const QImage image = panel();
+    chain.vectors[1] = {-1, 5};
+    chain.vectors[2] = {1, 5};
+    const QImage image = panel(chain);
     QImage probe = pixels::blank(1, 1);
     TCanvas measure(&probe);
     measure.Font.Height = 20;
@@ -148,8 +148,8 @@ void tst_Panel::angleIsSlope() {
 }
 
 void tst_Panel::limitsExceeded() {
-    calc_unit::solved = false;
-    const QImage plain = panel();
+    chain.solved = false;
+    const QImage plain = panel(chain);
     // A red frame three pixels wide inside (5, 5, 180, 45), the notice inside it, white around.
     QCOMPARE(pixels::boundsOf(plain, qRgb(255, 255, 255), plain.rect()), QRect(5, 5, 175, 40));
     QCOMPARE(pixels::art(plain, QRect(4, 4, 5, 5)),
@@ -159,11 +159,11 @@ void tst_Panel::limitsExceeded() {
     pixels::compareText(plain, {30, 10}, QStringLiteral("limits exceeded"), 20, true);
 
     // Logging on with an empty log, or off with a full one, shows the same picture.
-    fillLog(0);
-    QCOMPARE(panel(), plain);
-    fillLog(3);
-    calc_unit::processInfo = false;
-    QCOMPARE(panel(), plain);
+    fillLog(chain, 0);
+    QCOMPARE(panel(chain), plain);
+    fillLog(chain, 3);
+    chain.processInfo = false;
+    QCOMPARE(panel(chain), plain);
 }
 
 void tst_Panel::infoLog_data() {
@@ -180,9 +180,9 @@ void tst_Panel::infoLog() {
     QFETCH(int, entries);
     QFETCH(QStringList, lines);
 
-    calc_unit::solved = false;
-    fillLog(entries);
-    const QImage image = panel();
+    chain.solved = false;
+    fillLog(chain, entries);
+    const QImage image = panel(chain);
     int y = 50;
     for (const QString &line : lines) {
         pixels::compareText(image, {5, y}, line, 20, false);

@@ -26,10 +26,18 @@ cleanup() {
 trap cleanup EXIT
 trap 'exit 130' INT TERM
 
+# Exit status that CTest counts as a skipped test.
+skipStatus=77
+
+# Without the X server or the input and screenshot tools the test cannot run here: it is skipped,
+# not failed.
 needTools() {
     local t missing=()
     for t in Xvfb xdotool import od awk; do command -v "$t" >/dev/null || missing+=("$t"); done
-    [ ${#missing[@]} -eq 0 ] || fail "missing ${missing[*]}: install the Debian packages xvfb, xdotool and imagemagick"
+    if [ ${#missing[@]} -ne 0 ]; then
+        echo "SKIP: missing ${missing[*]}: install the Debian packages xvfb, xdotool and imagemagick" >&2
+        exit "$skipStatus"
+    fi
 }
 
 # A display of its own, numbered by the server (-displayfd), so parallel runs never collide.

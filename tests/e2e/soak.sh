@@ -12,7 +12,7 @@ rssSlackKb=${3:-5120}
 seed=${QUENBRY_SOAK_SEED:-20240917}
 total=20000 first=1000 batch=200
 
-trap 'status=$?; [ $status -eq 0 ] || echo "soak seed: $seed (QUENBRY_SOAK_SEED=$seed replays it)" >&2; cleanup' EXIT
+trap 'status=$?; [ $status -eq 0 ] || [ $status -eq "$skipStatus" ] || echo "soak seed: $seed (QUENBRY_SOAK_SEED=$seed replays it)" >&2; cleanup' EXIT
 
 needTools
 startX

@@ -9,13 +9,8 @@ namespace cu = calc_unit;
 
 namespace {
 
-// The log as the results panel lists it, oldest first.
-std::vector<std::string> listed() {
-    std::vector<std::string> out;
-    if (cu::infoWrapped)
-        for (int i = cu::infoCount + 1; i <= cu::infoSize; ++i) out.push_back(cu::infoLines[i]);
-    for (int i = 1; i <= cu::infoCount; ++i) out.push_back(cu::infoLines[i]);
-    return out;
+std::vector<std::string> listed(const cu::TChain &chain) {
+    return {chain.info.lines().begin(), chain.info.lines().end()};
 }
 
 std::vector<std::string> numbers(int first, int last) {
@@ -26,79 +21,84 @@ std::vector<std::string> numbers(int first, int last) {
 
 struct RingCase {
     int calls;
-    bool wrapped;
-    int count;
+    int held;
     int oldest;
 };
 
 class RingBuffer : public ::testing::TestWithParam<RingCase> {
   protected:
-    void SetUp() override {
-        cu::processInfo = true;
-        cu::clearInfo();
-    }
-    void TearDown() override { cu::processInfo = false; }
+    RingBuffer() { chain.processInfo = true; }
+    cu::TChain chain;
 };
 
 TEST_P(RingBuffer, KeepsTheNewestTwentyOldestFirst) {
     const RingCase c = GetParam();
-    for (int i = 1; i <= c.calls; ++i) cu::addInfo(std::to_string(i));
-    EXPECT_EQ(cu::infoWrapped, c.wrapped);
-    EXPECT_EQ(cu::infoCount, c.count);
-    EXPECT_EQ(listed(), numbers(c.oldest, c.calls));
+    for (int i = 1; i <= c.calls; ++i) cu::addInfo(chain, std::to_string(i));
+    EXPECT_EQ(chain.info.size(), c.held);
+    EXPECT_EQ(listed(chain), numbers(c.oldest, c.calls));
 }
 
 INSTANTIATE_TEST_SUITE_P(Calls, RingBuffer,
-                         ::testing::Values(RingCase{0, false, 0, 1}, RingCase{3, false, 3, 1},
-                                           RingCase{20, false, 20, 1}, RingCase{21, true, 1, 2},
-                                           RingCase{25, true, 5, 6}, RingCase{40, true, 20, 21}));
-
-TEST_F(RingBuffer, TwentyFirstEntryGoesToSlotOne) {
-    for (int i = 1; i <= 21; ++i) cu::addInfo(std::to_string(i));
-    EXPECT_EQ(cu::infoLines[1], "21");
-    EXPECT_EQ(cu::infoLines[2], "2");
-}
+                         ::testing::Values(RingCase{0, 0, 1}, RingCase{3, 3, 1},
+                                           RingCase{20, 20, 1}, RingCase{21, 20, 2},
+                                           RingCase{25, 20, 6}, RingCase{40, 20, 21},
+                                           RingCase{41, 20, 22}));
 
 TEST_F(RingBuffer, EmptyLinesAreEntries) {
-    cu::addInfo("");
-    cu::addInfo("x");
-    EXPECT_EQ(listed(), (std::vector<std::string>{"", "x"}));
+    cu::addInfo(chain, "");
+    cu::addInfo(chain, "x");
+    EXPECT_EQ(listed(chain), (std::vector<std::string>{"", "x"}));
 }
 
 TEST_F(RingBuffer, OffChangesNothing) {
-    cu::addInfo("kept");
-    cu::processInfo = false;
-    cu::addInfo("dropped");
-    EXPECT_EQ(cu::infoCount, 1);
-    EXPECT_EQ(listed(), (std::vector<std::string>{"kept"}));
+    cu::addInfo(chain, "kept");
+    chain.processInfo = false;
+    cu::addInfo(chain, "dropped");
+    EXPECT_EQ(listed(chain), (std::vector<std::string>{"kept"}));
 }
 
-TEST_F(RingBuffer, ClearAfterWrapEmptiesEverything) {
-    for (int i = 1; i <= 25; ++i) cu::addInfo(std::to_string(i));
-    cu::clearInfo();
-    EXPECT_EQ(cu::infoCount, 0);
-    EXPECT_FALSE(cu::infoWrapped);
-    for (int i = 1; i <= cu::infoSize; ++i) EXPECT_EQ(cu::infoLines[i], "") << i;
+TEST_F(RingBuffer, ClearAfterWrapStartsAfresh) {
+    for (int i = 1; i <= 25; ++i) cu::addInfo(chain, std::to_string(i));
+    cu::clearInfo(chain);
+    EXPECT_TRUE(chain.info.empty());
+    EXPECT_EQ(listed(chain), std::vector<std::string>{});
+    cu::addInfo(chain, "new");
+    EXPECT_EQ(listed(chain), std::vector<std::string>{"new"});
+}
+
+// Two chains keep two logs: nothing one solve writes reaches the other.
+TEST(ChainValue, ChainsShareNothing) {
+    cu::TChain a;
+    a.processInfo = true;
+    cu::TChain b = a;
+    cu::addInfo(a, "only a");
+    a.lineLen[2] = 12;
+    cu::solveChain(a);
+    EXPECT_EQ(listed(b), std::vector<std::string>{});
+    EXPECT_EQ(b.lineLen[2], 10);
+    EXPECT_FALSE(b.solved);
+    EXPECT_EQ(b.vectors[1].x, 0);
 }
 
 TEST(Defaults, ResetAndLoadDefaultsPerCount) {
-    cu::lineLen = {0, 1, 2, 3, 4};
-    cu::loads = {0, 5, 6, 7};
-    cu::base = 33;
-    cu::scale = 5;
-    cu::lineCount = 3;
-    cu::resetBase();
-    cu::loadDefaults();
-    EXPECT_EQ(cu::base, 20);
-    EXPECT_EQ(cu::scale, 1);
-    EXPECT_EQ(cu::basePx, 960);
-    EXPECT_EQ(cu::lineLen, (std::array<double, 5>{0, 10, 10, 10, 4}));
-    EXPECT_EQ(cu::loads, (std::array<double, 4>{0, 1, 1, 7}));
+    cu::TChain chain;
+    chain.lineLen = {0, 1, 2, 3, 4};
+    chain.loads = {0, 5, 6, 7};
+    chain.base = 33;
+    chain.scale = 5;
+    chain.lineCount = 3;
+    cu::resetBase(chain);
+    cu::loadDefaults(chain);
+    EXPECT_EQ(chain.base, 20);
+    EXPECT_EQ(chain.scale, 1);
+    EXPECT_EQ(chain.basePx, 960);
+    EXPECT_EQ(chain.lineLen, (std::array<double, 5>{0, 10, 10, 10, 4}));
+    EXPECT_EQ(chain.loads, (std::array<double, 4>{0, 1, 1, 7}));
 
-    cu::lineCount = 4;
-    cu::loadDefaults();
-    EXPECT_EQ(cu::lineLen, (std::array<double, 5>{0, 8, 8, 8, 8}));
-    EXPECT_EQ(cu::loads, (std::array<double, 4>{0, 1, 1, 1}));
+    chain.lineCount = 4;
+    cu::loadDefaults(chain);
+    EXPECT_EQ(chain.lineLen, (std::array<double, 5>{0, 8, 8, 8, 8}));
+    EXPECT_EQ(chain.loads, (std::array<double, 4>{0, 1, 1, 1}));
 }
 
 struct BaseCase {
@@ -113,10 +113,11 @@ class BaseUpdate : public ::testing::TestWithParam<BaseCase> {};
 TEST_P(BaseUpdate, ScaleAndPixelsFollowTheBase) {
     const BaseCase c = GetParam();
     EXPECT_EQ(cu::scaleIndex(c.base), c.index);
-    cu::setBase(c.base);
-    EXPECT_EQ(cu::base, c.base);
-    EXPECT_EQ(cu::scale, c.scale);
-    EXPECT_EQ(cu::basePx, c.px);
+    cu::TChain chain;
+    cu::setBase(chain, c.base);
+    EXPECT_EQ(chain.base, c.base);
+    EXPECT_EQ(chain.scale, c.scale);
+    EXPECT_EQ(chain.basePx, c.px);
 }
 
 // Above 1000 the scale holds at 50 and the pixel count saturates instead of wrapping.

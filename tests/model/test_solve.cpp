@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "calc_unit.h"
+#include "calc_unit_internal.h"
 #include "format.h"
 
 namespace cu = calc_unit;
@@ -19,24 +21,23 @@ struct Chain {
     std::array<double, 4> loads;
 };
 
-void setChain(const Chain &c, bool info) {
-    cu::lineCount = static_cast<std::uint8_t>(c.count);
-    cu::loadsMode = c.loadsMode;
-    cu::base = c.base;
-    cu::lineLen = c.lengths;
-    cu::loads = c.loads;
-    cu::processInfo = info;
-    cu::clearInfo();
+cu::TChain makeChain(const Chain &c, bool info) {
+    cu::TChain chain;
+    chain.lineCount = static_cast<std::uint8_t>(c.count);
+    chain.loadsMode = c.loadsMode;
+    chain.base = c.base;
+    chain.lineLen = c.lengths;
+    chain.loads = c.loads;
+    chain.processInfo = info;
+    return chain;
 }
 
-std::vector<std::string> logLines() {
-    std::vector<std::string> out;
-    for (int i = 1; i <= cu::infoCount; ++i) out.push_back(cu::infoLines[i]);
-    return out;
+std::vector<std::string> logLines(const cu::TChain &chain) {
+    return {chain.info.lines().begin(), chain.info.lines().end()};
 }
 
-int loops() {
-    return cu::loopBudget - cu::loopsLeft;
+int loops(const cu::TChain &chain) {
+    return cu::loopBudget - chain.loopsLeft;
 }
 
 struct Example {
@@ -53,15 +54,15 @@ class WorkedExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(WorkedExample, IterationsAndShape) {
     const Example e = GetParam();
-    setChain(e.chain, false);
-    cu::solveChain();
-    EXPECT_EQ(cu::solved, e.solved);
-    EXPECT_EQ(loops(), e.loops);
+    cu::TChain chain = makeChain(e.chain, false);
+    cu::solveChain(chain);
+    EXPECT_EQ(chain.solved, e.solved);
+    EXPECT_EQ(loops(chain), e.loops);
     for (int i = 1; i <= e.chain.count; ++i) {
-        EXPECT_NEAR(cu::vectors[i].x, e.vectors[i].x, e.tolerance) << "vector " << i;
-        EXPECT_NEAR(cu::vectors[i].y, e.vectors[i].y, e.tolerance) << "vector " << i;
+        EXPECT_NEAR(chain.vectors[i].x, e.vectors[i].x, e.tolerance) << "vector " << i;
+        EXPECT_NEAR(chain.vectors[i].y, e.vectors[i].y, e.tolerance) << "vector " << i;
     }
-    EXPECT_EQ(cu::formatFloat("#0.0", cu::slopeDeg(cu::vectors[1])), e.angle1);
+    EXPECT_EQ(cu::formatFloat("#0.0", cu::slopeDeg(chain.vectors[1])), e.angle1);
 }
 
 const double r3 = 5 * std::sqrt(3.0);
@@ -127,51 +128,72 @@ INSTANTIATE_TEST_SUITE_P(
                               "64.5"}),
     [](const auto &p) { return std::string(p.param.name); });
 
-TEST(SolveThree, LimitsOfTheDefaultChain) {
-    setChain({3, true, 20, {0, 10, 10, 10}, {0, 1, 1}}, false);
-    cu::solveChain();
-    EXPECT_DOUBLE_EQ(cu::angleLo, std::acos(7.0 / 8));
-    EXPECT_DOUBLE_EQ(cu::angleHi, std::acos(1.0 / 4));
-    setChain({3, true, 12, {0, 10, 10, 10}, {0, 1, 1}}, false);
-    cu::solveChain();
-    EXPECT_EQ(cu::angleHi, 1.5707963267948966);
-    EXPECT_DOUBLE_EQ(cu::angleLo, std::atan(10.0 / 12) + cu::triAngle(10, 10, std::sqrt(244.0)));
+double cross(cu::TVector a, cu::TVector b) {
+    return a.x * b.y - a.y * b.x;
+}
+
+// The bracket's ends are the two extreme layouts: at the low end segments 1 and 2 lie in one
+// line, or segment 3 hangs straight down from support 2 when they cannot; at the high end
+// segments 2 and 3 lie in one line, or segment 1 hangs straight down.
+TEST(SolveThree, BracketEndsAreTheExtremeLayouts) {
+    cu::TChain chain = makeChain({3, true, 20, {0, 10, 10, 10}, {0, 1, 1}}, false);
+    cu::TBracket bracket = cu::startBracket3(chain);
+    // Segments 1 and 2 straight: a 20, 20, 10 triangle.
+    EXPECT_NEAR(bracket.angleLo, std::acos(7.0 / 8), 1e-15);
+    cu::place3(chain, bracket.angleLo);
+    EXPECT_NEAR(cross(chain.vectors[1], chain.vectors[2]), 0, 1e-12);
+    // Segments 2 and 3 straight: a 20, 20, 10 triangle seen from support 1.
+    EXPECT_NEAR(bracket.angleHi, std::acos(1.0 / 4), 1e-15);
+    cu::place3(chain, bracket.angleHi);
+    EXPECT_NEAR(cross(chain.vectors[2], chain.vectors[3]), 0, 1e-12);
+
+    chain.base = 12;
+    bracket = cu::startBracket3(chain);
+    // Segment 3 straight down puts joint 2 at (12, 10); segments 1 and 2 then form an isosceles
+    // triangle over the line from support 1 to that joint.
+    EXPECT_NEAR(bracket.angleLo, std::atan2(10.0, 12.0) + std::acos(std::sqrt(244.0) / 20), 1e-15);
+    cu::place3(chain, bracket.angleLo);
+    EXPECT_NEAR(chain.vectors[3].x, 0, 1e-12);
+    EXPECT_NEAR(chain.vectors[3].y, -10, 1e-12);
+    EXPECT_EQ(bracket.angleHi, std::numbers::pi / 2);
 }
 
 class TimeOut : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TimeOut, ReversedBracketSpendsTheBudget) {
     const bool info = GetParam();
-    setChain({3, true, 15, {0, 2, 2, 16}, {0, 1, 1}}, info);
-    cu::solveChain();
-    EXPECT_GT(cu::angleLo, cu::angleHi);
-    EXPECT_FALSE(cu::solved);
-    EXPECT_EQ(cu::loopsLeft, 0);
-    EXPECT_EQ(logLines(), info ? std::vector<std::string>{"time-out"} : std::vector<std::string>{});
-    EXPECT_NEAR(cu::jointPos(3).x, 15, 1e-12);
-    EXPECT_NEAR(cu::jointPos(3).y, 0, 1e-12);
+    cu::TChain chain = makeChain({3, true, 15, {0, 2, 2, 16}, {0, 1, 1}}, info);
+    const cu::TBracket bracket = cu::startBracket3(chain);
+    EXPECT_GT(bracket.angleLo, bracket.angleHi);
+    cu::solveChain(chain);
+    EXPECT_FALSE(chain.solved);
+    EXPECT_EQ(chain.loopsLeft, 0);
+    EXPECT_EQ(logLines(chain),
+              info ? std::vector<std::string>{"time-out"} : std::vector<std::string>{});
+    EXPECT_NEAR(cu::jointPos(chain, 3).x, 15, 1e-12);
+    EXPECT_NEAR(cu::jointPos(chain, 3).y, 0, 1e-12);
 }
 
 INSTANTIATE_TEST_SUITE_P(ProcessInfo, TimeOut, ::testing::Bool());
 
 TEST(SolveFour, TooShortChainRejectsItsStart) {
-    setChain({4, true, 20, {0, 4, 4, 4, 4}, {0, 1, 1, 1}}, true);
-    cu::vectors = {cu::TVector{}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
-    cu::solveChain();
-    EXPECT_FALSE(cu::solved);
-    EXPECT_EQ(cu::loopsLeft, 1000);
-    EXPECT_EQ(logLines(),
+    cu::TChain chain = makeChain({4, true, 20, {0, 4, 4, 4, 4}, {0, 1, 1, 1}}, true);
+    chain.vectors = {cu::TVector{}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
+    cu::solveChain(chain);
+    EXPECT_FALSE(chain.solved);
+    EXPECT_EQ(chain.loopsLeft, 1000);
+    EXPECT_EQ(logLines(chain),
               (std::vector<std::string>{"L=12.0", "lines23=8.0", "L <= lines 2+3", ""}));
-    EXPECT_EQ(cu::vectors[4].x, 4);
+    EXPECT_EQ(chain.vectors[4].x, 4);
 }
 
 TEST(SolveFour, ShapeIsMirrorSymmetric) {
-    setChain({4, true, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}}, false);
-    cu::solveChain();
-    ASSERT_TRUE(cu::solved);
-    EXPECT_NEAR(cu::vectors[1].x, cu::vectors[4].x, 1e-3);
-    EXPECT_NEAR(cu::vectors[1].y, -cu::vectors[4].y, 1e-3);
-    EXPECT_NEAR(cu::vectors[2].y, -cu::vectors[3].y, 1e-3);
+    cu::TChain chain = makeChain({4, true, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}}, false);
+    cu::solveChain(chain);
+    ASSERT_TRUE(chain.solved);
+    EXPECT_NEAR(chain.vectors[1].x, chain.vectors[4].x, 1e-3);
+    EXPECT_NEAR(chain.vectors[1].y, -chain.vectors[4].y, 1e-3);
+    EXPECT_NEAR(chain.vectors[2].y, -chain.vectors[3].y, 1e-3);
 }
 
 struct BarCase {
@@ -184,9 +206,9 @@ class BarLoads : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(BarLoads, HalfOfEachBarRestsOnEachEnd) {
     const BarCase c = GetParam();
-    setChain({c.count, false, 20, c.lengths, {0, 3, 3, 3}}, false);
-    cu::solveChain();
-    EXPECT_EQ(cu::loads, c.loads);
+    cu::TChain chain = makeChain({c.count, false, 20, c.lengths, {0, 3, 3, 3}}, false);
+    cu::solveChain(chain);
+    EXPECT_EQ(chain.loads, c.loads);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -208,27 +230,26 @@ class Mend : public ::testing::TestWithParam<MendCase> {};
 
 TEST_P(Mend, BrokenShapeIsNotSolved) {
     const MendCase c = GetParam();
-    setChain(c.chain, true);
+    cu::TChain bare = makeChain(c.chain, true);
     if (c.chain.count == 3)
-        cu::solve3();
+        cu::solve3(bare);
     else
-        cu::solve4();
-    ASSERT_TRUE(cu::solved) << "the bare solver accepts the shape";
-    const auto raw = cu::vectors;
-    const auto rawLoops = cu::loopsLeft;
-    const std::vector<std::string> rawLog = logLines();
+        cu::solve4(bare);
+    ASSERT_TRUE(bare.solved) << "the bare solver accepts the shape";
 
-    cu::clearInfo();
-    cu::solveChain();
-    EXPECT_FALSE(cu::solved);
-    EXPECT_EQ(cu::loopsLeft, rawLoops);
+    cu::TChain checked = makeChain(c.chain, true);
+    cu::solveChain(checked);
+    EXPECT_FALSE(checked.solved);
+    EXPECT_EQ(checked.loopsLeft, bare.loopsLeft);
     for (int i = 1; i <= c.chain.count; ++i) {
-        EXPECT_EQ(cu::vectors[i].x, raw[i].x) << i;
-        EXPECT_EQ(cu::vectors[i].y, raw[i].y) << i;
+        EXPECT_EQ(checked.vectors[i].x, bare.vectors[i].x) << i;
+        EXPECT_EQ(checked.vectors[i].y, bare.vectors[i].y) << i;
     }
-    std::vector<std::string> expected = rawLog;
+    // The check's line comes after the solver's, and the ring keeps the newest twenty.
+    std::vector<std::string> expected = logLines(bare);
     expected.push_back(c.line);
-    EXPECT_EQ(logLines(), expected);
+    if (expected.size() > cu::infoSize) expected.erase(expected.begin());
+    EXPECT_EQ(logLines(checked), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -244,10 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(Mend, NoLogLineWithProcessInfoOff) {
-    setChain({4, true, 20, {0, 16, 17, 1, 11}, {0, 0.1, 1, 0.1}}, false);
-    cu::solveChain();
-    EXPECT_FALSE(cu::solved);
-    EXPECT_EQ(cu::infoCount, 0);
+    cu::TChain chain = makeChain({4, true, 20, {0, 16, 17, 1, 11}, {0, 0.1, 1, 0.1}}, false);
+    cu::solveChain(chain);
+    EXPECT_FALSE(chain.solved);
+    EXPECT_TRUE(chain.info.empty());
 }
 
 // Joint k pulled back along segment k with tension Tin and on along segment k + 1 with Tout,
@@ -268,19 +289,24 @@ Tensions jointTensions(cu::TVector u, cu::TVector w, double load) {
 // carries the same tension at both of its ends. The solvers stop once the force left over on a
 // segment is below 1e-4 (three segments, whole vector) or its horizontal part below 1e-3 (four
 // segments), so the two tensions may differ by that much, times |v| / |v.x| for the latter.
-void expectHangingEquilibrium(const Chain &c) {
-    const int n = c.count;
+void expectHangingEquilibrium(const cu::TChain &chain) {
+    const int n = chain.lineCount;
     for (int i = 1; i <= n; ++i) {
-        const cu::TVector v = cu::vectors[i];
-        EXPECT_NEAR(std::hypot(v.x, v.y), c.lengths[i], 1e-6 * c.lengths[i]) << "segment " << i;
-        EXPECT_GE(v.x, -1e-6 * c.lengths[i]) << "segment " << i;
+        const cu::TVector v = chain.vectors[i];
+        EXPECT_NEAR(std::hypot(v.x, v.y), chain.lineLen[i], 1e-6 * chain.lineLen[i])
+            << "segment " << i;
+        EXPECT_GE(v.x, -1e-6 * chain.lineLen[i]) << "segment " << i;
     }
-    EXPECT_NEAR(cu::jointPos(n).x, c.base, 1e-9 * c.base);
-    EXPECT_NEAR(cu::jointPos(n).y, 0, 1e-9 * c.base);
+    // Closure is judged against the whole chain: a chain far longer than its base closes only
+    // to the rounding of its own length.
+    double reach = chain.base;
+    for (int i = 1; i <= n; ++i) reach += chain.lineLen[i];
+    EXPECT_NEAR(cu::jointPos(chain, n).x, chain.base, 1e-9 * reach);
+    EXPECT_NEAR(cu::jointPos(chain, n).y, 0, 1e-9 * reach);
     for (int k = 1; k < n - 1; ++k) {
-        const cu::TVector shared = cu::vectors[k + 1];
-        const double left = jointTensions(cu::vectors[k], shared, cu::loads[k]).out;
-        const double right = jointTensions(shared, cu::vectors[k + 2], cu::loads[k + 1]).in;
+        const cu::TVector shared = chain.vectors[k + 1];
+        const double left = jointTensions(chain.vectors[k], shared, chain.loads[k]).out;
+        const double right = jointTensions(shared, chain.vectors[k + 2], chain.loads[k + 1]).in;
         const double slant = std::hypot(shared.x, shared.y) / std::fabs(shared.x);
         const double tolerance = (n == 3 ? 1e-4 : 1e-3 * slant) * (1 + 1e-9);
         // A segment that can only lie flat (0.1, 10, 0.1 on 10) may carry no pull at all.
@@ -292,11 +318,10 @@ void expectHangingEquilibrium(const Chain &c) {
 class Physics : public ::testing::TestWithParam<Chain> {};
 
 TEST_P(Physics, SolvedShapeIsInEquilibrium) {
-    const Chain c = GetParam();
-    setChain(c, false);
-    cu::solveChain();
-    ASSERT_TRUE(cu::solved);
-    expectHangingEquilibrium(c);
+    cu::TChain chain = makeChain(GetParam(), false);
+    cu::solveChain(chain);
+    ASSERT_TRUE(chain.solved);
+    expectHangingEquilibrium(chain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -326,14 +351,13 @@ class Edges : public ::testing::TestWithParam<EdgeCase> {};
 // and is either a hanging equilibrium or reported as not solved.
 TEST_P(Edges, FiniteWithinBudgetAndHonest) {
     const Chain c = GetParam().chain;
-    setChain(c, true);
-    cu::vectors = {};
-    cu::solveChain();
-    EXPECT_LE(cu::loopsLeft, cu::loopBudget);
+    cu::TChain chain = makeChain(c, true);
+    cu::solveChain(chain);
+    EXPECT_LE(chain.loopsLeft, cu::loopBudget);
     for (int i = 1; i <= c.count; ++i) {
-        EXPECT_TRUE(std::isfinite(cu::vectors[i].x) && std::isfinite(cu::vectors[i].y)) << i;
+        EXPECT_TRUE(std::isfinite(chain.vectors[i].x) && std::isfinite(chain.vectors[i].y)) << i;
     }
-    if (cu::solved) expectHangingEquilibrium(c);
+    if (chain.solved) expectHangingEquilibrium(chain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -363,23 +387,25 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EdgeCase> &p) { return std::string(p.param.name); });
 
 TEST(PlaceThree, JointOneBeyondSupportTwoStaysFinite) {
-    setChain({3, true, 30, {0, 34, 8, 8}, {0, 1, 1}}, true);
+    cu::TChain chain = makeChain({3, true, 30, {0, 34, 8, 8}, {0, 1, 1}}, true);
     for (const double alpha : {0.0, 0.2, std::atan2(16.0, 30.0)}) {
-        cu::place3(alpha);
+        cu::place3(chain, alpha);
         for (int i = 1; i <= 3; ++i) {
-            EXPECT_TRUE(std::isfinite(cu::vectors[i].x) && std::isfinite(cu::vectors[i].y)) << i;
+            EXPECT_TRUE(std::isfinite(chain.vectors[i].x) && std::isfinite(chain.vectors[i].y))
+                << i;
         }
-        EXPECT_NEAR(cu::jointPos(3).x, 30, 1e-12);
-        EXPECT_NEAR(cu::jointPos(3).y, 0, 1e-12);
+        EXPECT_NEAR(cu::jointPos(chain, 3).x, 30, 1e-12);
+        EXPECT_NEAR(cu::jointPos(chain, 3).y, 0, 1e-12);
     }
-    cu::solveChain();
-    EXPECT_FALSE(cu::solved);
-    EXPECT_EQ(cu::loopsLeft, 0);
-    EXPECT_EQ(logLines(), std::vector<std::string>{"time-out"});
+    cu::solveChain(chain);
+    EXPECT_FALSE(chain.solved);
+    EXPECT_EQ(chain.loopsLeft, 0);
+    EXPECT_EQ(logLines(chain), std::vector<std::string>{"time-out"});
 }
 
 // Any finite positive numbers, however extreme, leave finite loads and vectors behind, and a
-// shape reported as solved is a real one.
+// shape reported as solved is a real one: lengths kept, closed, and balanced as far as the
+// solvers' stopping rule promises.
 TEST(Extremes, NothingNonFiniteLeavesASolve) {
     const double values[] = {5e-324, 1e-300, 1e-9, 1, 20, 1e9, 1e300, 1.7e308};
     for (const int count : {3, 4})
@@ -387,17 +413,19 @@ TEST(Extremes, NothingNonFiniteLeavesASolve) {
             for (const double b : values)
                 for (const double l : values)
                     for (const double w : values) {
-                        setChain({count, mode, b, {0, l, 20, l, 7}, {0, w, 1, w}}, true);
-                        cu::vectors = {};
-                        cu::solveChain();
+                        cu::TChain chain =
+                            makeChain({count, mode, b, {0, l, 20, l, 7}, {0, w, 1, w}}, true);
+                        cu::solveChain(chain);
+                        SCOPED_TRACE(::testing::Message()
+                                     << count << " " << mode << " " << b << " " << l << " " << w);
                         for (int i = 1; i <= count; ++i) {
-                            ASSERT_TRUE(std::isfinite(cu::vectors[i].x) &&
-                                        std::isfinite(cu::vectors[i].y))
-                                << count << " " << b << " " << l << " " << w;
+                            ASSERT_TRUE(std::isfinite(chain.vectors[i].x) &&
+                                        std::isfinite(chain.vectors[i].y));
                             if (i < count) {
-                                ASSERT_TRUE(std::isfinite(cu::loads[i]));
+                                ASSERT_TRUE(std::isfinite(chain.loads[i]));
                             }
                         }
+                        if (chain.solved) expectHangingEquilibrium(chain);
                     }
 }
 

@@ -7,9 +7,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -69,8 +72,8 @@ void PrintTo(const ErrorCase &c, std::ostream *os) {
 class ParseErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 TEST_P(ParseErrors, NamesTheFault) {
-    TChainLine chain;
-    EXPECT_EQ(parseChainLine(GetParam().line, chain), GetParam().error);
+    TChainLine line;
+    EXPECT_EQ(parseChainLine(GetParam().line, line), GetParam().error);
 }
 
 const std::string number = " is not a finite positive number";
@@ -112,23 +115,25 @@ INSTANTIATE_TEST_SUITE_P(
                   std::string("unknown key '\xff\x00\x01'", 17)}));
 
 TEST(ParseLine, ReadsEveryKeyInAnyOrder) {
-    TChainLine chain;
+    TChainLine line;
     ASSERT_EQ(parseChainLine("info=on\tloads=2,3,4  lengths=8,7,6,5 base=1000 diagram=d.png "
                              "panel=p.png mode=loads",
-                             chain),
+                             line),
               "");
-    EXPECT_TRUE(chain.loadsMode);
-    EXPECT_TRUE(chain.processInfo);
-    EXPECT_EQ(chain.lineCount, 4);
-    EXPECT_EQ(chain.base, 1000);
-    EXPECT_EQ(chain.lineLen[4], 5);
-    EXPECT_EQ(chain.loads[3], 4);
-    EXPECT_EQ(chain.diagramPath, "d.png");
-    EXPECT_EQ(chain.panelPath, "p.png");
-    ASSERT_EQ(parseChainLine("mode=bars base=20 lengths=6,10,14", chain), "");
-    EXPECT_FALSE(chain.loadsMode);
-    EXPECT_FALSE(chain.processInfo);
-    EXPECT_EQ(chain.lineCount, 3);
+    EXPECT_TRUE(line.chain.loadsMode);
+    EXPECT_TRUE(line.chain.processInfo);
+    EXPECT_EQ(line.chain.lineCount, 4);
+    EXPECT_EQ(line.chain.base, 1000);
+    EXPECT_EQ(line.chain.scale, 50);
+    EXPECT_EQ(line.chain.basePx, 960);
+    EXPECT_EQ(line.chain.lineLen[4], 5);
+    EXPECT_EQ(line.chain.loads[3], 4);
+    EXPECT_EQ(line.diagramPath, "d.png");
+    EXPECT_EQ(line.panelPath, "p.png");
+    ASSERT_EQ(parseChainLine("mode=bars base=20 lengths=6,10,14", line), "");
+    EXPECT_FALSE(line.chain.loadsMode);
+    EXPECT_FALSE(line.chain.processInfo);
+    EXPECT_EQ(line.chain.lineCount, 3);
 }
 
 /// The numbers of a JSON array of [x, y] pairs.
@@ -139,7 +144,7 @@ std::vector<calc_unit::TVector> pairs(const QJsonValue &value) {
     return list;
 }
 
-TEST(SolveLine, DefaultChainAnswersAsTheModel) {
+TEST(SolveLine, DefaultChainHangsAtSixtyDegrees) {
     std::vector<QJsonObject> answers;
     ASSERT_EQ(run("# worksheet 1\n\n" + defaultChain + "\n", answers), 0);
     ASSERT_EQ(answers.size(), 1u);
@@ -151,21 +156,27 @@ TEST(SolveLine, DefaultChainAnswersAsTheModel) {
     EXPECT_EQ(a["log"].toArray(), QJsonArray{});
     EXPECT_GT(a["elapsed_us"].toDouble(), 0);
 
-    // The model still holds the solve the answer reports.
-    const auto vectors = pairs(a["vectors"]);
-    const auto joints = pairs(a["joints"]);
-    const QJsonArray angles = a["angles"].toArray();
-    ASSERT_EQ(vectors.size(), 3u);
-    ASSERT_EQ(joints.size(), 2u);
-    ASSERT_EQ(angles.size(), 3);
-    for (int i = 1; i <= 3; ++i) {
-        EXPECT_EQ(vectors[i - 1].x, calc_unit::vectors[i].x);
-        EXPECT_EQ(vectors[i - 1].y, calc_unit::vectors[i].y);
-        EXPECT_EQ(angles[i - 1].toDouble(), calc_unit::slopeDeg(calc_unit::vectors[i]));
+    // By symmetry the middle segment lies level, so the outer ones drop 10 over a run of 5:
+    // 60 degrees, and the joints stand at (5, 5 sqrt 3) and (15, 5 sqrt 3). The solver stops
+    // within 1e-3 of that.
+    const double drop = 5 * std::sqrt(3.0);
+    const std::vector<calc_unit::TVector> vectors{{5, drop}, {10, 0}, {5, -drop}};
+    const std::vector<calc_unit::TVector> joints{{5, drop}, {15, drop}};
+    const double angles[] = {60, 0, -60};
+    const auto gotVectors = pairs(a["vectors"]);
+    const auto gotJoints = pairs(a["joints"]);
+    const QJsonArray gotAngles = a["angles"].toArray();
+    ASSERT_EQ(gotVectors.size(), 3u);
+    ASSERT_EQ(gotJoints.size(), 2u);
+    ASSERT_EQ(gotAngles.size(), 3);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_NEAR(gotVectors[i].x, vectors[i].x, 1e-3) << i;
+        EXPECT_NEAR(gotVectors[i].y, vectors[i].y, 1e-3) << i;
+        EXPECT_NEAR(gotAngles[qsizetype(i)].toDouble(), angles[i], 1e-2) << i;
     }
-    for (int k = 1; k <= 2; ++k) {
-        EXPECT_EQ(joints[k - 1].x, calc_unit::jointPos(k).x);
-        EXPECT_EQ(joints[k - 1].y, calc_unit::jointPos(k).y);
+    for (std::size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(gotJoints[k].x, joints[k].x, 1e-3) << k;
+        EXPECT_NEAR(gotJoints[k].y, joints[k].y, 1e-3) << k;
     }
 }
 
@@ -208,6 +219,50 @@ TEST(SolveStream, BadLinesAreAnsweredAndSetTheStatus) {
     EXPECT_TRUE(answers.empty());
 }
 
+/// An answer without the keys that depend on where and when the chain was solved.
+QJsonObject placeless(QJsonObject answer) {
+    answer.remove(QStringLiteral("line"));
+    answer.remove(QStringLiteral("elapsed_us"));
+    return answer;
+}
+
+// Chains that leave different traces (vectors of a four-segment layout that rejects its start,
+// a full log, bars' loads): each answer is the same wherever the chain stands in the list.
+TEST(SolveStream, AnswersDoNotDependOnOrder) {
+    const std::vector<std::string> chains{
+        "base=20 lengths=8,8,8,8 loads=1,1,1 info=on",
+        "base=20 lengths=4,4,4,4 loads=1,1,1 info=on",
+        "mode=bars base=20 lengths=6,10,14",
+        "base=15 lengths=2,2,16 loads=1,1 info=on",
+        "base=20 lengths=16,17,1,11 loads=0.1,1,0.1 info=on",
+        "mode=bars base=20 lengths=8,8,8,8",
+        "base=12 lengths=10,10,10 loads=1,2",
+        "base=20 lengths=10,10,10 loads=50,0.1",
+    };
+    std::vector<std::size_t> order(chains.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const auto answersIn = [&](const std::vector<std::size_t> &o) {
+        std::string input;
+        for (std::size_t i : o) input += chains[i] + "\n";
+        std::vector<QJsonObject> answers;
+        EXPECT_EQ(run(input, answers), 0);
+        std::vector<QJsonObject> byChain(chains.size());
+        for (std::size_t k = 0; k < o.size() && k < answers.size(); ++k)
+            byChain[o[k]] = placeless(answers[k]);
+        return byChain;
+    };
+    const std::vector<QJsonObject> inOrder = answersIn(order);
+    EXPECT_EQ(inOrder[1]["log"].toArray().size(), 4);
+    std::vector<std::size_t> reversed(order.rbegin(), order.rend());
+    EXPECT_EQ(answersIn(reversed), inOrder);
+    std::mt19937 random(7);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<std::size_t> shuffled = order;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        EXPECT_EQ(answersIn(shuffled), inOrder);
+    }
+}
+
 TEST(Json, NumbersReadBackAsTheSameDouble) {
     const double values[] = {0.1,
                              2.3,
@@ -245,15 +300,17 @@ TEST_F(Pictures, WrittenAsTheWindowDrawsThem) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].contains("error"));
 
+    calc_unit::TChain chain;
+    calc_unit::solveChain(chain);
     QImage diagram(Unit1::diagramWidth, Unit1::diagramHeight, QImage::Format_RGB32);
     QImage panel(Unit1::panelWidth, Unit1::panelHeight, QImage::Format_RGB32);
     {
         Unit1::TCanvas canvas(&diagram);
-        Unit1::drawDiagram(canvas, Unit1::diagramWidth, Unit1::diagramHeight);
+        Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth, Unit1::diagramHeight);
     }
     {
         Unit1::TCanvas canvas(&panel);
-        Unit1::paintResults(canvas, Unit1::panelWidth, Unit1::panelHeight,
+        Unit1::paintResults(canvas, chain, Unit1::panelWidth, Unit1::panelHeight,
                             fakeTimer().ElapsedText());
     }
     EXPECT_EQ(QImage(QString::fromStdString(path("d.png"))).convertToFormat(QImage::Format_RGB32),

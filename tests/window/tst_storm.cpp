@@ -10,11 +10,15 @@
 
 #include "Unit1.h"
 #include "calc_unit.h"
+#include "colours.h"
 
 using namespace Unit1;
 using namespace calc_unit;
 
 namespace {
+
+/// The window under storm.
+TForm1 *form = nullptr;
 
 constexpr std::uint32_t seed = 20240611;
 constexpr int eventCount = 100000;
@@ -108,7 +112,7 @@ struct Pulls {
 
     Pulls() {
         double a00 = 0, a01 = 0, a11 = 0, b0 = 0, b1 = 0;
-        for (int i = 1; i <= lineCount; ++i) {
+        for (int i = 1; i <= form->chain.lineCount; ++i) {
             const TVector d = unit(i);
             // H * d.y - (V1 - passed(i)) * d.x = 0 for a pull along the segment.
             const double r0 = d.y;
@@ -127,13 +131,13 @@ struct Pulls {
         found = true;
     }
     static TVector unit(int i) {
-        const double l = vecLength(vectors[i]);
-        return {vectors[i].x / l, vectors[i].y / l};
+        const double l = vecLength(form->chain.vectors[i]);
+        return {form->chain.vectors[i].x / l, form->chain.vectors[i].y / l};
     }
     /// Loads hung before segment i.
     static double passed(int i) {
         double sum = 0;
-        for (int j = 1; j < i; ++j) sum += loads[j];
+        for (int j = 1; j < i; ++j) sum += form->chain.loads[j];
         return sum;
     }
     TVector pull(int i) const { return {H, V1 - passed(i)}; }
@@ -141,23 +145,23 @@ struct Pulls {
 
 /// Why the solved shape is not a hanging chain in equilibrium, or empty.
 QString shapeFault() {
-    const int n = lineCount;
+    const int n = form->chain.lineCount;
     double total = 0;
     TVector end{0, 0};
     for (int i = 1; i <= n; ++i) {
-        total += lineLen[i];
-        end = vecAdd(end, vectors[i]);
+        total += form->chain.lineLen[i];
+        end = vecAdd(end, form->chain.vectors[i]);
     }
     const double tol = shapeTolerance * total;
     for (int i = 1; i <= n; ++i) {
-        if (std::fabs(vecLength(vectors[i]) - lineLen[i]) > tol)
+        if (std::fabs(vecLength(form->chain.vectors[i]) - form->chain.lineLen[i]) > tol)
             return QStringLiteral("segment %1 has length %2, not %3")
                 .arg(i)
-                .arg(vecLength(vectors[i]), 0, 'g', 17)
-                .arg(lineLen[i], 0, 'g', 17);
-        if (vectors[i].x < -tol) return QStringLiteral("segment %1 leans back").arg(i);
+                .arg(vecLength(form->chain.vectors[i]), 0, 'g', 17)
+                .arg(form->chain.lineLen[i], 0, 'g', 17);
+        if (form->chain.vectors[i].x < -tol) return QStringLiteral("segment %1 leans back").arg(i);
     }
-    if (std::fabs(end.x - base) > tol || std::fabs(end.y) > tol)
+    if (std::fabs(end.x - form->chain.base) > tol || std::fabs(end.y) > tol)
         return QStringLiteral("chain ends at (%1, %2), not at support 2")
             .arg(end.x, 0, 'g', 17)
             .arg(end.y, 0, 'g', 17);
@@ -184,63 +188,78 @@ QString shapeFault() {
 /// The chain state in full, for replaying a failure.
 QString stateText() {
     QString text = QStringLiteral("%1 mode, %2 segments, base %3, scale %4, step %5, box %6;")
-                       .arg(loadsMode ? "loads" : "bars")
-                       .arg(lineCount)
-                       .arg(base, 0, 'g', 17)
-                       .arg(scale)
-                       .arg(deltas[deltaIndex])
-                       .arg(selField);
-    for (int i = 1; i <= lineCount; ++i)
+                       .arg(form->chain.loadsMode ? "loads" : "bars")
+                       .arg(form->chain.lineCount)
+                       .arg(form->chain.base, 0, 'g', 17)
+                       .arg(form->chain.scale)
+                       .arg(deltas[form->deltaIndex])
+                       .arg(form->selField);
+    for (int i = 1; i <= form->chain.lineCount; ++i)
         text += QStringLiteral(" len%1 %2 (%3, %4)")
                     .arg(i)
-                    .arg(lineLen[i], 0, 'g', 17)
-                    .arg(vectors[i].x, 0, 'g', 17)
-                    .arg(vectors[i].y, 0, 'g', 17);
-    for (int i = 1; i < lineCount; ++i) text += QStringLiteral(" load%1 %2").arg(i).arg(loads[i]);
-    return text + QStringLiteral(" solved %1, loopsLeft %2").arg(solved).arg(loopsLeft);
+                    .arg(form->chain.lineLen[i], 0, 'g', 17)
+                    .arg(form->chain.vectors[i].x, 0, 'g', 17)
+                    .arg(form->chain.vectors[i].y, 0, 'g', 17);
+    for (int i = 1; i < form->chain.lineCount; ++i)
+        text += QStringLiteral(" load%1 %2").arg(i).arg(form->chain.loads[i]);
+    return text + QStringLiteral(" solved %1, loopsLeft %2")
+                      .arg(form->chain.solved)
+                      .arg(form->chain.loopsLeft);
 }
 
 /// The first invariant the state breaks, or empty.
 QString fault() {
-    TForm1 *f = Form1;
-    const int n = lineCount;
+    TForm1 *f = form;
+    const int n = form->chain.lineCount;
     if (n != 3 && n != 4) return QStringLiteral("lineCount %1").arg(n);
-    if (!(base > 0)) return QStringLiteral("base %1").arg(base);
+    if (!(form->chain.base > 0)) return QStringLiteral("base %1").arg(form->chain.base);
     double sum = 0;
     for (int i = 1; i <= n; ++i) {
-        if (!(lineLen[i] > 0)) return QStringLiteral("length %1 is %2").arg(i).arg(lineLen[i]);
-        sum += lineLen[i];
+        if (!(form->chain.lineLen[i] > 0))
+            return QStringLiteral("length %1 is %2").arg(i).arg(form->chain.lineLen[i]);
+        sum += form->chain.lineLen[i];
     }
-    if (!(sum > base)) return QStringLiteral("lengths %1 do not span base %2").arg(sum).arg(base);
+    if (!(sum > form->chain.base))
+        return QStringLiteral("lengths %1 do not span base %2").arg(sum).arg(form->chain.base);
     for (int i = 1; i < n; ++i)
-        // In bars mode the solve sets each load to its bars' weight, which may exceed 50.
-        if (!(loads[i] > 0) || (loadsMode && loads[i] > 50))
-            return QStringLiteral("load %1 is %2").arg(i).arg(loads[i]);
-    const std::uint8_t k = scaleIndex(base);
-    if (k == 0 || scale != deltas[k])
-        return QStringLiteral("scale %1 for base %2").arg(scale).arg(base);
-    if (basePx != std::nearbyint(base / scale * squarePx) || basePx > 960)
-        return QStringLiteral("basePx %1 for base %2").arg(basePx).arg(base);
-    if (selField < 1 || selField > 9 || deltaIndex < 1 || deltaIndex > 9)
-        return QStringLiteral("selField %1, deltaIndex %2").arg(selField).arg(deltaIndex);
-    if (loopsLeft > loopBudget) return QStringLiteral("loopsLeft %1").arg(loopsLeft);
+        // In bars mode the solve sets each load to its bars' weight, which may exceed the largest
+        // load a step takes.
+        if (!(form->chain.loads[i] > 0) ||
+            (form->chain.loadsMode && !loadUpAllowed(form->chain.loads[i])))
+            return QStringLiteral("load %1 is %2").arg(i).arg(form->chain.loads[i]);
+    const std::uint8_t k = scaleIndex(form->chain.base);
+    if (k == 0 || form->chain.scale != deltas[k])
+        return QStringLiteral("scale %1 for base %2").arg(form->chain.scale).arg(form->chain.base);
+    if (form->chain.basePx != std::nearbyint(form->chain.base / form->chain.scale * squarePx) ||
+        form->chain.basePx > 960)
+        return QStringLiteral("basePx %1 for base %2")
+            .arg(form->chain.basePx)
+            .arg(form->chain.base);
+    if (form->selField < 1 || form->selField > 9 || form->deltaIndex < 1 || form->deltaIndex > 9)
+        return QStringLiteral("selField %1, deltaIndex %2")
+            .arg(form->selField)
+            .arg(form->deltaIndex);
+    if (form->chain.loopsLeft > loopBudget)
+        return QStringLiteral("loopsLeft %1").arg(form->chain.loopsLeft);
     for (int i = 1; i <= n; ++i)
-        if (!std::isfinite(vectors[i].x) || !std::isfinite(vectors[i].y))
+        if (!std::isfinite(form->chain.vectors[i].x) || !std::isfinite(form->chain.vectors[i].y))
             return QStringLiteral("vector %1 not finite").arg(i);
-    if (infoCount > infoSize || (infoWrapped && infoCount == 0))
-        return QStringLiteral("log at %1, wrapped %2").arg(infoCount).arg(infoWrapped);
-    for (int i = infoWrapped ? infoSize + 1 : infoCount + 1; i <= infoSize; ++i)
-        if (!infoLines[i].empty()) return QStringLiteral("log entry %1 beyond the newest").arg(i);
-    if (processInfo != f->infocheck->isChecked())
+    const TInfoLog &log = form->chain.info;
+    if (log.size() > infoSize ||
+        std::distance(log.lines().begin(), log.lines().end()) != log.size())
+        return QStringLiteral("log lists %1 lines").arg(log.size());
+    if (form->chain.processInfo != f->infocheck->isChecked())
         return QStringLiteral("process info differs from its check box");
     for (int i = 1; i <= 9; ++i)
-        if ((fields[i]->palette().color(QPalette::Window) == selectedColour) != (i == selField))
+        if ((form->fields[i]->palette().color(QPalette::Window) == colours::selectedColour) !=
+            (i == form->selField))
             return QStringLiteral("box %1 highlighted wrongly").arg(i);
-    if (f->countlabel->text() != (loadsMode ? "loads" : "bars") ||
-        f->line4label->isVisible() != (n == 4) || f->load1label->isVisible() != loadsMode ||
-        f->load3label->isVisible() != (loadsMode && n == 4))
+    if (f->countlabel->text() != (form->chain.loadsMode ? "loads" : "bars") ||
+        f->line4label->isVisible() != (n == 4) ||
+        f->load1label->isVisible() != form->chain.loadsMode ||
+        f->load3label->isVisible() != (form->chain.loadsMode && n == 4))
         return QStringLiteral("display does not follow mode and count");
-    return solved ? shapeFault() : QString();
+    return form->chain.solved ? shapeFault() : QString();
 }
 
 /// Random real input for the window from a fixed seed.
@@ -255,7 +274,7 @@ class Storm {
             wheelUp = pick({0.2, 0.5, 0.8, 0.95});
             stepKeys = pick({2.0, 17.0});
         }
-        TForm1 *f = Form1;
+        TForm1 *f = form;
         const std::array<double, 9> weights{
             17, stepKeys, 30, 1, 14, resetWeight, resetWeight * 1.5, resetWeight * 0.5, 2};
         const auto kind =
@@ -270,7 +289,7 @@ class Storm {
             }
             case Wheel: {
                 // The step itself wanders freely: pinned at 50 it would let no small value move.
-                const double up = selField == 2 ? 0.5 : wheelUp;
+                const double up = form->selField == 2 ? 0.5 : wheelUp;
                 const int delta = std::bernoulli_distribution(up)(random) ? -120 : 120;
                 QWidget *target = anyVisibleChild();
                 sendWheel(target, delta);
@@ -282,8 +301,8 @@ class Storm {
                 return QStringLiteral("wheel %1").arg(delta);
             }
             case ClickBox: {
-                QWidget *box = below(10) == 0 ? f->scaleLabel : fields[1 + below(9)];
-                if (!box->isVisible()) box = fields[1 + below(5)];
+                QWidget *box = below(10) == 0 ? f->scaleLabel : form->fields[1 + below(9)];
+                if (!box->isVisible()) box = form->fields[1 + below(5)];
                 return click(box);
             }
             case ClickIcon:
@@ -322,7 +341,7 @@ class Storm {
     }
 
     QWidget *anyVisibleChild() {
-        const QList<QWidget *> children = Form1->findChildren<QWidget *>();
+        const QList<QWidget *> children = form->findChildren<QWidget *>();
         for (;;) {
             QWidget *w = children[below(static_cast<std::size_t>(children.size()))];
             if (w->isVisible()) return w;
@@ -336,7 +355,7 @@ class Storm {
     }
 
     static QString nameOf(const QWidget *w) {
-        TForm1 *f = Form1;
+        TForm1 *f = form;
         const std::pair<const QWidget *, const char *> names[] = {{f, "window"},
                                                                   {f->barimage, "barimage"},
                                                                   {f->lineImage, "lineImage"},
@@ -350,7 +369,7 @@ class Storm {
         for (const auto &[widget, name] : names)
             if (widget == w) return QString::fromLatin1(name);
         for (int i = 1; i <= 9; ++i)
-            if (fields[i] == w) return QStringLiteral("fields[%1]").arg(i);
+            if (form->fields[i] == w) return QStringLiteral("fields[%1]").arg(i);
         return QString::fromLatin1(w->metaObject()->className());
     }
 };
@@ -364,6 +383,7 @@ class tst_Storm : public QObject {
     /// Any order of keys, notches and clicks keeps the chain, the display and the log sound.
     void randomInput() {
         TForm1 window;
+        form = &window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Storm storm(seed);

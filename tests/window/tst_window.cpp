@@ -9,11 +9,16 @@
 #include "Unit1.h"
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "colours.h"
+#include "quenbry_config.h"
 
 using namespace Unit1;
 using namespace calc_unit;
 
 namespace {
+
+/// The window under test.
+TForm1 *form = nullptr;
 
 /// How a test reaches the window: the arrow keys and wheel notches of every size.
 enum Input { KeyUp, KeyDown, KeyLeft, KeyRight, WheelAway, WheelToward, Wheel240, Wheel60 };
@@ -51,7 +56,7 @@ void send(Input input, QWidget *target) {
 QImage freshDiagram() {
     QImage image(diagramWidth, diagramHeight, QImage::Format_RGB32);
     TCanvas canvas(&image);
-    drawDiagram(canvas, image.width(), image.height());
+    drawDiagram(canvas, form->chain, image.width(), image.height());
     canvas.Flush();
     return image;
 }
@@ -59,7 +64,8 @@ QImage freshDiagram() {
 QImage freshPanel() {
     QImage image(panelWidth, panelHeight, QImage::Format_RGB32);
     TCanvas canvas(&image);
-    paintResults(canvas, image.width(), image.height(), Form1->kor7Timer1->ElapsedText());
+    paintResults(canvas, form->chain, image.width(), image.height(),
+                 form->kor7Timer1->ElapsedText());
     canvas.Flush();
     return image;
 }
@@ -70,8 +76,8 @@ QColor boxColour(const QWidget *box) {
 
 /// The texts of all ten value boxes, scale first, then fields 1..9.
 QStringList boxTexts() {
-    QStringList texts{Form1->scaleLabel->text()};
-    for (int i = 1; i <= 9; ++i) texts << fields[i]->text();
+    QStringList texts{form->scaleLabel->text()};
+    for (int i = 1; i <= 9; ++i) texts << form->fields[i]->text();
     return texts;
 }
 
@@ -79,12 +85,12 @@ QStringList boxTexts() {
 void preset(int field, double value) {
     if (std::isnan(value)) return;
     if (field == 1)
-        setBase(value);
+        setBase(form->chain, value);
     else if (field < 7)
-        lineLen[fields[field]->Tag] = value;
+        form->chain.lineLen[form->fields[field]->Tag] = value;
     else
-        loads[fields[field]->Tag] = value;
-    recalc();
+        form->chain.loads[form->fields[field]->Tag] = value;
+    form->recalc();
 }
 
 }  // namespace
@@ -108,10 +114,10 @@ class tst_Window : public QObject {
     void restart() {
         QTest::mouseClick(window->lineImage, Qt::LeftButton);
         QTest::mouseClick(window->countBtn1, Qt::LeftButton);
-        setDelta(1);
-        selectField(7);
+        form->setDelta(1);
+        form->selectField(7);
         window->infocheck->setChecked(false);
-        processInfo = false;
+        form->chain.processInfo = false;
         window->Timer1Timer();
     }
 
@@ -158,15 +164,14 @@ class tst_Window : public QObject {
   private slots:
     void initTestCase() {
         window = new TForm1;
-        QCOMPARE(Form1, window);
+        form = window;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
     }
 
     void cleanupTestCase() {
         delete window;
-        QCOMPARE(Form1, nullptr);
-        QVERIFY(!diagram);
+        form = nullptr;
     }
 
     void init() {
@@ -177,10 +182,10 @@ class tst_Window : public QObject {
         QCOMPARE(window->windowTitle(), QStringLiteral("Quenbry"));
         QVERIFY(window->width() >= 1243 && window->height() >= 931);
         QCOMPARE(boxTexts(), QStringList({"1", "20", "0.1", "10", "10", "10", "", "1", "1", ""}));
-        QCOMPARE(selField, 7);
+        QCOMPARE(form->selField, 7);
         for (int i = 1; i <= 9; ++i)
-            QCOMPARE(boxColour(fields[i]),
-                     i == 7 ? selectedColour : window->palette().color(QPalette::Window));
+            QCOMPARE(boxColour(form->fields[i]),
+                     i == 7 ? colours::selectedColour : window->palette().color(QPalette::Window));
         QCOMPARE(window->countlabel->text(), QStringLiteral("loads"));
         QCOMPARE(window->countBtn1->text(), QStringLiteral("2"));
         QCOMPARE(window->countBtn2->text(), QStringLiteral("3"));
@@ -191,7 +196,7 @@ class tst_Window : public QObject {
         QVERIFY(window->load1label->isVisible() && window->load2hdr->isVisible());
         QCOMPARE(window->line1hdr->text(), QStringLiteral("line-1"));
         checkFrames(false);
-        QCOMPARE(*diagram, freshDiagram());
+        QCOMPARE(*form->diagram, freshDiagram());
         QVERIFY(window->Timer1->isSingleShot());
         QCOMPARE(window->Timer1->interval(), 330);
         for (QWidget *child : window->findChildren<QWidget *>())
@@ -222,12 +227,12 @@ class tst_Window : public QObject {
         QFETCH(int, input);
         QFETCH(int, to);
         QTest::mouseClick(count == 4 ? window->countBtn2 : window->countBtn1, Qt::LeftButton);
-        selectField(static_cast<std::uint8_t>(from));
+        form->selectField(static_cast<std::uint8_t>(from));
         const QStringList before = boxTexts();
         send(Input(input), window);
-        QCOMPARE(selField, to);
-        QCOMPARE(boxColour(fields[to]), selectedColour);
-        QCOMPARE(boxColour(fields[from]), window->palette().color(QPalette::Window));
+        QCOMPARE(form->selField, to);
+        QCOMPARE(boxColour(form->fields[to]), colours::selectedColour);
+        QCOMPARE(boxColour(form->fields[from]), window->palette().color(QPalette::Window));
         QCOMPARE(boxTexts(), before);
     }
 
@@ -243,10 +248,10 @@ class tst_Window : public QObject {
     void clickSelects() {
         QFETCH(int, field);
         QFETCH(Qt::MouseButton, button);
-        QTest::mouseClick(fields[field], button);
-        QCOMPARE(selField, field);
+        QTest::mouseClick(form->fields[field], button);
+        QCOMPARE(form->selField, field);
         QTest::mouseClick(window->scaleLabel, button);
-        QCOMPARE(selField, field);
+        QCOMPARE(form->selField, field);
     }
 
     void stepping_data() {
@@ -332,25 +337,25 @@ class tst_Window : public QObject {
         QFETCH(QString, shown);
         QFETCH(QString, scaleShown);
         QFETCH(int, px);
-        setDelta(static_cast<std::uint8_t>(step));
-        QTest::mouseClick(fields[field], Qt::LeftButton);
+        form->setDelta(static_cast<std::uint8_t>(step));
+        QTest::mouseClick(form->fields[field], Qt::LeftButton);
         preset(field, start);
         for (int i = 0; i < repeats; ++i) send(Input(input), window->PaintBox1);
-        QCOMPARE(fields[field]->text(), shown);
+        QCOMPARE(form->fields[field]->text(), shown);
         QCOMPARE(window->scaleLabel->text(), scaleShown);
-        QCOMPARE(int(basePx), px);
-        QCOMPARE(*diagram, freshDiagram());
+        QCOMPARE(int(form->chain.basePx), px);
+        QCOMPARE(*form->diagram, freshDiagram());
     }
 
     /// Keys and wheel notches aimed at any visible control reach the window's handlers.
     void everyControlRoutesInput() {
-        setDelta(4);
+        form->setDelta(4);
         for (QWidget *child : window->findChildren<QWidget *>()) {
             if (!child->isVisible()) continue;
-            loads[1] = 1;
+            form->chain.loads[1] = 1;
             QTest::keyClick(child, Qt::Key_Down);
             sendWheel(child, -120);
-            QVERIFY2(loads[1] == 3, qPrintable(child->metaObject()->className()));
+            QVERIFY2(form->chain.loads[1] == 3, qPrintable(child->metaObject()->className()));
         }
     }
 
@@ -359,30 +364,32 @@ class tst_Window : public QObject {
     void baseNeverPassesTheTable() {
         QTest::mouseClick(window->barimage, Qt::LeftButton);
         double before = 0;
-        while (base > before) {
-            before = base;
+        while (form->chain.base > before) {
+            before = form->chain.base;
             for (std::uint8_t d : {std::uint8_t{9}, std::uint8_t{6}, std::uint8_t{4}}) {
-                setDelta(d);
+                form->setDelta(d);
                 for (int field : {3, 4, 5, 1}) {
-                    QTest::mouseClick(fields[field], Qt::LeftButton);
-                    for (double value = -1; value != fields[field]->text().toDouble();) {
-                        value = fields[field]->text().toDouble();
+                    QTest::mouseClick(form->fields[field], Qt::LeftButton);
+                    for (double value = -1; value != form->fields[field]->text().toDouble();) {
+                        value = form->fields[field]->text().toDouble();
                         send(field == 1 ? KeyUp : KeyDown, window);
-                        QVERIFY(std::find(deltas.begin() + 1, deltas.end(), scale) != deltas.end());
-                        QVERIFY(basePx <= 960);
-                        QCOMPARE(double(basePx), std::nearbyint(base / scale * 48));
+                        QVERIFY(std::find(deltas.begin() + 1, deltas.end(), form->chain.scale) !=
+                                deltas.end());
+                        QVERIFY(form->chain.basePx <= 960);
+                        QCOMPARE(double(form->chain.basePx),
+                                 std::nearbyint(form->chain.base / form->chain.scale * 48));
                     }
                 }
             }
         }
-        QCOMPARE(base, 1000.0);
-        QVERIFY(lineSum() - 2 * 50 > 1050);
+        QCOMPARE(form->chain.base, 1000.0);
+        QVERIFY(lineSum(form->chain) - 2 * 50 > 1050);
     }
 
     void panelOnceAfterBurst() {
         const QImage before = window->panelImage;
         QTest::mouseClick(window->baselabel, Qt::LeftButton);
-        setDelta(4);
+        form->setDelta(4);
         QSignalSpy fired(window->Timer1, &QTimer::timeout);
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(window, Qt::Key_Down);
@@ -408,7 +415,7 @@ class tst_Window : public QObject {
 
     void barsFromStart() {
         QTest::mouseClick(window->barimage, Qt::LeftButton);
-        QVERIFY(!loadsMode);
+        QVERIFY(!form->chain.loadsMode);
         QCOMPARE(window->countlabel->text(), QStringLiteral("bars"));
         QCOMPARE(window->countBtn1->text(), QStringLiteral("3"));
         QCOMPARE(window->countBtn2->text(), QStringLiteral("4"));
@@ -421,23 +428,24 @@ class tst_Window : public QObject {
             QVERIFY(!hidden->isVisible());
         QCOMPARE(boxTexts().mid(0, 6), QStringList({"1", "20", "0.1", "10", "10", "10"}));
         // The selection stays on the hidden load box: no visible box looks selected.
-        QCOMPARE(selField, 7);
+        QCOMPARE(form->selField, 7);
         for (int i = 1; i <= 9; ++i)
-            QVERIFY(!fields[i]->isVisible() || boxColour(fields[i]) != selectedColour);
+            QVERIFY(!form->fields[i]->isVisible() ||
+                    boxColour(form->fields[i]) != colours::selectedColour);
         checkFrames(true);
-        QCOMPARE(*diagram, freshDiagram());
+        QCOMPARE(*form->diagram, freshDiagram());
     }
 
     void fourSegmentsAndBack() {
         QTest::mouseClick(window->countBtn2, Qt::LeftButton);
-        QCOMPARE(lineCount, 4);
+        QCOMPARE(form->chain.lineCount, 4);
         QVERIFY(window->countBtn2->isChecked());
         QCOMPARE(boxTexts(), QStringList({"1", "20", "0.1", "8", "8", "8", "8", "1", "1", "1"}));
         for (QWidget *shown : std::initializer_list<QWidget *>{
                  window->line4label, window->line4hdr, window->load3label, window->load3hdr})
             QVERIFY(shown->isVisible());
         QTest::mouseClick(window->barimage, Qt::LeftButton);
-        QCOMPARE(lineCount, 4);
+        QCOMPARE(form->chain.lineCount, 4);
         QCOMPARE(window->countBtn2->text(), QStringLiteral("4"));
         QVERIFY(window->countBtn2->isChecked());
         QVERIFY(window->line4label->isVisible() && !window->load3label->isVisible());
@@ -459,7 +467,7 @@ class tst_Window : public QObject {
         QFETCH(QPoint, releaseAt);
         QTest::mousePress(window->countBtn2, button, {}, QPoint(15, 15));
         QTest::mouseRelease(window->countBtn2, button, {}, releaseAt);
-        QCOMPARE(lineCount, 4);
+        QCOMPARE(form->chain.lineCount, 4);
         QCOMPARE(window->line4label->text(), QStringLiteral("8"));
         QVERIFY(window->countBtn1->isChecked());
         QVERIFY(!window->countBtn2->isChecked());
@@ -485,28 +493,28 @@ class tst_Window : public QObject {
         QFETCH(QStringList, texts);
         QTest::mouseClick(bars ? window->barimage : window->lineImage, Qt::LeftButton);
         QTest::mouseClick(count == 4 ? window->countBtn2 : window->countBtn1, Qt::LeftButton);
-        setDelta(4);
+        form->setDelta(4);
         for (int field : {1, 3, 4}) {
-            QTest::mouseClick(fields[field], Qt::LeftButton);
+            QTest::mouseClick(form->fields[field], Qt::LeftButton);
             QTest::keyClick(window, Qt::Key_Down);
         }
         QVERIFY(boxTexts().mid(0, texts.size()) != texts);
         QTest::mouseClick(named(control), Qt::LeftButton);
         QCOMPARE(boxTexts().mid(0, texts.size()), texts);
-        QCOMPARE(basePx, 960);
-        QCOMPARE(loadsMode, !bars);
-        QCOMPARE(lineCount, count);
-        QCOMPARE(selField, 4);
-        QCOMPARE(deltaIndex, 4);
+        QCOMPARE(form->chain.basePx, 960);
+        QCOMPARE(form->chain.loadsMode, !bars);
+        QCOMPARE(form->chain.lineCount, count);
+        QCOMPARE(form->selField, 4);
+        QCOMPARE(form->deltaIndex, 4);
     }
 
     void processInfoChangesNoValue() {
         window->Timer1->stop();
         QTest::mouseClick(window->infocheck, Qt::LeftButton);
-        QVERIFY(processInfo);
+        QVERIFY(form->chain.processInfo);
         QVERIFY(!window->Timer1->isActive());
         QTest::mouseClick(window->infocheck, Qt::LeftButton);
-        QVERIFY(!processInfo);
+        QVERIFY(!form->chain.processInfo);
     }
 
     void links_data() {
@@ -522,11 +530,12 @@ class tst_Window : public QObject {
         QFETCH(QString, control);
         QFETCH(QString, page);
         UrlCatcher catcher;
-        const QString scheme = QUrl(QStringLiteral(QUENBRY_SITE_URL)).scheme();
+        const QString site = QString::fromUtf8(quenbry_config::siteUrl);
+        const QString scheme = QUrl(site).scheme();
         QDesktopServices::setUrlHandler(scheme, &catcher, "open");
         QTest::mouseClick(named(control), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(scheme);
-        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(QStringLiteral(QUENBRY_SITE_URL) + page)});
+        QCOMPARE(catcher.urls, QList<QUrl>{QUrl(site + page)});
     }
 
     void typedCharactersChangeNothing() {
@@ -534,8 +543,8 @@ class tst_Window : public QObject {
         const QStringList before = boxTexts();
         QTest::keyClicks(window, QStringLiteral("0123456789.,+-eE qwerty\t\r"));
         QCOMPARE(boxTexts(), before);
-        QCOMPARE(selField, 7);
-        QCOMPARE(deltaIndex, 1);
+        QCOMPARE(form->selField, 7);
+        QCOMPARE(form->deltaIndex, 1);
         QVERIFY(!window->Timer1->isActive());
     }
 };
