@@ -1,8 +1,10 @@
 #include "canvas.h"
 
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -14,8 +16,11 @@ namespace Unit1 {
 
 namespace {
 
-/// A font resolved for one (face, cell height, bold) request, with the metrics text placement
-/// needs.
+/// Length of each run of ink and of each gap of a dotted line, logical pixels.
+constexpr int dotRun = 2;
+
+/// A font resolved for one (face, cell height, bold, smoothing) request, with the metrics text
+/// placement needs.
 struct FontChoice {
     QFont font;
     QFontMetrics metrics;
@@ -23,30 +28,30 @@ struct FontChoice {
     int cell;    ///< ascent + descent, pixels
 };
 
-QFont makeFont(const QString &name, int pixelSize, bool bold) {
+QFont makeFont(const QString &name, int pixelSize, bool bold, bool smooth) {
     QFont font(name);
     // A missing face falls back to the default sans face instead of whatever fontconfig likes.
     font.setStyleHint(QFont::SansSerif);
     font.setPixelSize(pixelSize);
     font.setBold(bold);
-    font.setStyleStrategy(QFont::NoAntialias);
+    font.setStyleStrategy(smooth ? QFont::PreferAntialias : QFont::NoAntialias);
     return font;
 }
 
-/// The largest pixel size whose cell (ascent + descent) does not exceed the requested height;
+/// The largest pixel size whose cell (ascent + descent) does not exceed `height` device pixels;
 /// cell heights grow with the size, so that is also the cell closest to the request. Resolving
 /// walks the font database, so each request is resolved once per run and thread.
-const FontChoice &chooseFont(const TCanvas::TFont &request) {
-    using Key = std::tuple<QString, int, bool>;
+const FontChoice &chooseFont(const QString &name, int height, bool bold, bool smooth) {
+    using Key = std::tuple<QString, int, bool, bool>;
     thread_local std::map<Key, FontChoice> cache;
-    const Key key{request.Name, request.Height, request.Bold};
+    const Key key{name, height, bold, smooth};
     if (auto found = cache.find(key); found != cache.end()) return found->second;
 
-    QFont font = makeFont(request.Name, 1, request.Bold);
-    for (int size = std::max(request.Height, 1); size >= 1; --size) {
-        font = makeFont(request.Name, size, request.Bold);
+    QFont font = makeFont(name, 1, bold, smooth);
+    for (int size = std::max(height, 1); size >= 1; --size) {
+        font = makeFont(name, size, bold, smooth);
         const QFontMetrics metrics(font);
-        if (metrics.ascent() + metrics.descent() <= request.Height) break;
+        if (metrics.ascent() + metrics.descent() <= height) break;
     }
     const QFontMetrics metrics(font);
     FontChoice choice{font, metrics, metrics.ascent(), metrics.ascent() + metrics.descent()};
@@ -90,12 +95,13 @@ std::vector<Span> erode(const std::vector<Span> &rows) {
     return inner;
 }
 
-/// Paints a convex shape given by its row spans: the outline is the outer `width` pixels of the
-/// shape (the pen stays inside the box, so a shape covers exactly its box whatever the pen),
-/// the rest takes the brush unless it is clear.
-void paintShape(QPainter &painter, int top, const std::vector<Span> &rows, const TCanvas &canvas) {
+/// Paints a convex shape given by its row spans in device pixels: the outline is the outer
+/// `penWidth` pixels of the shape (the pen stays inside the box, so a shape covers exactly its
+/// box whatever the pen), the rest takes the brush unless it is clear.
+void paintShape(QPainter &painter, int top, const std::vector<Span> &rows, int penWidth,
+                const TCanvas &canvas) {
     std::vector<Span> inner = rows;
-    for (int k = 0; k < std::max(canvas.Pen.Width, 1); ++k) inner = erode(inner);
+    for (int k = 0; k < penWidth; ++k) inner = erode(inner);
     if (canvas.Brush.Style == TBrushStyle::bsSolid)
         fillSpans(painter, top, inner, canvas.Brush.Color);
     std::vector<Span> left(rows.size());
@@ -110,11 +116,12 @@ void paintShape(QPainter &painter, int top, const std::vector<Span> &rows, const
     fillSpans(painter, top, right, canvas.Pen.Color);
 }
 
-/// A one-pixel line from a to b that covers a but not b. Qt's own thin lines cover both ends, and
-/// which end they drop with a flat cap depends on the direction, so the pixels are chosen here
-/// (Bresenham, halves rounded away from a) and painted as one rectangle per run: a grid line is
-/// a single fill.
-void thinLine(QPainter &painter, QPoint a, QPoint b, const QColor &color) {
+/// A thin line from a to b in device pixels that covers a but not b, `thickness` pixels across.
+/// Qt's own thin lines cover both ends, and which end they drop with a flat cap depends on the
+/// direction, so the pixels are chosen here (Bresenham, halves rounded away from a) and painted
+/// as one rectangle per run: a grid line is a single fill. A dotted line inks runs of `dot`
+/// pixels along its major axis and skips as many.
+void thinLine(QPainter &painter, QPoint a, QPoint b, int thickness, int dot, const QColor &color) {
     const int dx = b.x() - a.x();
     const int dy = b.y() - a.y();
     const bool xMajor = std::abs(dx) >= std::abs(dy);
@@ -126,17 +133,29 @@ void thinLine(QPainter &painter, QPoint a, QPoint b, const QColor &color) {
     const auto firstStep = [&](long long m) {
         return m == 0 ? 0 : (steps * (2 * m - 1) + 2 * rise - 1) / (2 * rise);
     };
-    for (long long m = 0; m <= rise; ++m) {
-        const long long from = firstStep(m);
-        const long long to = m == rise ? steps : std::min(firstStep(m + 1), steps);
-        if (to <= from) continue;
+    const auto fill = [&](long long from, long long to, long long m) {
         const int len = static_cast<int>(to - from);
         const int lo = majorSign < 0 ? -static_cast<int>(to - 1) : static_cast<int>(from);
         const int off = minorSign * static_cast<int>(m);
         if (xMajor)
-            painter.fillRect(a.x() + lo, a.y() + off, len, 1, color);
+            painter.fillRect(a.x() + lo, a.y() + off, len, thickness, color);
         else
-            painter.fillRect(a.x() + off, a.y() + lo, 1, len, color);
+            painter.fillRect(a.x() + off, a.y() + lo, thickness, len, color);
+    };
+    for (long long m = 0; m <= rise; ++m) {
+        const long long from = firstStep(m);
+        const long long to = m == rise ? steps : std::min(firstStep(m + 1), steps);
+        if (to <= from) continue;
+        if (dot == 0) {
+            fill(from, to, m);
+            continue;
+        }
+        for (long long i = from; i < to;) {
+            const long long runEnd = (i / dot + 1) * dot;
+            const long long end = std::min(runEnd, to);
+            if ((i / dot) % 2 == 0) fill(i, end, m);
+            i = end;
+        }
     }
 }
 
@@ -144,45 +163,77 @@ void thinLine(QPainter &painter, QPoint a, QPoint b, const QColor &color) {
 
 struct TCanvas::Impl {
     QPaintDevice *device;
+    /// Device pixels per logical pixel.
+    double scale;
     QPainter painter;
+    /// The current point, device pixels.
     QPoint penPos{0, 0};
     /// The font the painter holds; setting a font resolves it again, so a repeat is skipped.
     const FontChoice *painterFont = nullptr;
 
     /// The painter is opened on first use and stays open until Flush, so a run of calls pays
-    /// for one begin/end.
+    /// for one begin/end. It works in device pixels, so that every edge is placed here.
     QPainter &open() {
         if (!painter.isActive()) {
             painter.begin(device);
+            // Whatever scaling the device brings (its pixel ratio, where Qt applies one) is
+            // undone, so that coordinates here are device pixels.
+            const QTransform brought = painter.deviceTransform();
+            if (brought.m11() != 1 || brought.m22() != 1)
+                painter.scale(1 / brought.m11(), 1 / brought.m22());
             painter.setRenderHint(QPainter::Antialiasing, false);
             painter.setRenderHint(QPainter::TextAntialiasing, false);
         }
         return painter;
     }
+
+    /// A logical coordinate on the device's pixel grid.
+    int px(double logical) const {
+        return scale == 1 ? static_cast<int>(logical)
+                          : static_cast<int>(std::lround(logical * scale));
+    }
+    QPoint px(QPoint p) const { return {px(p.x()), px(p.y())}; }
+    /// A logical stroke width in whole device pixels, never less than one.
+    int width(int logical) const { return std::max(1, px(std::max(logical, 1))); }
+    /// A device length back in logical pixels.
+    int logical(int pixels) const {
+        return scale == 1 ? pixels : static_cast<int>(std::lround(pixels / scale));
+    }
+    const FontChoice &font(const TFont &f, bool smooth) const {
+        return chooseFont(f.Name, width(f.Height), f.Bold, smooth);
+    }
 };
 
-TCanvas::TCanvas(QPaintDevice *device) : d(std::make_unique<Impl>()) {
+TCanvas::TCanvas(QPaintDevice *device, double zoom) : d(std::make_unique<Impl>()) {
     d->device = device;
+    d->scale = zoom * device->devicePixelRatioF();
 }
 
 TCanvas::~TCanvas() {
     Flush();
 }
 
+double TCanvas::Scale() const {
+    return d->scale;
+}
+
 void TCanvas::MoveTo(int x, int y) {
-    d->penPos = {x, y};
+    d->penPos = d->px(QPoint(x, y));
 }
 
 void TCanvas::LineTo(int x, int y) {
     QPainter &painter = d->open();
-    const QPoint to{x, y};
+    const QPoint to = d->px(QPoint(x, y));
+    const int w = d->width(Pen.Width);
     if (Pen.Width <= 1) {
-        thinLine(painter, d->penPos, to, Pen.Color);
+        const int dot = Pen.Style == TPenStyle::psDot ? d->width(dotRun) : 0;
+        thinLine(painter, d->penPos, to, w, dot, Pen.Color);
     } else {
         // Round caps let consecutive segments meet without a gap. An odd-width stroke is centred
         // on the pixel's middle, an even one on its corner, so both edges fall on pixel borders.
-        const double shift = Pen.Width % 2 == 1 ? 0.5 : 0.0;
-        painter.setPen(QPen(Pen.Color, Pen.Width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const double shift = w % 2 == 1 ? 0.5 : 0.0;
+        const Qt::PenStyle style = Pen.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine;
+        painter.setPen(QPen(Pen.Color, w, style, Qt::RoundCap, Qt::RoundJoin));
         painter.drawLine(QPointF(d->penPos) + QPointF(shift, shift),
                          QPointF(to) + QPointF(shift, shift));
     }
@@ -190,65 +241,127 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
-    if (x2 <= x1 || y2 <= y1) return;
-    const std::vector<Span> rows(static_cast<std::size_t>(y2 - y1), Span{x1, x2 - 1});
-    paintShape(d->open(), y1, rows, *this);
+    const QPoint from = d->px(QPoint(x1, y1));
+    const QPoint to = d->px(QPoint(x2, y2));
+    if (to.x() <= from.x() || to.y() <= from.y()) return;
+    const std::vector<Span> rows(static_cast<std::size_t>(to.y() - from.y()),
+                                 Span{from.x(), to.x() - 1});
+    paintShape(d->open(), from.y(), rows, d->width(Pen.Width), *this);
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
-    if (x2 <= x1 || y2 <= y1) return;
+    const QPoint from = d->px(QPoint(x1, y1));
+    const QPoint to = d->px(QPoint(x2, y2));
+    if (to.x() <= from.x() || to.y() <= from.y()) return;
     // A pixel belongs to the ellipse when its centre lies inside the ellipse inscribed in the box.
-    const double cx = (x1 + x2) / 2.0;
-    const double cy = (y1 + y2) / 2.0;
-    const double rx = (x2 - x1) / 2.0;
-    const double ry = (y2 - y1) / 2.0;
-    std::vector<Span> rows(static_cast<std::size_t>(y2 - y1));
-    for (int y = y1; y < y2; ++y) {
+    const double cx = (from.x() + to.x()) / 2.0;
+    const double cy = (from.y() + to.y()) / 2.0;
+    const double rx = (to.x() - from.x()) / 2.0;
+    const double ry = (to.y() - from.y()) / 2.0;
+    std::vector<Span> rows(static_cast<std::size_t>(to.y() - from.y()));
+    for (int y = from.y(); y < to.y(); ++y) {
         const double t = (y + 0.5 - cy) / ry;
         const double half = rx * std::sqrt(std::max(0.0, 1.0 - t * t));
-        rows[static_cast<std::size_t>(y - y1)] = {static_cast<int>(std::ceil(cx - half - 0.5)),
-                                                  static_cast<int>(std::floor(cx + half - 0.5))};
+        rows[static_cast<std::size_t>(y - from.y())] = {
+            static_cast<int>(std::ceil(cx - half - 0.5)),
+            static_cast<int>(std::floor(cx + half - 0.5))};
     }
-    paintShape(d->open(), y1, rows, *this);
+    paintShape(d->open(), from.y(), rows, d->width(Pen.Width), *this);
 }
 
 void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
-    if (x2 <= x1 || y2 <= y1) return;
-    d->open().fillRect(x1, y1, x2 - x1, y2 - y1, Brush.Color);
+    const QPoint from = d->px(QPoint(x1, y1));
+    const QPoint to = d->px(QPoint(x2, y2));
+    if (to.x() <= from.x() || to.y() <= from.y()) return;
+    d->open().fillRect(QRect(from, to - QPoint(1, 1)), Brush.Color);
 }
 
 void TCanvas::TextOut(int x, int y, const QString &text) {
-    const FontChoice &choice = chooseFont(Font);
+    const FontChoice &choice = d->font(Font, false);
     QPainter &painter = d->open();
+    const QPoint at = d->px(QPoint(x, y));
     if (Brush.Style == TBrushStyle::bsSolid)
-        painter.fillRect(x, y, choice.metrics.horizontalAdvance(text), choice.cell, Brush.Color);
+        painter.fillRect(at.x(), at.y(), choice.metrics.horizontalAdvance(text), choice.cell,
+                         Brush.Color);
     if (d->painterFont != &choice) {
         painter.setFont(choice.font);
         d->painterFont = &choice;
     }
     painter.setPen(Font.Color);
-    painter.drawText(x, y + choice.ascent, text);
+    painter.drawText(at.x(), at.y() + choice.ascent, text);
 }
 
 int TCanvas::TextWidth(const QString &text) {
-    return chooseFont(Font).metrics.horizontalAdvance(text);
+    return d->logical(d->font(Font, false).metrics.horizontalAdvance(text));
 }
 
 int TCanvas::TextHeight(const QString &) {
-    return chooseFont(Font).cell;
+    return d->logical(d->font(Font, false).cell);
 }
 
 void TCanvas::Draw(int x, int y, const QImage &image) {
-    d->open().drawImage(x, y, image);
+    Draw(x, y, image, QRect(QPoint(0, 0), image.deviceIndependentSize().toSize()));
 }
 
 void TCanvas::Draw(int x, int y, const QImage &image, QRect source) {
-    d->open().drawImage(QPoint(x, y), image, source);
+    const double ratio = image.devicePixelRatio();
+    const QRect pixels(QPoint(static_cast<int>(std::lround(source.left() * ratio)),
+                              static_cast<int>(std::lround(source.top() * ratio))),
+                       QPoint(static_cast<int>(std::lround((source.right() + 1) * ratio)) - 1,
+                              static_cast<int>(std::lround((source.bottom() + 1) * ratio)) - 1));
+    d->open().drawImage(QRect(d->px(QPoint(x, y)), pixels.size()), image, pixels);
 }
 
 void TCanvas::Flush() {
     if (d->painter.isActive()) d->painter.end();
     d->painterFont = nullptr;
+}
+
+// The smooth calls switch antialiasing on for themselves only, so the pixel rules of the other
+// calls never see it.
+void TCanvas::SmoothLine(QPointF a, QPointF b) {
+    QPainter &painter = d->open();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    const Qt::PenStyle style = Pen.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine;
+    painter.setPen(
+        QPen(Pen.Color, std::max(Pen.Width, 1) * d->scale, style, Qt::RoundCap, Qt::RoundJoin));
+    painter.drawLine(a * d->scale, b * d->scale);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+void TCanvas::SmoothPolygon(const QPolygonF &points) {
+    QPainter &painter = d->open();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    QPolygonF scaled;
+    for (const QPointF &p : points) scaled << p * d->scale;
+    QPainterPath path;
+    path.addPolygon(scaled);
+    path.closeSubpath();
+    painter.fillPath(path, Brush.Color);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QSizeF TCanvas::SmoothTextSize(const QString &text) {
+    const FontChoice &choice = d->font(Font, true);
+    return QSizeF(choice.metrics.horizontalAdvance(text), choice.cell) / d->scale;
+}
+
+void TCanvas::SmoothText(QPointF at, const QString &text, Qt::Alignment align) {
+    const FontChoice &choice = d->font(Font, true);
+    QPainter &painter = d->open();
+    const QSizeF size(choice.metrics.horizontalAdvance(text), choice.cell);
+    QPointF topLeft = at * d->scale;
+    if (align & Qt::AlignHCenter) topLeft.rx() -= size.width() / 2;
+    if (align & Qt::AlignRight) topLeft.rx() -= size.width();
+    if (align & Qt::AlignVCenter) topLeft.ry() -= size.height() / 2;
+    if (align & Qt::AlignBottom) topLeft.ry() -= size.height();
+    if (Brush.Style == TBrushStyle::bsSolid) painter.fillRect(QRectF(topLeft, size), Brush.Color);
+    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    painter.setFont(choice.font);
+    d->painterFont = &choice;
+    painter.setPen(Font.Color);
+    painter.drawText(topLeft + QPointF(0, choice.ascent), text);
+    painter.setRenderHint(QPainter::TextAntialiasing, false);
 }
 
 }  // namespace Unit1

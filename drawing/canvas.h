@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainter>
+#include <QPolygonF>
 #include <QRect>
 #include <QString>
 #include <memory>
@@ -16,16 +17,24 @@ inline constexpr QLatin1StringView textFace("arial");
 
 /// Fill style of the brush: solid fills shapes and text backgrounds, clear leaves them open.
 enum class TBrushStyle { bsSolid, bsClear };
+/// Line style of the pen: solid, or dotted (runs of ink and gaps).
+enum class TPenStyle { psSolid, psDot };
 
 /// The one place that knows how pictures are made. Pen, brush and font are plain settings that
-/// persist from call to call; each call reads them when it draws. Coordinates are whole pixels:
-/// a shape's box (X1, Y1, X2, Y2) covers X1..X2-1 and Y1..Y2-1, a line from A to B covers A but
-/// not B, a text is placed by the top-left corner of its cell, a font height is that cell's height.
+/// persist from call to call; each call reads them when it draws. Coordinates are whole logical
+/// pixels: a shape's box (X1, Y1, X2, Y2) covers X1..X2-1 and Y1..Y2-1, a line from A to B
+/// covers A but not B, a text is placed by the top-left corner of its cell, a font height is that
+/// cell's height. A logical pixel is one device pixel on a device of pixel ratio 1 (every picture
+/// exactly as drawn at 100 %); on a denser device, or under a zoom, every edge, stroke and glyph
+/// is placed on the device's own pixels, so pictures stay crisp at any scale.
+/// The Smooth calls draw antialiased at fractional positions, for pictures that need no pixel
+/// rule.
 class TCanvas {
   public:
     struct TPen {
         QColor Color = Qt::black;
         int Width = 1;
+        TPenStyle Style = TPenStyle::psSolid;
     };
     struct TBrush {
         QColor Color = Qt::white;
@@ -38,8 +47,9 @@ class TCanvas {
         QColor Color = Qt::black;
     };
 
-    /// Draws on device (a QImage or a widget during its paint event); device must outlive this.
-    explicit TCanvas(QPaintDevice *device);
+    /// Draws on device (a QImage or a widget during its paint event), zoom device-independent
+    /// pixels to a logical pixel; device must outlive this.
+    explicit TCanvas(QPaintDevice *device, double zoom = 1);
     ~TCanvas();
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
@@ -57,12 +67,24 @@ class TCanvas {
     void TextOut(int x, int y, const QString &text);
     int TextWidth(const QString &text);
     int TextHeight(const QString &text);
-    /// Copies image with its top-left corner at (x, y).
+    /// Copies image with its top-left corner at (x, y), its device pixels onto the device's.
     void Draw(int x, int y, const QImage &image);
-    /// Copies the part `source` of image with its top-left corner at (x, y).
+    /// Copies the part `source` (in the image's logical pixels) of image to (x, y).
     void Draw(int x, int y, const QImage &image, QRect source);
     /// Finishes pending drawing so that the device can be read; the settings stay.
     void Flush();
+    /// Device pixels per logical pixel.
+    double Scale() const;
+
+    /// An antialiased line from a to b with the pen, round caps.
+    void SmoothLine(QPointF a, QPointF b);
+    /// An antialiased polygon filled with the brush colour, no outline.
+    void SmoothPolygon(const QPolygonF &points);
+    /// Antialiased text in the font, placed by `align` (Qt::AlignLeft/HCenter/Right with
+    /// Qt::AlignTop/VCenter/Bottom) around `at`, on the brush colour when the brush is solid.
+    void SmoothText(QPointF at, const QString &text, Qt::Alignment align);
+    /// Width and height of text as SmoothText draws it, logical pixels.
+    QSizeF SmoothTextSize(const QString &text);
 
   private:
     struct Impl;

@@ -13,6 +13,7 @@ inline const QColor silver{192, 192, 192};
 inline const QColor gray{128, 128, 128};
 inline const QColor fuchsia{255, 0, 255};
 inline const QColor navy{0, 0, 128};
+inline const QColor green{0, 128, 0};
 /// The light side of the frames around the two paint boxes.
 inline const QColor frameLightGrey{160, 160, 160};
 /// Background of the selected value box.

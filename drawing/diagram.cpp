@@ -68,23 +68,41 @@ void drawGridLines(TCanvas &canvas, int width, int height) {
 
 /// The grid repeats every two lines down the picture, so it is drawn once into a band of that
 /// height and the band is copied down: each pixel is then written once, not once per line that
-/// crosses it, which halves the cost of a redraw. Each thread keeps its own band.
-const QImage &gridBand(int width) {
-    thread_local QImage band;
-    if (band.width() != width) {
-        band = QImage(width, bandHeight, QImage::Format_RGB32);
-        TCanvas bandCanvas(&band);
+/// crosses it, which halves the cost of a redraw. Each thread keeps its own band, drawn at the
+/// canvas's scale.
+const QImage &gridBand(int width, double scale) {
+    struct Band {
+        QImage image;
+        int width = 0;
+        double scale = 0;
+    };
+    thread_local Band band;
+    if (band.width != width || band.scale != scale) {
+        band.image =
+            QImage(static_cast<int>(std::lround(width * scale)),
+                   static_cast<int>(std::lround(bandHeight * scale)), QImage::Format_RGB32);
+        band.image.setDevicePixelRatio(scale);
+        band.width = width;
+        band.scale = scale;
+        TCanvas bandCanvas(&band.image);
         drawGridLines(bandCanvas, width, bandHeight);
     }
-    return band;
+    return band.image;
 }
 
 }  // namespace
 
 void drawGrid(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height) {
-    const QImage &band = gridBand(width);
-    for (int y = 0; y < height; y += bandHeight)
-        canvas.Draw(0, y, band, QRect(0, 0, width, std::min(bandHeight, height - y)));
+    // Copies of the band tile the picture only where a band is a whole number of device pixels
+    // high; elsewhere the lines are drawn one by one.
+    const double bandPixels = bandHeight * canvas.Scale();
+    if (bandPixels == std::round(bandPixels)) {
+        const QImage &band = gridBand(width, canvas.Scale());
+        for (int y = 0; y < height; y += bandHeight)
+            canvas.Draw(0, y, band, QRect(0, 0, width, std::min(bandHeight, height - y)));
+    } else {
+        drawGridLines(canvas, width, height);
+    }
     canvas.Brush = {colours::white, TBrushStyle::bsSolid};
     canvas.Pen = {colours::red, 2};
     canvas.MoveTo(originPx, originPx);

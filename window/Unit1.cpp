@@ -2,15 +2,20 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QDir>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPixmap>
 #include <QScreen>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 #include <cmath>
 #include <initializer_list>
 
@@ -37,6 +42,18 @@ constexpr std::uint8_t firstLineField = 3;
 constexpr std::uint8_t firstLoadField = 7;
 constexpr std::uint8_t fieldCount = 9;
 constexpr int wheelNotch = 120;
+/// Height of the window's own font, layout pixels.
+constexpr int windowFontPx = 16;
+/// Width of the frames drawn around controls, layout pixels.
+constexpr int frameWidth = 3;
+/// The smallest zoom the window takes, however small the screen.
+constexpr double minZoom = 0.4;
+/// Zooms closer than this give the same layout.
+constexpr double zoomTolerance = 0.001;
+/// The frame assumed before the window manager has framed the window: borders and a title bar.
+constexpr QMargins assumedFrame{8, 32, 8, 8};
+/// Time the window manager is given to frame a newly shown window, milliseconds.
+constexpr int frameSettleMs = 200;
 
 /// Which way a step moves a value.
 enum class Direction { up, down };
@@ -76,49 +93,54 @@ void setBoxColour(TStaticText *box, QColor colour) {
     box->setPalette(palette);
 }
 
-QLabel *makeLabel(QWidget *parent, QRect geometry, const char *caption) {
-    auto *label = new QLabel(QString::fromLatin1(caption), parent);
-    label->setGeometry(geometry);
-    return label;
+QLabel *makeLabel(QWidget *parent, const char *caption) {
+    return new QLabel(QString::fromLatin1(caption), parent);
 }
 
-/// A control of one of the tagged kinds at its place.
+/// A control of one of the tagged kinds.
 template <class Control>
-Control *makeTagged(QWidget *parent, QRect geometry, int tag) {
+Control *makeTagged(QWidget *parent, int tag) {
     auto *control = new Control(parent);
-    control->setGeometry(geometry);
     control->Tag = tag;
     return control;
 }
 
-TStaticText *makeBox(QWidget *parent, QRect geometry, int tag) {
-    return makeTagged<TStaticText>(parent, geometry, tag);
-}
-
-TImage *makeImage(QWidget *parent, QRect geometry, int tag, const char *hint) {
-    auto *image = makeTagged<TImage>(parent, geometry, tag);
+TImage *makeImage(QWidget *parent, int tag, const char *hint) {
+    auto *image = makeTagged<TImage>(parent, tag);
     image->setToolTip(QString::fromLatin1(hint));
     return image;
 }
 
-TSpeedButton *makeCountButton(QWidget *parent, QRect geometry, int tag, const char *caption) {
-    auto *button = makeTagged<TSpeedButton>(parent, geometry, tag);
+TSpeedButton *makeCountButton(QWidget *parent, int tag, const char *caption) {
+    auto *button = makeTagged<TSpeedButton>(parent, tag);
     button->setText(QString::fromLatin1(caption));
-    button->setFont(arial(21, true));
     return button;
 }
 
-QPushButton *makeButton(QWidget *parent, QRect geometry, const char *caption, QColor colour) {
+QPushButton *makeButton(QWidget *parent, const char *caption, QColor colour) {
     auto *button = new QPushButton(QString::fromLatin1(caption), parent);
-    button->setGeometry(geometry);
-    button->setFont(arial(21, true));
     setTextColour(button, colour);
     return button;
 }
 
+/// The program's icon: the bars icon, drawn afresh at each size a desktop may ask for.
+QIcon programIcon() {
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
+        QImage picture(size, size, QImage::Format_RGB32);
+        picture.setDevicePixelRatio(static_cast<double>(size) / iconSize);
+        {
+            TCanvas canvas(&picture);
+            drawBarIcon(canvas);
+        }
+        picture.setDevicePixelRatio(1);
+        icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    return icon;
+}
+
 /// The logo: the program's name as a link on a transparent ground.
-QImage makeLogo(QSize size) {
-    QImage logo(size, QImage::Format_ARGB32_Premultiplied);
+void drawLogo(QImage &logo, QSize size) {
     logo.fill(Qt::transparent);
     TCanvas canvas(&logo);
     canvas.Brush.Style = TBrushStyle::bsClear;
@@ -129,13 +151,6 @@ QImage makeLogo(QSize size) {
     canvas.Pen = {colours::navy, 1};
     canvas.MoveTo(left, size.height() - 1);
     canvas.LineTo(size.width() - left, size.height() - 1);
-    return logo;
-}
-
-/// The band a frame of frameControl covers around a control.
-QRegion frameBand(const QWidget *control) {
-    const QRect bounds = control->geometry();
-    return QRegion(bounds.adjusted(-3, -3, 3, 3)).subtracted(QRegion(bounds));
 }
 
 void clearFocusedControl() {
@@ -152,10 +167,6 @@ QString siteUrl() {
             return QUrl::fromLocalFile(installed.canonicalPath() + QLatin1Char('/')).toString();
     }
     return QString::fromUtf8(quenbry_config::siteUrl);
-}
-
-void openPage(const char *page) {
-    QDesktopServices::openUrl(QUrl(siteUrl() + QString::fromLatin1(page)));
 }
 
 void showNumber(QLabel *box, double value) {
@@ -223,52 +234,52 @@ void TSpeedButton::mouseReleaseEvent(QMouseEvent *event) {
 
 TForm1::TForm1() {
     setWindowTitle(QStringLiteral("Quenbry"));
-    setFont(arial(16, false));
-    resize(clientWidth, clientHeight);
+    setWindowIcon(programIcon());
 
-    PaintBox1 = new TPaintBox(this);
-    PaintBox1->setGeometry(diagramLeft, boxesTop, diagramWidth, diagramHeight);
+    PaintBox1 = place(new TPaintBox(this), {diagramLeft, boxesTop, diagramWidth, diagramHeight});
     PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
-    barimage = makeImage(this, {80, 8, iconSize, iconSize}, 1, "select bars");
+    barimage = place(makeImage(this, 1, "select bars"), {80, 8, iconSize, iconSize});
     barimage->OnMouseDown = [this](TImage *sender) { barimageMouseDown(sender); };
-    lineImage = makeImage(this, {8, 8, iconSize, iconSize}, 2, "select lines/loads");
+    lineImage = place(makeImage(this, 2, "select lines/loads"), {8, 8, iconSize, iconSize});
     lineImage->OnMouseDown = [this](TImage *sender) { barimageMouseDown(sender); };
-    countlabel = makeLabel(this, {160, 16, 70, 18}, "countlabel");
-    countBtn1 = makeCountButton(this, {160, 40, 30, 30}, 3, "2");
-    countBtn2 = makeCountButton(this, {192, 40, 30, 30}, 4, "3");
+    countlabel = place(makeLabel(this, "countlabel"), {160, 16, 70, 18});
+    countBtn1 = place(makeCountButton(this, 3, "2"), {160, 40, 30, 30}, 21, true);
+    countBtn2 = place(makeCountButton(this, 4, "3"), {192, 40, 30, 30}, 21, true);
     for (TSpeedButton *button : {countBtn1, countBtn2})
         button->OnMouseUp = [this](TSpeedButton *sender) { countBtn1MouseUp(sender); };
     countGroup = new QButtonGroup(this);
     countGroup->addButton(countBtn1);
     countGroup->addButton(countBtn2);
     countBtn1->setChecked(true);
-    basehdr = makeLabel(this, {312, 16, 35, 18}, "base");
-    line1hdr = makeLabel(this, {480, 16, 38, 18}, "line-1");
-    line2hdr = makeLabel(this, {552, 16, 38, 18}, "line-2");
-    line3hdr = makeLabel(this, {624, 16, 38, 18}, "line-3");
-    line4hdr = makeLabel(this, {696, 16, 38, 18}, "line-4");
-    load1hdr = makeLabel(this, {808, 16, 44, 18}, "load-1");
-    load2hdr = makeLabel(this, {880, 16, 44, 18}, "load-2");
-    load3hdr = makeLabel(this, {952, 16, 44, 18}, "load-3");
-    PaintBox2 = new TPaintBox(this);
-    PaintBox2->setGeometry(panelLeft, boxesTop, panelWidth, panelHeight);
+    basehdr = place(makeLabel(this, "base"), {312, 16, 35, 18});
+    line1hdr = place(makeLabel(this, "line-1"), {480, 16, 38, 18});
+    line2hdr = place(makeLabel(this, "line-2"), {552, 16, 38, 18});
+    line3hdr = place(makeLabel(this, "line-3"), {624, 16, 38, 18});
+    line4hdr = place(makeLabel(this, "line-4"), {696, 16, 38, 18});
+    load1hdr = place(makeLabel(this, "load-1"), {808, 16, 44, 18});
+    load2hdr = place(makeLabel(this, "load-2"), {880, 16, 44, 18});
+    load3hdr = place(makeLabel(this, "load-3"), {952, 16, 44, 18});
+    PaintBox2 = place(new TPaintBox(this), {panelLeft, boxesTop, panelWidth, panelHeight});
     PaintBox2->OnPaint = [this] { PaintBox2Paint(); };
-    resetBtn = makeButton(this, {1040, 40, 59, 30}, "reset", colours::red);
+    resetBtn = place(makeButton(this, "reset", colours::red), {1040, 40, 59, 30}, 21, true);
     connect(resetBtn, &QPushButton::clicked, this, [this] { resetBtnClick(); });
-    helpBtn = makeButton(this, {1176, 40, 59, 30}, "help", colours::fuchsia);
+    forcesBtn = place(makeButton(this, "forces", colours::green), {1108, 40, 59, 30}, 21, true);
+    forcesBtn->setToolTip(QStringLiteral("forces and force polygon (Ctrl+F)"));
+    connect(forcesBtn, &QPushButton::clicked, this, [this] { forcesBtnClick(); });
+    helpBtn = place(makeButton(this, "help", colours::fuchsia), {1176, 40, 59, 30}, 21, true);
     connect(helpBtn, &QPushButton::clicked, this, [this] { helpBtnClick(); });
-    scaleLabel = makeBox(this, {232, 40, 65, 26}, 0);
-    Label1 = makeLabel(this, {232, 16, 37, 18}, "scale");
-    deltalabel = makeBox(this, {384, 40, 65, 26}, 0);
-    Label2 = makeLabel(this, {384, 16, 34, 18}, "delta");
-    line1label = makeBox(this, {480, 40, 57, 26}, 1);
-    line2Label = makeBox(this, {552, 40, 57, 26}, 2);
-    line3label = makeBox(this, {624, 40, 57, 26}, 3);
-    line4label = makeBox(this, {696, 40, 57, 26}, 4);
-    load1label = makeBox(this, {808, 40, 57, 26}, 1);
-    load2label = makeBox(this, {880, 40, 57, 26}, 2);
-    load3label = makeBox(this, {952, 40, 57, 26}, 3);
-    baselabel = makeBox(this, {312, 40, 57, 26}, 0);
+    scaleLabel = place(makeTagged<TStaticText>(this, 0), {232, 40, 65, 26});
+    Label1 = place(makeLabel(this, "scale"), {232, 16, 37, 18});
+    deltalabel = place(makeTagged<TStaticText>(this, 0), {384, 40, 65, 26});
+    Label2 = place(makeLabel(this, "delta"), {384, 16, 34, 18});
+    line1label = place(makeTagged<TStaticText>(this, 1), {480, 40, 57, 26});
+    line2Label = place(makeTagged<TStaticText>(this, 2), {552, 40, 57, 26});
+    line3label = place(makeTagged<TStaticText>(this, 3), {624, 40, 57, 26});
+    line4label = place(makeTagged<TStaticText>(this, 4), {696, 40, 57, 26});
+    load1label = place(makeTagged<TStaticText>(this, 1), {808, 40, 57, 26});
+    load2label = place(makeTagged<TStaticText>(this, 2), {880, 40, 57, 26});
+    load3label = place(makeTagged<TStaticText>(this, 3), {952, 40, 57, 26});
+    baselabel = place(makeTagged<TStaticText>(this, 0), {312, 40, 57, 26});
     for (TStaticText *box : {deltalabel, line1label, line2Label, line3label, line4label, load1label,
                              load2label, load3label, baselabel})
         box->OnMouseDown = [this](TStaticText *sender) { baselabelMouseDown(sender); };
@@ -277,13 +288,10 @@ TForm1::TForm1() {
     Timer1->setTimerType(Qt::PreciseTimer);
     Timer1->setInterval(panelDelayMs);
     connect(Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
-    Image1 = makeImage(this, {1152, 8, 79, 19}, 0, "goto website");
-    Image1->Picture = makeLogo(Image1->size());
+    Image1 = place(makeImage(this, 0, "goto website"), {1152, 8, 79, 19});
     Image1->OnClick = [this] { Image1Click(); };
     kor7Timer1 = new Tkor7Timer(this);
-    infocheck = new QCheckBox(QStringLiteral("process info"), this);
-    infocheck->setGeometry(1040, 16, 97, 17);
-    infocheck->setFont(arial(13, false));
+    infocheck = place(new QCheckBox(QStringLiteral("process info"), this), {1040, 16, 97, 17}, 13);
     connect(infocheck, &QCheckBox::clicked, this, [this] { infocheckClick(); });
 
     // No control takes the focus, and keys and wheel notches aimed at any of them reach the
@@ -293,12 +301,8 @@ TForm1::TForm1() {
         child->setFocusPolicy(Qt::NoFocus);
         child->installEventFilter(this);
     }
-    panelImage = QImage(PaintBox2->size(), QImage::Format_RGB32);
-    panelImage.fill(Qt::white);
 
-    const QRect desktop = screen()->availableGeometry();
-    move(desktop.center() - rect().center());
-
+    fitToScreen();
     FormCreate();
 }
 
@@ -306,22 +310,107 @@ TForm1::~TForm1() {
     FormDestroy();
 }
 
-void TForm1::FormCreate() {
-    fields = {nullptr,    baselabel,  deltalabel, line1label, line2Label,
-              line3label, line4label, load1label, load2label, load3label};
-    selectField(7);
-    diagram = std::make_unique<QImage>(PaintBox1->size(), QImage::Format_RGB32);
-    // Pictures are drawn through a painter, which cannot draw on 8-bit images; 32 bits it is.
-    barimage->Picture = QImage(barimage->size(), QImage::Format_RGB32);
+template <class Control>
+Control *TForm1::place(Control *control, QRect design, int fontPx, bool bold) {
+    placed.push_back({control, design, fontPx, bold});
+    return control;
+}
+
+QRect TForm1::designRect(const QWidget *control) const {
+    for (const TPlaced &p : placed)
+        if (p.control == control) return p.design;
+    return {};
+}
+
+// Edges are zoomed, not sizes, so that controls that touch at zoom 1 touch at every zoom.
+QRect TForm1::zoomed(QRect design) const {
+    const auto at = [this](int v) { return static_cast<int>(std::lround(v * zoom)); };
+    const int left = at(design.left());
+    const int top = at(design.top());
+    return {left, top, at(design.left() + design.width()) - left,
+            at(design.top() + design.height()) - top};
+}
+
+QSize TForm1::designSize() {
+    return {clientWidth, clientHeight};
+}
+
+QImage TForm1::makePicture(QSize design, QImage::Format format) const {
+    const double scale = zoom * devicePixelRatioF();
+    QImage picture(static_cast<int>(std::lround(design.width() * scale)),
+                   static_cast<int>(std::lround(design.height() * scale)), format);
+    picture.setDevicePixelRatio(scale);
+    return picture;
+}
+
+double TForm1::fitZoom(QSize available, QSize client, QMargins frame) {
+    const double across =
+        static_cast<double>(available.width() - frame.left() - frame.right()) / client.width();
+    const double down =
+        static_cast<double>(available.height() - frame.top() - frame.bottom()) / client.height();
+    return std::clamp(std::min(across, down), minZoom, 1.0);
+}
+
+QPoint TForm1::fitPosition(QRect available, QSize frameSize) {
+    const QPoint centred = available.center() - QRect(QPoint(0, 0), frameSize).center();
+    return {std::max(centred.x(), available.left()), std::max(centred.y(), available.top())};
+}
+
+// Until the window manager has framed the window its frame is unknown; a usual title bar and
+// border are assumed, and the fit is made again once the real frame is seen.
+void TForm1::fitToScreen() {
+    const QRect available = screen()->availableGeometry();
+    const QMargins assumed = fitted ? frame : assumedFrame;
+    const double z = fitZoom(available.size(), designSize(), assumed);
+    if (!fitted || std::fabs(z - zoom) > zoomTolerance) applyZoom(z);
+    const QSize client = zoomed(QRect(QPoint(0, 0), designSize())).size();
+    move(fitPosition(available, client.grownBy(assumed)));
+}
+
+void TForm1::applyZoom(double z) {
+    zoom = z;
+    setFont(arial(static_cast<int>(std::lround(windowFontPx * z)), false));
+    for (const TPlaced &p : placed) {
+        p.control->setGeometry(zoomed(p.design));
+        if (p.fontPx > 0)
+            p.control->setFont(arial(static_cast<int>(std::lround(p.fontPx * z)), p.bold));
+    }
+    const QSize client = zoomed(QRect(QPoint(0, 0), designSize())).size();
+    resize(client);
+    drawPictures();
+}
+
+// Every picture is drawn again, not scaled: at the screen's own pixels under the zoom.
+void TForm1::drawPictures() {
+    barimage->Picture = makePicture({iconSize, iconSize}, QImage::Format_RGB32);
     {
         TCanvas canvas(&barimage->Picture);
         drawBarIcon(canvas);
     }
-    lineImage->Picture = QImage(lineImage->size(), QImage::Format_RGB32);
+    lineImage->Picture = makePicture({iconSize, iconSize}, QImage::Format_RGB32);
     {
         TCanvas canvas(&lineImage->Picture);
         drawLineIcon(canvas);
     }
+    const QSize logoSize = designRect(Image1).size();
+    Image1->Picture = makePicture(logoSize, QImage::Format_ARGB32_Premultiplied);
+    drawLogo(Image1->Picture, logoSize);
+    panelImage = makePicture({panelWidth, panelHeight}, QImage::Format_RGB32);
+    panelImage.fill(Qt::white);
+    if (diagram) {
+        *diagram = makePicture({diagramWidth, diagramHeight}, QImage::Format_RGB32);
+        TCanvas canvas(diagram.get());
+        drawDiagram(canvas, chain, diagramWidth, diagramHeight);
+    }
+    update();
+}
+
+void TForm1::FormCreate() {
+    fields = {nullptr,    baselabel,  deltalabel, line1label, line2Label,
+              line3label, line4label, load1label, load2label, load3label};
+    selectField(7);
+    diagram =
+        std::make_unique<QImage>(makePicture({diagramWidth, diagramHeight}, QImage::Format_RGB32));
     chain.lineCount = 3;
     chain.loadsMode = true;
     resetBase(chain);
@@ -342,9 +431,9 @@ void TForm1::paintEvent(QPaintEvent *) {
 }
 
 void TForm1::FormPaint() {
-    TCanvas canvas(this);
-    frameControl(canvas, PaintBox1->geometry(), colours::black, colours::frameLightGrey);
-    frameControl(canvas, PaintBox2->geometry(), colours::black, colours::frameLightGrey);
+    TCanvas canvas(this, zoom);
+    frameControl(canvas, designRect(PaintBox1), colours::black, colours::frameLightGrey);
+    frameControl(canvas, designRect(PaintBox2), colours::black, colours::frameLightGrey);
     frameModeIcons(canvas);
 }
 
@@ -372,9 +461,19 @@ void TForm1::Timer1Timer() {
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == windowHandle()) {
+        // The window system may show a copy of the window after an uncovering; the panel is
+        // painted from the chain as it stands instead.
+        if (event->type() == QEvent::Expose && windowHandle()->isExposed()) PaintBox2->update();
+        return false;
+    }
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
+            if (key->key() == Qt::Key_F && key->modifiers().testFlag(Qt::ControlModifier)) {
+                forcesBtnClick();
+                return true;
+            }
             FormKeyDown(key->key());
             if (!key->text().isEmpty()) FormKeyPress(key->text().front());
             return true;
@@ -388,9 +487,37 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool TForm1::event(QEvent *event) {
-    if (event->type() == QEvent::KeyPress || event->type() == QEvent::Wheel)
-        return eventFilter(this, event);
-    return QWidget::event(event);
+    switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::Wheel:
+            return eventFilter(this, event);
+        case QEvent::WinIdChange:
+            if (QWindow *window = windowHandle()) window->installEventFilter(this);
+            break;
+        case QEvent::Show:
+        case QEvent::WindowStateChange:
+            PaintBox2->update();
+            break;
+        case QEvent::ScreenChangeInternal:
+            // Another screen may have another pixel ratio: the pictures are drawn for it.
+            drawPictures();
+            break;
+        default:
+            break;
+    }
+    const bool handled = QWidget::event(event);
+    if (event->type() == QEvent::Show && !fitted) {
+        // Once the window manager has framed the window, the fit is made with the real frame.
+        QTimer::singleShot(frameSettleMs, this, [this] {
+            frame = QMargins(geometry().left() - frameGeometry().left(),
+                             geometry().top() - frameGeometry().top(),
+                             frameGeometry().right() - geometry().right(),
+                             frameGeometry().bottom() - geometry().bottom());
+            fitted = true;
+            fitToScreen();
+        });
+    }
+    return handled;
 }
 
 // ---- the cycle ----
@@ -404,7 +531,7 @@ void TForm1::recalc() {
     kor7Timer1->Stop();
     {
         TCanvas canvas(diagram.get());
-        drawDiagram(canvas, chain, diagram->width(), diagram->height());
+        drawDiagram(canvas, chain, diagramWidth, diagramHeight);
     }
     PaintBox1->update();
     Timer1->start();
@@ -453,17 +580,26 @@ void TForm1::showCaptions(const char *count, const char *button1, const char *bu
 /// The frames of the two mode icons: the current mode's blue, the other silver. Only a paint
 /// event may draw on the window, so the mode procedures ask for this paint.
 void TForm1::frameModeIcons(TCanvas &canvas) {
+    const QRect bars = designRect(barimage);
+    const QRect lines = designRect(lineImage);
     if (chain.loadsMode) {
-        frameControl(canvas, barimage->geometry(), colours::silver, colours::silver);
-        frameControl(canvas, lineImage->geometry(), colours::blue, colours::blue);
+        frameControl(canvas, bars, colours::silver, colours::silver);
+        frameControl(canvas, lines, colours::blue, colours::blue);
     } else {
-        frameControl(canvas, lineImage->geometry(), colours::silver, colours::silver);
-        frameControl(canvas, barimage->geometry(), colours::blue, colours::blue);
+        frameControl(canvas, lines, colours::silver, colours::silver);
+        frameControl(canvas, bars, colours::blue, colours::blue);
     }
 }
 
+/// The band a frame of frameControl covers around a control.
 void TForm1::repaintModeFrames() {
-    update(frameBand(lineImage).united(frameBand(barimage)));
+    QRegion band;
+    for (const TImage *icon : {lineImage, barimage}) {
+        const QRect bounds = designRect(icon);
+        band += QRegion(zoomed(bounds.adjusted(-frameWidth, -frameWidth, frameWidth, frameWidth)))
+                    .subtracted(QRegion(icon->geometry()));
+    }
+    update(band);
 }
 
 void TForm1::setBarsMode() {
@@ -658,6 +794,29 @@ void TForm1::infocheckClick() {
 void TForm1::helpBtnClick() {
     clearFocusedControl();
     openPage("math/staticshelp.html");
+}
+
+// Without a desktop opener (or a browser) nothing would happen on screen at all: the user is
+// told, and given the address to open by hand.
+void TForm1::openPage(const char *page) {
+    const QString address = siteUrl() + QString::fromLatin1(page);
+    if (QDesktopServices::openUrl(QUrl(address))) return;
+    auto *box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Page not opened"),
+                                QStringLiteral("No browser could be started for this page:"),
+                                QMessageBox::Close, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setInformativeText(address);
+    box->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    QPushButton *copy = box->addButton(QStringLiteral("Copy address"), QMessageBox::ActionRole);
+    // The box would close on any button; copying leaves it open.
+    copy->disconnect();
+    connect(copy, &QPushButton::clicked, box,
+            [address] { QGuiApplication::clipboard()->setText(address); });
+    box->open();
+}
+
+void TForm1::forcesBtnClick() {
+    clearFocusedControl();
 }
 
 void TForm1::Image1Click() {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
@@ -96,6 +97,7 @@ class TForm1 : public QWidget {
     QLabel *load3hdr;
     TPaintBox *PaintBox2;
     QPushButton *resetBtn;
+    QPushButton *forcesBtn;
     QPushButton *helpBtn;
     TStaticText *scaleLabel;
     QLabel *Label1;
@@ -127,6 +129,8 @@ class TForm1 : public QWidget {
     std::uint8_t deltaIndex = 1;
     /// What the results panel shows; painted by PaintBox2Paint.
     QImage panelImage;
+    /// Window pixels per layout pixel: below 1 only where the layout would not fit the screen.
+    double zoom = 1;
 
     void FormCreate();
     void FormDestroy();
@@ -147,6 +151,8 @@ class TForm1 : public QWidget {
     void infocheckClick();
     void helpBtnClick();
     void Image1Click();
+    /// Shows or hides the forces view.
+    void forcesBtnClick();
 
     /// Values into boxes, solve under the stopwatch, diagram, then the panel 330 ms later.
     void recalc();
@@ -172,12 +178,45 @@ class TForm1 : public QWidget {
     /// Steps the value of the selected box the way input moves it.
     void stepSelected(TStepInput input);
 
+    /// Lays the window out at zoom z and draws its pictures at the screen's resolution.
+    void applyZoom(double z);
+    /// Chooses the zoom that fits the window, frame included, into its screen's available area
+    /// and places it there.
+    void fitToScreen();
+    /// The largest zoom, at most 1, at which a window of this client size and frame fits into
+    /// the available area.
+    static double fitZoom(QSize available, QSize client, QMargins frame);
+    /// Where a frame of frameSize stands centred in available, its top-left corner kept inside.
+    static QPoint fitPosition(QRect available, QSize frameSize);
+    /// Size of the client area at zoom 1.
+    static QSize designSize();
+
   protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    /// A control with its place and font size in layout pixels (font 0: the window's font).
+    struct TPlaced {
+        QWidget *control;
+        QRect design;
+        int fontPx;
+        bool bold;
+    };
+    std::vector<TPlaced> placed;
+    /// The frame the window manager puts around the window, as last seen.
+    QMargins frame;
+    bool fitted = false;
+
+    template <class Control>
+    Control *place(Control *control, QRect design, int fontPx = 0, bool bold = false);
+    QRect designRect(const QWidget *control) const;
+    QRect zoomed(QRect design) const;
+    /// A picture of size design (layout pixels) at the screen's resolution under the zoom.
+    QImage makePicture(QSize design, QImage::Format format) const;
+    void drawPictures();
+    void openPage(const char *page);
     void paintPanel();
     void showCaptions(const char *count, const char *button1, const char *button2,
                       const char *header);

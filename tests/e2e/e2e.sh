@@ -23,6 +23,7 @@ support2At() {
 needTools
 startX
 startApp "$program"
+[ "$winW" -eq 1243 ] && [ "$winH" -eq 931 ] || fail "window is ${winW}x${winH}, not its full layout"
 park
 
 # The start picture: three weightless lines of 10 on a base of 20, loads 1 and 1, scale 1.

@@ -17,10 +17,16 @@ fail() {
     exit 1
 }
 
-cleanup() {
+# Ends every process started here, newest first.
+stopAll() {
     local i
     for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[i]}" 2>/dev/null || true; done
     for i in "${pids[@]}"; do wait "$i" 2>/dev/null || true; done
+    pids=()
+}
+
+cleanup() {
+    stopAll
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -40,11 +46,14 @@ needTools() {
     fi
 }
 
-# A display of its own, numbered by the server (-displayfd), so parallel runs never collide.
+# A display of its own, numbered by the server (-displayfd), so parallel runs never collide;
+# its screen is WIDTHxHEIGHT (1600x1200 unless given).
 startX() {
-    local fd i
+    local fd i screen=${1:-1600x1200}
+    screenW=${screen%x*} screenH=${screen#*x}
+    : >"$work/display"
     exec {fd}>"$work/display"
-    Xvfb -displayfd "$fd" -screen 0 1600x1200x24 -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     exec {fd}>&-
     for ((i = 0; i < 100; i++)); do
@@ -57,20 +66,23 @@ startX() {
 
 # Starts the program with a browser that only records what it is asked to open: the desktop's
 # opener (xdg-open, which Qt looks for first on a bare X server) and $BROWSER both lead to it.
+# Further arguments are environment settings for the program (a PATH of its own, a scale).
 startApp() {
     local program=$1 i
+    shift
     mkdir -p "$work/bin"
     printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
     chmod +x "$work/bin/xdg-open"
     env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb PATH="$work/bin:$PATH" BROWSER="$work/bin/xdg-open" \
-        "$program" >"$work/app.log" 2>&1 &
+        "$@" "$program" >"$work/app.log" 2>&1 &
     app=$!
     pids+=("$app")
     wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quenbry$' | head -n 1) || true
     [ -n "$wid" ] || fail "no window titled Quenbry appeared"
+    # The window takes its final size once it has seen its frame.
+    sleep 0.5
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     winX=$X winY=$Y winW=$WIDTH winH=$HEIGHT
-    [ "$winW" -ge 1243 ] && [ "$winH" -ge 931 ] || fail "window is ${winW}x${winH}, smaller than its layout"
     # No window manager here: the program gets the keyboard by being given the input focus.
     timeout 10 xdotool windowfocus --sync "$wid" || true
     for ((i = 0; i < 50; i++)); do
