@@ -413,6 +413,34 @@ class tst_Window : public QObject {
         QCOMPARE(window->panelImage, freshPanel());
     }
 
+    /// The window system's expose of an uncovered window, and a restore, bring the panel of the
+    /// current chain before the timer fires, not a copy of the old one.
+    void uncoveringRepaintsThePanel_data() {
+        QTest::addColumn<bool>("restore");
+        QTest::newRow("expose") << false;
+        QTest::newRow("restore") << true;
+    }
+
+    void uncoveringRepaintsThePanel() {
+        QFETCH(bool, restore);
+        QTest::mouseClick(window->load1label, Qt::LeftButton);
+        window->Timer1Timer();
+        QTest::keyClick(window, Qt::Key_Down);
+        const QImage stale = window->panelImage;
+        QVERIFY(window->Timer1->isActive());
+        if (restore) {
+            window->setWindowState(Qt::WindowMinimized);
+            window->setWindowState(Qt::WindowNoState);
+        } else {
+            QExposeEvent expose(QRegion(QRect(QPoint(0, 0), window->size())));
+            QCoreApplication::sendEvent(window->windowHandle(), &expose);
+        }
+        QCoreApplication::processEvents();
+        QVERIFY(window->Timer1->isActive());
+        QVERIFY(window->panelImage != stale);
+        QCOMPARE(window->panelImage, freshPanel());
+    }
+
     void barsFromStart() {
         QTest::mouseClick(window->barimage, Qt::LeftButton);
         QVERIFY(!form->chain.loadsMode);
