@@ -24,6 +24,20 @@ void BM_draw_diagram(benchmark::State &state) {
 }
 BENCHMARK(BM_draw_diagram)->Unit(benchmark::kMicrosecond);
 
+// The force polygon of the default chain at the batch tool's size.
+void BM_draw_force_polygon(benchmark::State &state) {
+    calc_unit::TChain chain;
+    const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+    QImage picture(Unit1::polygonSize, Unit1::polygonSize, QImage::Format_RGB32);
+    for (auto _ : state) {
+        Unit1::TCanvas canvas(&picture);
+        Unit1::drawForcePolygon(canvas, chain, eq, picture.width(), picture.height(), true);
+        canvas.Flush();
+        benchmark::DoNotOptimize(picture.constBits());
+    }
+}
+BENCHMARK(BM_draw_force_polygon)->Unit(benchmark::kMicrosecond);
+
 // The floor no redraw can beat: one solid fill of the whole diagram.
 void BM_fill_floor(benchmark::State &state) {
     QImage diagram = diagramImage();

@@ -50,6 +50,17 @@ void BM_recalc_default(benchmark::State &state) {
 }
 BENCHMARK(BM_recalc_default);
 
+// The same with the forces view open: the true equilibrium is solved and the view's table set;
+// the view repaints its polygon later, at the window system's paint.
+void BM_recalc_forces_open(benchmark::State &state) {
+    Unit1::TForm1 *form = sharedWindow().form;
+    form->chain = calc_unit::TChain{};
+    form->forcesView->show();
+    for (auto _ : state) form->recalc();
+    form->forcesView->hide();
+}
+BENCHMARK(BM_recalc_forces_open);
+
 // Reported against the stopwatch's 500 ms calibration, which start-up cannot avoid.
 void BM_start_to_first_paint(benchmark::State &state) {
     const double ms = sharedWindow().firstPaintMs;

@@ -4,8 +4,12 @@
 #include <QRect>
 #include <QString>
 
+#include <QList>
+#include <QPoint>
+
 #include "calc_unit.h"
 #include "canvas.h"
+#include "statics.h"
 
 // The pictures of the program: each procedure is a function of the values it is given (the
 // chain it draws, the log it lists) into the canvas it is given.
@@ -21,6 +25,8 @@ inline constexpr int panelHeight = 841;
 inline constexpr int iconSize = 60;
 /// Diagram pixel of support 1 on both axes.
 inline constexpr int originPx = 24;
+/// Size of a force polygon picture written by the batch tool.
+inline constexpr int polygonSize = 600;
 
 /// Clears the canvas, draws the grid, the two axes and the scale numbers for chain.scale.
 /// Leaves the pen red and 2 wide, the brush clear, the font "arial" 16 black.
@@ -37,6 +43,23 @@ void drawBars(TCanvas &canvas, const calc_unit::TChain &chain);
 void drawLinesLoads(TCanvas &canvas, const calc_unit::TChain &chain);
 /// The whole diagram as recalc draws it: grid, supports, then bars or lines by the mode.
 void drawDiagram(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height);
+/// The diagram pixels of chain's points 0..lineCount (support 1 first), as the chain is drawn.
+QList<QPoint> chainPixels(const calc_unit::TChain &chain);
+/// The true equilibrium eq over chain's diagram in a colour of its own, a slack string dotted.
+void drawTrueShape(TCanvas &canvas, const calc_unit::TChain &chain,
+                   const calc_unit::TEquilibrium &eq);
+
+/// The force polygon of eq (of chain's inputs) filling a width x height picture: the load line,
+/// the pole at distance H, a ray per segment parallel to it and as long as its force, labelled;
+/// H, V1 and V2 marked; tension and compression in their colours; the force scale written on
+/// it. withSentence puts the sentence of a chain that does not simply hang above it.
+void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
+                      const calc_unit::TEquilibrium &eq, int width, int height, bool withSentence);
+/// What happens to a chain that does not simply hang ("string 3 is slack: ..."); empty if it
+/// hangs.
+QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
+/// How the step solver's answer in chain compares with eq, in one line.
+QString stepSolverComparison(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
 
 /// Paints the whole results panel of chain; elapsedText is the stopwatch's reading of its solve.
 void paintResults(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height,

@@ -18,6 +18,11 @@ inline const QColor green{0, 128, 0};
 inline const QColor frameLightGrey{160, 160, 160};
 /// Background of the selected value box.
 inline const QColor selectedColour{255, 255, 192};
+/// Force polygon rays of members in tension and in compression.
+inline const QColor tension{0, 70, 200};
+inline const QColor compression{200, 30, 30};
+/// The true equilibrium drawn over the diagram.
+inline const QColor trueShape{0, 160, 0};
 /// Grid lines bounding the 48-pixel squares.
 inline const QColor majorGrid{144, 144, 255};
 /// Grid lines half-way between the major ones.

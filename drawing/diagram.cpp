@@ -193,6 +193,13 @@ void drawLinesLoads(TCanvas &canvas, const calc_unit::TChain &chain) {
     }
 }
 
+QList<QPoint> chainPixels(const calc_unit::TChain &chain) {
+    QList<QPoint> points{{originPx, originPx}};
+    JointWalk walk(chain);
+    for (int k = 1; k <= chain.lineCount; ++k) points << walk.next(k);
+    return points;
+}
+
 void drawDiagram(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height) {
     drawGrid(canvas, chain, width, height);
     drawSupports(canvas, chain);

@@ -293,9 +293,11 @@ TForm1::TForm1() {
     kor7Timer1 = new Tkor7Timer(this);
     infocheck = place(new QCheckBox(QStringLiteral("process info"), this), {1040, 16, 97, 17}, 13);
     connect(infocheck, &QCheckBox::clicked, this, [this] { infocheckClick(); });
+    forcesView = new TForcesView(this);
+    forcesView->OnTrueShapeChanged = [this] { redrawDiagram(); };
 
-    // No control takes the focus, and keys and wheel notches aimed at any of them reach the
-    // window's handlers.
+    // No control takes the focus, and keys and wheel notches aimed at any of them, or at the
+    // forces view, reach the window's handlers.
     setFocusPolicy(Qt::NoFocus);
     for (QWidget *child : findChildren<QWidget *>()) {
         child->setFocusPolicy(Qt::NoFocus);
@@ -399,10 +401,22 @@ void TForm1::drawPictures() {
     panelImage.fill(Qt::white);
     if (diagram) {
         *diagram = makePicture({diagramWidth, diagramHeight}, QImage::Format_RGB32);
-        TCanvas canvas(diagram.get());
-        drawDiagram(canvas, chain, diagramWidth, diagramHeight);
+        redrawDiagram();
     }
     update();
+}
+
+void TForm1::redrawDiagram() {
+    const bool forces = forcesView->isVisible();
+    TEquilibrium eq;
+    if (forces) eq = trueEquilibrium(chain);
+    {
+        TCanvas canvas(diagram.get());
+        drawDiagram(canvas, chain, diagramWidth, diagramHeight);
+        if (forces && forcesView->trueShapeOnDiagram()) drawTrueShape(canvas, chain, eq);
+    }
+    if (forces) forcesView->showChain(chain, eq);
+    PaintBox1->update();
 }
 
 void TForm1::FormCreate() {
@@ -461,6 +475,8 @@ void TForm1::Timer1Timer() {
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == forcesView && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        redrawDiagram();
     if (watched == windowHandle()) {
         // The window system may show a copy of the window after an uncovering; the panel is
         // painted from the chain as it stands instead.
@@ -529,11 +545,7 @@ void TForm1::recalc() {
     kor7Timer1->Start();
     solveChain(chain);
     kor7Timer1->Stop();
-    {
-        TCanvas canvas(diagram.get());
-        drawDiagram(canvas, chain, diagramWidth, diagramHeight);
-    }
-    PaintBox1->update();
+    redrawDiagram();
     Timer1->start();
     // Widgets may not change inside a paint event, so the mode display that the window's next
     // paint would bring is applied here.
@@ -815,8 +827,17 @@ void TForm1::openPage(const char *page) {
     box->open();
 }
 
+// The view opens beside the main window where the screen has room for it.
 void TForm1::forcesBtnClick() {
     clearFocusedControl();
+    if (forcesView->isVisible()) {
+        forcesView->hide();
+        return;
+    }
+    const QRect room = screen()->availableGeometry();
+    const QPoint beside = frameGeometry().topRight() + QPoint(1, 0);
+    if (room.contains(QRect(beside, forcesView->frameGeometry().size()))) forcesView->move(beside);
+    forcesView->show();
 }
 
 void TForm1::Image1Click() {

@@ -15,6 +15,7 @@
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "forces_view.h"
 #include "kor7components.h"
 
 class QButtonGroup;
@@ -116,6 +117,8 @@ class TForm1 : public QWidget {
     Tkor7Timer *kor7Timer1;
     QCheckBox *infocheck;
     QButtonGroup *countGroup;
+    /// The forces view, a window of its own; hidden until asked for.
+    TForcesView *forcesView;
 
     /// The chain the window shows and steps.
     calc_unit::TChain chain;
@@ -216,6 +219,9 @@ class TForm1 : public QWidget {
     /// A picture of size design (layout pixels) at the screen's resolution under the zoom.
     QImage makePicture(QSize design, QImage::Format format) const;
     void drawPictures();
+    /// Draws the diagram of the chain, with its true shape over it when the forces view asks,
+    /// and brings the forces view up to date.
+    void redrawDiagram();
     void openPage(const char *page);
     void paintPanel();
     void showCaptions(const char *count, const char *button1, const char *button2,

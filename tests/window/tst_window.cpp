@@ -10,6 +10,7 @@
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
 #include "colours.h"
+#include "format.h"
 #include "quenbry_config.h"
 
 using namespace Unit1;
@@ -175,6 +176,8 @@ class tst_Window : public QObject {
     }
 
     void init() {
+        window->forcesView->hide();
+        window->forcesView->trueShapeCheck->setChecked(false);
         if (QByteArray(QTest::currentTestFunction()) != "startState") restart();
     }
 
@@ -564,6 +567,85 @@ class tst_Window : public QObject {
         QTest::mouseClick(named(control), Qt::LeftButton);
         QDesktopServices::unsetUrlHandler(scheme);
         QCOMPARE(catcher.urls, QList<QUrl>{QUrl(site + page)});
+    }
+
+    /// The forces button and Ctrl+F open and close the forces view; a plain F does nothing.
+    void forcesViewToggles() {
+        TForcesView *view = window->forcesView;
+        QVERIFY(!view->isVisible());
+        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+        QVERIFY(view->isVisible());
+        QCOMPARE(view->windowTitle(), QStringLiteral("Quenbry forces"));
+        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+        QVERIFY(!view->isVisible());
+        QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(view->isVisible());
+        // The view passes keys to the window: Ctrl+F there closes it again.
+        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!view->isVisible());
+        const QStringList before = boxTexts();
+        QTest::keyClick(window, Qt::Key_F);
+        QVERIFY(!view->isVisible());
+        QCOMPARE(boxTexts(), before);
+        QCOMPARE(window->forcesBtn->focusPolicy(), Qt::NoFocus);
+    }
+
+    /// Every recalc reaches the open view at once: a heavier load 1 moves the reactions.
+    void forcesViewFollowsRecalc() {
+        TForcesView *view = window->forcesView;
+        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+        QTest::mouseClick(window->load1label, Qt::LeftButton);
+        form->setDelta(4);
+        const QString before = view->table->text();
+        QTest::keyClick(view, Qt::Key_Down);
+        QCOMPARE(form->chain.loads[1], 2.0);
+        // The table shows the new reactions before any timer fires.
+        const double V1 = trueEquilibrium(form->chain).V1;
+        QVERIFY(V1 > 1.5);
+        QVERIFY(view->table->text() != before);
+        QVERIFY2(view->table->text().contains(QString::fromStdString(formatFloat("#0.000", V1))),
+                 qPrintable(view->table->text()));
+        QVERIFY(!view->sentence->isVisible());
+        QVERIFY(view->table->text().contains(QStringLiteral("step solver: within")));
+    }
+
+    /// The true shape goes over the diagram only while the box is ticked and the view open;
+    /// otherwise the diagram is today's picture.
+    void trueShapeOnDiagram() {
+        TForcesView *view = window->forcesView;
+        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+        QVERIFY(!view->trueShapeCheck->isChecked());
+        QCOMPARE(*form->diagram, freshDiagram());
+        view->trueShapeCheck->setChecked(true);
+        QVERIFY(*form->diagram != freshDiagram());
+        int green = 0;
+        for (int y = 0; y < form->diagram->height(); y += 2)
+            for (int x = 0; x < form->diagram->width(); x += 2)
+                green += form->diagram->pixelColor(x, y) == colours::trueShape;
+        QVERIFY(green > 50);
+        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+        QCOMPARE(*form->diagram, freshDiagram());
+        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+        QVERIFY(*form->diagram != freshDiagram());
+        view->trueShapeCheck->setChecked(false);
+        QCOMPARE(*form->diagram, freshDiagram());
+        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+    }
+
+    /// A chain the step solver cannot place still shows its true equilibrium and says why.
+    void forcesViewOfASlackChain() {
+        TForcesView *view = window->forcesView;
+        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+        form->chain.lineLen = {0, 2, 2, 16, 0};
+        setBase(form->chain, 15);
+        form->recalc();
+        QVERIFY(!form->chain.solved);
+        QVERIFY(view->sentence->isVisible());
+        QCOMPARE(view->sentence->text(),
+                 QStringLiteral("string 3 is slack: the others hang straight down"));
+        QVERIFY(view->table->text().contains(
+            QStringLiteral("step solver: limits exceeded; true equilibrium shown")));
+        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
     }
 
     void typedCharactersChangeNothing() {
