@@ -154,5 +154,23 @@ for page in staticshelp.html index.html; do
 done
 checks=$((checks + 1))
 
+# The forces view: its button opens it, Ctrl+F closes it and opens it again.
+forcesShown() { xdotool search --onlyvisible --name '^Quenbry forces$' >/dev/null 2>&1; }
+awaitForces() { # awaitForces shown|hidden
+    local deadline=$((SECONDS + 10))
+    until { [ "$1" = shown ] && forcesShown; } || { [ "$1" = hidden ] && ! forcesShown; }; do
+        [ $SECONDS -lt $deadline ] || fail "the forces view is not $1"
+        sleep 0.1
+    done
+    checks=$((checks + 1))
+}
+awaitForces hidden
+press forcesBtn
+awaitForces shown
+keys ctrl+f
+awaitForces hidden
+keys ctrl+f
+awaitForces shown
+
 alive
 echo "e2e: $checks passed, 0 failed"

@@ -158,7 +158,8 @@ declare -A at=(
     [lineImage]="38 38" [barimage]="110 38" [countBtn1]="175 55" [countBtn2]="207 55"
     [baselabel]="340 53" [deltalabel]="412 53" [line1label]="508 53" [line2Label]="580 53"
     [line3label]="652 53" [line4label]="724 53" [load1label]="836 53" [load2label]="908 53"
-    [load3label]="980 53" [scaleLabel]="264 53" [resetBtn]="1069 55" [helpBtn]="1205 55"
+    [load3label]="980 53" [scaleLabel]="264 53" [resetBtn]="1069 55" [forcesBtn]="1137 55"
+    [helpBtn]="1205 55"
     [infocheck]="1048 24" [Image1]="1190 17"
 )
 press() { # press CONTROL [BUTTON]
