@@ -827,7 +827,7 @@ void TForm1::openPage(const char *page) {
     box->open();
 }
 
-// The view opens beside the main window where the screen has room for it.
+// The view opens beside the main window, right or left, where the screen has room for it.
 void TForm1::forcesBtnClick() {
     clearFocusedControl();
     if (forcesView->isVisible()) {
@@ -835,8 +835,13 @@ void TForm1::forcesBtnClick() {
         return;
     }
     const QRect room = screen()->availableGeometry();
-    const QPoint beside = frameGeometry().topRight() + QPoint(1, 0);
-    if (room.contains(QRect(beside, forcesView->frameGeometry().size()))) forcesView->move(beside);
+    const QSize size = forcesView->frameGeometry().size();
+    for (const QPoint beside : {frameGeometry().topRight() + QPoint(1, 0),
+                                frameGeometry().topLeft() - QPoint(size.width(), 0)}) {
+        if (!room.contains(QRect(beside, size))) continue;
+        forcesView->move(beside);
+        break;
+    }
     forcesView->show();
 }
 
