@@ -9,15 +9,12 @@
 #include <sstream>
 #include <string>
 
-#include "kor7components.h"
 #include "solve_line.h"
 
 // Feeds arbitrary bytes to the batch tool's line reader and solve, and checks that every answer
 // is one JSON object per line: an error, or numbers that are all finite.
 
 namespace {
-
-Tkor7Timer *timer = nullptr;
 
 /// Draws as the tool does but saves nothing: a fuzzed path must not litter the disk. Paths
 /// containing "fail" take the road of an unwritable file.
@@ -45,15 +42,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     static char name[] = "fuzz_solve_line";
     static char *argv[] = {name, nullptr};
     static const auto app = solve_tool::makeOffscreenApp(argc, argv);
-    static Tkor7Timer once;
-    timer = &once;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
     std::ostringstream out;
-    const int status = solve_tool::solveStream(in, out, *timer, &drawOnly);
+    solve_tool::TStopwatch stopwatch;
+    const int status = solve_tool::solveStream(in, out, stopwatch, &drawOnly);
     check(status == 0 || status == 1);
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "Unit1_drawing.h"
-#include "kor7components.h"
 
 namespace solve_tool {
 
@@ -182,13 +181,13 @@ QJsonObject errorAnswer(int lineNo, std::string_view what) {
         {"error", QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()))}};
 }
 
-QJsonObject solveChainLine(int lineNo, const TChainLine &line, Tkor7Timer &timer,
+QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
                            TPictureWriter write) {
     using namespace calc_unit;
     TChain chain = line.chain;
-    timer.Start();
+    stopwatch.Start();
     solveChain(chain);
-    timer.Stop();
+    stopwatch.Stop();
 
     if (!line.diagramPath.empty() &&
         !writePicture(line.diagramPath, Unit1::diagramWidth, Unit1::diagramHeight, write,
@@ -200,9 +199,9 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, Tkor7Timer &timer
             lineNo, "cannot write diagram to " + quoted(line.diagramPath, std::string::npos));
     if (!line.panelPath.empty() &&
         !writePicture(line.panelPath, Unit1::panelWidth, Unit1::panelHeight, write,
-                      [&chain, &timer](Unit1::TCanvas &canvas) {
+                      [&chain, &stopwatch](Unit1::TCanvas &canvas) {
                           Unit1::paintResults(canvas, chain, Unit1::panelWidth, Unit1::panelHeight,
-                                              timer.ElapsedText());
+                                              stopwatch.ElapsedText());
                       }))
         return errorAnswer(lineNo,
                            "cannot write panel to " + quoted(line.panelPath, std::string::npos));
@@ -223,11 +222,11 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, Tkor7Timer &timer
                        {"vectors", vectorList},
                        {"joints", joints},
                        {"angles", angles},
-                       {"elapsed_us", timer.Elapsed()},
+                       {"elapsed_us", stopwatch.Elapsed()},
                        {"log", logArray(chain.info)}};
 }
 
-int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer, TPictureWriter write) {
+int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch, TPictureWriter write) {
     int status = 0;
     int lineNo = 0;
     std::string line;
@@ -244,7 +243,7 @@ int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer, TPicture
         } else if (const std::string wrong = parseChainLine(line, parsed); !wrong.empty()) {
             answer = errorAnswer(lineNo, wrong);
         } else {
-            answer = solveChainLine(lineNo, parsed, timer, write);
+            answer = solveChainLine(lineNo, parsed, stopwatch, write);
         }
         if (answer.contains("error")) status = 1;
         out << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << '\n';

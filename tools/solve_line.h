@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "calc_unit.h"
+#include "stopwatch.h"
 
 class QGuiApplication;
 class QImage;
-class Tkor7Timer;
 
 // The batch solver: chains read one per line as key=value words, each answered by one line of
 // JSON. Everything a chain needs is on its own line, so no answer depends on the lines before.
@@ -49,9 +49,8 @@ using TPictureWriter = bool (*)(const QImage &image, const std::string &path);
 /// Saves image as a PNG file at path.
 bool savePng(const QImage &image, const std::string &path);
 
-/// Solves a copy of line's chain once between timer's Start and Stop, writes the pictures the
-/// line asks for; returns the answer, or what went wrong while writing.
-QJsonObject solveChainLine(int lineNo, const TChainLine &line, Tkor7Timer &timer,
+/// Solves a copy of line's chain between stopwatch's Start and Stop; the answer or a write error.
+QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
                            TPictureWriter write = &savePng);
 
 /// {"line":lineNo,"error":what}.
@@ -59,7 +58,7 @@ QJsonObject errorAnswer(int lineNo, std::string_view what);
 
 /// Reads every line of in and writes one compact JSON line per chain or bad line to out;
 /// returns the exit status, 1 when any line was bad, else 0.
-int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer,
+int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
                 TPictureWriter write = &savePng);
 
 /// The application object that drawing text needs, on the offscreen platform: the tool never

@@ -19,34 +19,30 @@
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
-#include "kor7components.h"
 #include "solve_line.h"
 
 namespace {
 
 using namespace solve_tool;
 
-// A stopwatch over clocks that step by fixed amounts, so that every reading, and with it every
-// panel picture, is the same from run to run.
-std::uint32_t fakeTicks = 0;
-std::int64_t fakeCount = 0;
-std::uint32_t stepTick() {
-    return ++fakeTicks;
-}
-std::int64_t stepCounter() {
-    return fakeCount += 1000;
+// A stopwatch over a clock that steps by a fixed amount at each reading, so that every span, and
+// with it every panel picture, is the same from run to run.
+constexpr std::int64_t clockStepNs = 1234567;
+std::int64_t fakeNs = 0;
+std::int64_t stepClock() {
+    return fakeNs += clockStepNs;
 }
 
-Tkor7Timer &fakeTimer() {
-    static Tkor7Timer timer(&stepTick, &stepCounter);
-    return timer;
+TStopwatch fakeStopwatch() {
+    return TStopwatch(&stepClock);
 }
 
 /// Runs the tool over input; returns the exit status and the output lines as JSON objects.
 int run(const std::string &input, std::vector<QJsonObject> &answers) {
     std::istringstream in(input);
     std::ostringstream out;
-    const int status = solveStream(in, out, fakeTimer());
+    TStopwatch stopwatch = fakeStopwatch();
+    const int status = solveStream(in, out, stopwatch);
     answers.clear();
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
@@ -154,7 +150,7 @@ TEST(SolveLine, DefaultChainHangsAtSixtyDegrees) {
     EXPECT_EQ(a["loops"].toInt(), 14);
     EXPECT_EQ(a["loads"].toArray(), (QJsonArray{1.0, 1.0}));
     EXPECT_EQ(a["log"].toArray(), QJsonArray{});
-    EXPECT_GT(a["elapsed_us"].toDouble(), 0);
+    EXPECT_EQ(a["elapsed_us"].toDouble(), 1234.567);
 
     // By symmetry the middle segment lies level, so the outer ones drop 10 over a run of 5:
     // 60 degrees, and the joints stand at (5, 5 sqrt 3) and (15, 5 sqrt 3). The solver stops
@@ -309,9 +305,10 @@ TEST_F(Pictures, WrittenAsTheWindowDrawsThem) {
         Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth, Unit1::diagramHeight);
     }
     {
+        // The fake clock's step, written as the panel writes every span.
         Unit1::TCanvas canvas(&panel);
         Unit1::paintResults(canvas, chain, Unit1::panelWidth, Unit1::panelHeight,
-                            fakeTimer().ElapsedText());
+                            QStringLiteral("1234.567"));
     }
     EXPECT_EQ(QImage(QString::fromStdString(path("d.png"))).convertToFormat(QImage::Format_RGB32),
               diagram);
