@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -16,10 +18,13 @@
 
 namespace {
 
-/// Draws as the tool does but saves nothing: a fuzzed path must not litter the disk. Paths
-/// containing "fail" take the road of an unwritable file.
-bool drawOnly(const QImage &, const std::string &path) {
-    return path.find("fail") == std::string::npos;
+/// Draws as the tool does but saves nothing: a fuzzed path must not litter the disk. A path
+/// containing "fail" takes the road of an unwritable file.
+std::optional<solve_tool::TWriteFailure> drawOnly(std::span<const solve_tool::TPicture> pictures) {
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].path.find("fail") != std::string::npos)
+            return solve_tool::TWriteFailure{i, "refused"};
+    return std::nullopt;
 }
 
 bool allFinite(const QJsonValue &value) {
@@ -50,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::ostringstream out;
     solve_tool::TStopwatch stopwatch;
     const int status = solve_tool::solveStream(in, out, stopwatch, &drawOnly);
-    check(status == 0 || status == 1);
+    check(status == solve_tool::statusSolved || status == solve_tool::statusLineError);
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
         QJsonParseError error{};
@@ -59,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QJsonObject answer = doc.object();
         check(answer["line"].isDouble());
         if (answer.contains("error")) {
-            check(status == 1 && answer["error"].isString());
+            check(status == solve_tool::statusLineError && answer["error"].isString());
             continue;
         }
         for (const char *key : {"loads", "vectors", "joints", "angles"})

@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,7 +16,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -106,6 +113,33 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"base=1000.5 lengths=600,600,600 loads=1,1",
                   "base above 1000 has no drawing scale"},
         ErrorCase{"diagram= " + defaultChain, "diagram: empty path"},
+        ErrorCase{"diagram=\"\" " + defaultChain, "diagram: empty path"},
+        ErrorCase{defaultChain + " diagram=\"my sheet.png", "diagram: unterminated quote"},
+        ErrorCase{defaultChain + " diagram=\"my sheet.png\\\"", "diagram: unterminated quote"},
+        ErrorCase{defaultChain + " panel=\"a\\nb.png\"",
+                  "panel: unknown escape '\\n' (only \\\" and \\\\)"},
+        ErrorCase{defaultChain + " diagram=\"a\"b.png", "diagram: text after the closing quote"},
+        ErrorCase{defaultChain + " diagram=a\"b\".png", "diagram: quote inside an unquoted value"},
+        ErrorCase{"base=\"20 " + defaultChain.substr(8), "base: unterminated quote"},
+        ErrorCase{defaultChain + " diagram=" + std::string("a\0b.png", 7),
+                  "diagram: path contains a NUL byte"},
+        ErrorCase{defaultChain + " diagram=\"" + std::string("a\0b.png", 7) + "\"",
+                  "diagram: path contains a NUL byte"},
+        ErrorCase{defaultChain + " panel=caf\xe9.png", "panel: path is not valid UTF-8"},
+        ErrorCase{defaultChain + " panel=\xed\xa0\x80.png", "panel: path is not valid UTF-8"},
+        ErrorCase{defaultChain + " panel=\xc0\xaf.png", "panel: path is not valid UTF-8"},
+        ErrorCase{defaultChain + " diagram=chain.xyz", "diagram: unknown picture format 'xyz'"},
+        ErrorCase{defaultChain + " diagram=chain.svg", "diagram: unknown picture format 'svg'"},
+        ErrorCase{defaultChain + " diagram=chain",
+                  "diagram: no suffix naming the picture format, "
+                  "such as .png"},
+        ErrorCase{defaultChain + " diagram=chain.",
+                  "diagram: no suffix naming the picture format, "
+                  "such as .png"},
+        ErrorCase{defaultChain + " diagram=sheet.png/chain",
+                  "diagram: no suffix naming the "
+                  "picture format, such as .png"},
+        ErrorCase{defaultChain + " diagram=c.png panel=c.png", "panel: same path as the diagram"},
         ErrorCase{std::string(100, 'k') + "=1", "unknown key '" + std::string(40, 'k') + "...'"},
         ErrorCase{std::string("\xff\x00\x01=2 ", 6) + defaultChain,
                   std::string("unknown key '\xff\x00\x01'", 17)}));
@@ -131,6 +165,36 @@ TEST(ParseLine, ReadsEveryKeyInAnyOrder) {
     EXPECT_FALSE(line.chain.processInfo);
     EXPECT_EQ(line.chain.lineCount, 3);
 }
+
+struct PathCase {
+    std::string words;
+    std::string path;
+};
+
+void PrintTo(const PathCase &c, std::ostream *os) {
+    *os << c.words;
+}
+
+class ParseLinePaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ParseLinePaths, ReadsThePathAsMeant) {
+    TChainLine line;
+    ASSERT_EQ(parseChainLine(GetParam().words + " " + defaultChain, line), "");
+    EXPECT_EQ(line.diagramPath, GetParam().path);
+    EXPECT_EQ(line.chain.lineLen[3], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseLinePaths,
+    ::testing::Values(PathCase{"diagram=\"my sheet/q 1.png\"", "my sheet/q 1.png"},
+                      PathCase{"diagram=\"tab\there.png\"", "tab\there.png"},
+                      PathCase{"diagram=\"say \\\"hi\\\".png\"", "say \"hi\".png"},
+                      PathCase{"diagram=\"back\\\\slash.png\"", "back\\slash.png"},
+                      PathCase{"diagram=plain\\n.png", "plain\\n.png"},
+                      PathCase{"diagram=a=b.png", "a=b.png"},
+                      PathCase{"diagram=SHEET.PNG", "SHEET.PNG"},
+                      PathCase{"diagram=~/q.v2/b\xc3\xa4r.jpeg", "~/q.v2/b\xc3\xa4r.jpeg"},
+                      PathCase{"diagram=\"#1.bmp\"", "#1.bmp"}));
 
 /// The numbers of a JSON array of [x, y] pairs.
 std::vector<calc_unit::TVector> pairs(const QJsonValue &value) {
@@ -285,14 +349,20 @@ class Pictures : public ::testing::Test {
   protected:
     QTemporaryDir dir;
     std::string path(const char *name) { return dir.filePath(name).toStdString(); }
+    /// The names in the folder, so that a test sees any file left behind, temporary or not.
+    QStringList names() {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
 };
 
 TEST_F(Pictures, WrittenAsTheWindowDrawsThem) {
     ASSERT_TRUE(dir.isValid());
     std::vector<QJsonObject> answers;
-    ASSERT_EQ(
-        run(defaultChain + " diagram=" + path("d.png") + " panel=" + path("p.png") + "\n", answers),
-        0);
+    ASSERT_EQ(run(defaultChain + " diagram=" + path("d.png") + " panel=\"" + path("the panel.png") +
+                      "\"\n",
+                  answers),
+              0);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].contains("error"));
 
@@ -312,8 +382,27 @@ TEST_F(Pictures, WrittenAsTheWindowDrawsThem) {
     }
     EXPECT_EQ(QImage(QString::fromStdString(path("d.png"))).convertToFormat(QImage::Format_RGB32),
               diagram);
-    EXPECT_EQ(QImage(QString::fromStdString(path("p.png"))).convertToFormat(QImage::Format_RGB32),
-              panel);
+    EXPECT_EQ(
+        QImage(QString::fromStdString(path("the panel.png"))).convertToFormat(QImage::Format_RGB32),
+        panel);
+    EXPECT_EQ(names(), (QStringList{"d.png", "the panel.png"}));
+}
+
+TEST_F(Pictures, FormatFollowsTheSuffix) {
+    const std::vector<std::pair<const char *, QByteArray>> files{{"a.png", "png"},
+                                                                 {"b.jpg", "jpeg"},
+                                                                 {"c.JPEG", "jpeg"},
+                                                                 {"d.bmp", "bmp"},
+                                                                 {"e.ppm", "ppm"}};
+    for (const auto &[name, format] : files) {
+        std::vector<QJsonObject> answers;
+        ASSERT_EQ(run(defaultChain + " diagram=" + path(name) + "\n", answers), 0) << name;
+        // The reader looks at the content, not the name.
+        QImageReader reader(QString::fromStdString(path(name)), QByteArray());
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), format) << name;
+        EXPECT_EQ(reader.size(), QSize(Unit1::diagramWidth, Unit1::diagramHeight)) << name;
+    }
 }
 
 TEST_F(Pictures, UnwritablePathIsAnErrorLine) {
@@ -323,12 +412,103 @@ TEST_F(Pictures, UnwritablePathIsAnErrorLine) {
                   answers),
               1);
     ASSERT_EQ(answers.size(), 3u);
-    EXPECT_EQ(answers[0],
-              errorAnswer(1, "cannot write panel to '" + path("no/such/dir/p.png") + "'"));
-    EXPECT_EQ(answers[1], errorAnswer(2, "cannot write diagram to '" + path("no/d.png") + "'"));
+    EXPECT_EQ(answers[0], errorAnswer(1, "cannot write panel to '" + path("no/such/dir/p.png") +
+                                             "': No such file or directory"));
+    EXPECT_EQ(answers[1], errorAnswer(2, "cannot write diagram to '" + path("no/d.png") +
+                                             "': No such file or directory"));
     EXPECT_TRUE(answers[2]["solved"].toBool());
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("no"))));
+    EXPECT_EQ(names(), QStringList());
 }
+
+// The diagram is written in full before the panel fails, yet neither reaches its name, and a
+// picture of an earlier line under the diagram's name stays as it was.
+TEST_F(Pictures, SecondPictureFailingLeavesTheFirstUnwritten) {
+    QFile old(QString::fromStdString(path("d.png")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+    old.close();
+    std::vector<QJsonObject> answers;
+    EXPECT_EQ(run(defaultChain + " diagram=" + path("d.png") + " panel=" + path("no/p.png") + "\n" +
+                      defaultChain + " diagram=" + path("e.png") + " panel=" + path("no/p.png"),
+                  answers),
+              1);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], errorAnswer(2, "cannot write panel to '" + path("no/p.png") +
+                                             "': No such file or directory"));
+    EXPECT_EQ(names(), QStringList{"d.png"});
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "earlier");
+}
+
+// When the panel cannot take its name after the diagram took its own, the diagram goes again.
+// Moving the panel's folder away between writing and naming is what makes the naming fail.
+TEST_F(Pictures, FailedNamingRemovesThePicturesNamedBefore) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+    QImage image(Unit1::panelWidth, Unit1::panelHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const std::vector<TPicture> pictures{{"diagram", path("a/d.png"), image},
+                                         {"panel", path("b/p.png"), image}};
+    TStagedPictures staged;
+    ASSERT_FALSE(staged.stage(pictures));
+    ASSERT_TRUE(QDir(dir.path()).rename("b", "c"));
+    const std::optional<TWriteFailure> failure = staged.commit();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->index, 1u);
+    EXPECT_FALSE(failure->reason.empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("a/d.png"))));
+}
+
+struct TargetCase {
+    const char *name;
+    /// Puts something other than a regular file at path; false when this system does not let it.
+    bool (*make)(const std::string &path);
+    /// The kind of file that must still be there afterwards.
+    std::filesystem::file_type kind;
+};
+
+void PrintTo(const TargetCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class PicturesOverNonRegularFiles : public Pictures,
+                                    public ::testing::WithParamInterface<TargetCase> {};
+
+// Replacing such a target by a fresh file, as a write beside it and a rename would, is never
+// what was meant: the target stays as it was and the line is an error.
+TEST_P(PicturesOverNonRegularFiles, AreRefusedAndLeftAlone) {
+    const std::string target = path("t.png");
+    if (!GetParam().make(target)) GTEST_SKIP() << "cannot make " << GetParam().name << " here";
+    const QStringList before = names();
+    std::vector<QJsonObject> answers;
+    EXPECT_EQ(run(defaultChain + " diagram=" + target + "\n", answers), 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0],
+              errorAnswer(1, "cannot write diagram to '" + target + "': not a regular file"));
+    EXPECT_EQ(std::filesystem::status(target).type(), GetParam().kind);
+    EXPECT_EQ(names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PicturesOverNonRegularFiles,
+    ::testing::Values(
+        TargetCase{"folder", [](const std::string &p) { return ::mkdir(p.c_str(), 0700) == 0; },
+                   std::filesystem::file_type::directory},
+        TargetCase{"pipe", [](const std::string &p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+                   std::filesystem::file_type::fifo},
+        TargetCase{"link to a pipe",
+                   [](const std::string &p) {
+                       return ::mkfifo((p + ".fifo").c_str(), 0600) == 0 &&
+                              ::symlink((p + ".fifo").c_str(), p.c_str()) == 0;
+                   },
+                   std::filesystem::file_type::fifo},
+        // The same device as /dev/full, made here so that a fault could only replace this one.
+        TargetCase{"device like /dev/full",
+                   [](const std::string &p) {
+                       struct stat full {};
+                       return ::stat("/dev/full", &full) == 0 &&
+                              ::mknod(p.c_str(), S_IFCHR | 0600, full.st_rdev) == 0;
+                   },
+                   std::filesystem::file_type::character}));
 
 }  // namespace
 
