@@ -297,7 +297,8 @@ int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch, TPic
         }
         if (answer.contains("error")) status = statusLineError;
         out << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << '\n';
-        out.flush();
+        // An answer that cannot be written ends the run: later lines would go unanswered too.
+        if (!out.flush()) return statusFailed;
     }
     return status;
 }

@@ -27,6 +27,8 @@ inline constexpr std::size_t maxLineBytes = 65536;
 inline constexpr int statusSolved = 0;
 /// Exit status when some line was answered with an error.
 inline constexpr int statusLineError = 1;
+/// Exit status when the tool cannot go on: wrong arguments, unreadable input, unwritable output.
+inline constexpr int statusFailed = 2;
 
 /// One chain as a line describes it.
 struct TChainLine {
@@ -58,7 +60,7 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
 /// {"line":lineNo,"error":what}.
 QJsonObject errorAnswer(int lineNo, std::string_view what);
 
-/// Answers each line of in with one flushed JSON line on out; the status.
+/// Answers each line of in with one flushed JSON line on out, stopping when out fails; the status.
 int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
                 TPictureWriter write = &savePictures);
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -22,10 +23,12 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "descriptor_stream.h"
 #include "solve_line.h"
 
 namespace {
@@ -277,6 +280,74 @@ TEST(SolveStream, BadLinesAreAnsweredAndSetTheStatus) {
 
     EXPECT_EQ(run("", answers), 0);
     EXPECT_TRUE(answers.empty());
+}
+
+// Once an answer cannot be written the run ends: reading on would only lose more answers.
+TEST(SolveStream, EndsAtTheFirstAnswerThatCannotBeWritten) {
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    TDescriptorWriter writer(full.handle());
+    std::ostream out(&writer);
+    const std::string first = defaultChain + "\n";
+    std::istringstream in(first + "base=20\n" + defaultChain + "\n");
+    TStopwatch stopwatch = fakeStopwatch();
+    EXPECT_EQ(solveStream(in, out, stopwatch), statusFailed);
+    EXPECT_EQ(writer.error(), ENOSPC);
+    EXPECT_EQ(in.tellg(), std::streampos(first.size()));
+}
+
+// A caller may hand the tool non-blocking descriptors: reading and writing then wait for the
+// pipe instead of failing, and every answer arrives whole and in order.
+TEST(SolveStream, NonBlockingPipesLoseNothing) {
+    constexpr int lineCount = 300;
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(output), 0);
+    // A small pipe fills after a few answers, so the tool meets a full pipe again and again.
+    ::fcntl(output[1], F_SETPIPE_SZ, 4096);
+    ASSERT_EQ(::fcntl(input[0], F_SETFL, O_NONBLOCK), 0);
+    ASSERT_EQ(::fcntl(output[1], F_SETFL, O_NONBLOCK), 0);
+    std::string text;
+    for (int i = 0; i < lineCount; ++i) text += defaultChain + " info=on\n";
+    std::thread feeder([&] {
+        for (std::size_t at = 0; at < text.size();) {
+            const ssize_t put = ::write(input[1], text.data() + at, text.size() - at);
+            if (put <= 0) break;
+            at += static_cast<std::size_t>(put);
+        }
+        ::close(input[1]);
+    });
+    std::string answers;
+    std::thread drain([&] {
+        char chunk[1000];
+        for (ssize_t got; (got = ::read(output[0], chunk, sizeof chunk)) > 0;)
+            answers.append(chunk, static_cast<std::size_t>(got));
+    });
+    {
+        TDescriptorReader reader(input[0]);
+        TDescriptorWriter writer(output[1]);
+        std::istream in(&reader);
+        std::ostream out(&writer);
+        TStopwatch stopwatch = fakeStopwatch();
+        EXPECT_EQ(solveStream(in, out, stopwatch), statusSolved);
+        EXPECT_EQ(reader.error(), 0);
+        EXPECT_EQ(writer.error(), 0);
+    }
+    ::close(output[1]);
+    feeder.join();
+    drain.join();
+    ::close(input[0]);
+    ::close(output[0]);
+    std::istringstream lines(answers);
+    int lineNo = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const QJsonObject answer =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        EXPECT_EQ(answer["line"].toInt(), ++lineNo);
+        EXPECT_TRUE(answer["solved"].toBool()) << line;
+    }
+    EXPECT_EQ(lineNo, lineCount);
 }
 
 /// An answer without the keys that depend on where and when the chain was solved.
