@@ -13,26 +13,16 @@ namespace solve_tool {
 
 namespace {
 
-/// Longest suffix repeated in a message, in bytes.
-constexpr std::size_t maxSuffixBytes = 20;
-
-/// The text after the last dot of path's last component; empty when there is none.
-std::string_view pathSuffix(std::string_view path) {
-    const std::size_t slash = path.rfind('/');
-    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-    const std::size_t dot = name.rfind('.');
-    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-}
-
 /// Writes picture beside its target into file; what went wrong, empty when nothing.
 std::string stageOne(const TPicture &picture, QSaveFile &file) {
-    if (const std::string problem = formatProblem(picture.path); !problem.empty()) return problem;
+    const QByteArray format = pictureFormat(picture.path);
+    if (format.isEmpty()) return "unknown picture format";
     // QSaveFile would write beside a device, a pipe or a folder and then rename over it, putting
     // a plain file in its place; only regular files are replaced.
     const QFileInfo target(file.fileName());
     if (target.exists() && !target.isFile()) return "not a regular file";
     if (!file.open(QIODevice::WriteOnly)) return file.errorString().toStdString();
-    QImageWriter writer(&file, pictureFormat(picture.path));
+    QImageWriter writer(&file, format);
     const bool written = writer.write(picture.image);
     // The last buffered bytes reach the file only here, and QSaveFile's commit does not notice
     // when they fail to, so a short file would take the target's name.
@@ -56,13 +46,11 @@ QByteArray pictureFormat(std::string_view path) {
     return format;
 }
 
-std::string formatProblem(std::string_view path) {
-    if (!pictureFormat(path).isEmpty()) return {};
-    const std::string_view suffix = pathSuffix(path);
-    if (suffix.empty()) return "no suffix naming the picture format, such as .png";
-    const bool cut = suffix.size() > maxSuffixBytes;
-    return "unknown picture format '" + std::string(suffix.substr(0, maxSuffixBytes)) +
-           (cut ? "...'" : "'");
+std::string_view pathSuffix(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind('.');
+    return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
 }
 
 TStagedPictures::TStagedPictures() = default;

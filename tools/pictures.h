@@ -36,8 +36,8 @@ struct TWriteFailure {
 /// The lower-case format QImageWriter writes for path's suffix; empty when there is none.
 QByteArray pictureFormat(std::string_view path);
 
-/// Why path's suffix names no format a picture can be written in; empty when it names one.
-std::string formatProblem(std::string_view path);
+/// The text after the last dot of path's last component; empty when there is none.
+std::string_view pathSuffix(std::string_view path);
 
 /// Pictures written in full beside their targets, not yet under their targets' names.
 class TStagedPictures {

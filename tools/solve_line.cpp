@@ -96,7 +96,9 @@ std::string pathProblem(std::string_view path) {
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8(QByteArrayView(path.data(), static_cast<qsizetype>(path.size())));
     if (utf8.hasError()) return "path is not valid UTF-8";
-    return formatProblem(path);
+    if (!pictureFormat(path).isEmpty()) return {};
+    if (pathSuffix(path).empty()) return "no suffix naming the picture format, such as .png";
+    return "unknown picture format " + quoted(pathSuffix(path));
 }
 
 QJsonArray vectorArray(calc_unit::TVector v) {
