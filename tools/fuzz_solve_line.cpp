@@ -6,10 +6,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
+#include <span>
 #include <sstream>
 #include <string>
 
-#include "kor7components.h"
 #include "solve_line.h"
 
 // Feeds arbitrary bytes to the batch tool's line reader and solve, and checks that every answer
@@ -17,12 +18,13 @@
 
 namespace {
 
-Tkor7Timer *timer = nullptr;
-
-/// Draws as the tool does but saves nothing: a fuzzed path must not litter the disk. Paths
-/// containing "fail" take the road of an unwritable file.
-bool drawOnly(const QImage &, const std::string &path) {
-    return path.find("fail") == std::string::npos;
+/// Draws as the tool does but saves nothing: a fuzzed path must not litter the disk. A path
+/// containing "fail" takes the road of an unwritable file.
+std::optional<solve_tool::TWriteFailure> drawOnly(std::span<const solve_tool::TPicture> pictures) {
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        if (pictures[i].path.find("fail") != std::string::npos)
+            return solve_tool::TWriteFailure{i, "refused"};
+    return std::nullopt;
 }
 
 bool allFinite(const QJsonValue &value) {
@@ -45,16 +47,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
     static char name[] = "fuzz_solve_line";
     static char *argv[] = {name, nullptr};
     static const auto app = solve_tool::makeOffscreenApp(argc, argv);
-    static Tkor7Timer once;
-    timer = &once;
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
     std::ostringstream out;
-    const int status = solve_tool::solveStream(in, out, *timer, &drawOnly);
-    check(status == 0 || status == 1);
+    solve_tool::TStopwatch stopwatch;
+    const int status = solve_tool::solveStream(in, out, stopwatch, &drawOnly);
+    check(status == solve_tool::statusSolved || status == solve_tool::statusLineError);
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
         QJsonParseError error{};
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QJsonObject answer = doc.object();
         check(answer["line"].isDouble());
         if (answer.contains("error")) {
-            check(status == 1 && answer["error"].isString());
+            check(status == solve_tool::statusLineError && answer["error"].isString());
             continue;
         }
         for (const char *key : {"loads", "vectors", "joints", "angles"})

@@ -1,12 +1,14 @@
 #include <QGuiApplication>
-#include <iostream>
 
-#include "kor7components.h"
+#include "command.h"
 #include "solve_line.h"
 
 int main(int argc, char **argv) {
-    const auto app = solve_tool::makeOffscreenApp(argc, argv);
-    std::ios::sync_with_stdio(false);
-    Tkor7Timer timer;
-    return solve_tool::solveStream(std::cin, std::cout, timer);
+    // First of all: a closed standard descriptor would be handed to the next file opened, Qt's
+    // event descriptor among them, and then read as input or written as output.
+    if (!solve_tool::prepareProcess()) return solve_tool::statusFailed;
+    // Qt sees no arguments, so that it takes none of the tool's (-platform, -reverse, ...).
+    int qtArgc = 1;
+    const auto app = solve_tool::makeOffscreenApp(qtArgc, argv);
+    return solve_tool::runTool(argc, argv);
 }

@@ -6,13 +6,13 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QString>
+#include <QStringDecoder>
 #include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "Unit1_drawing.h"
-#include "kor7components.h"
 
 namespace solve_tool {
 
@@ -57,6 +57,50 @@ std::string parseList(std::string_view key, std::string_view text, std::vector<d
     }
 }
 
+/// Takes the value at the front of text into value: up to the next blank, or a string in double
+/// quotes where \" and \\ stand for a quote and a backslash. Returns what is wrong, empty when
+/// nothing.
+std::string takeValue(std::string_view &text, std::string &value) {
+    value.clear();
+    if (text.empty() || text.front() != '"') {
+        std::size_t end = 0;
+        while (end < text.size() && !isBlank(text[end])) ++end;
+        value = text.substr(0, end);
+        text.remove_prefix(end);
+        if (value.find('"') != std::string::npos) return "quote inside an unquoted value";
+        return {};
+    }
+    std::size_t at = 1;
+    for (; at < text.size() && text[at] != '"'; ++at) {
+        if (text[at] != '\\') {
+            value.push_back(text[at]);
+            continue;
+        }
+        if (++at == text.size()) break;
+        if (text[at] != '"' && text[at] != '\\')
+            return "unknown escape " + quoted(text.substr(at - 1, 2)) + " (only \\\" and \\\\)";
+        value.push_back(text[at]);
+    }
+    if (at >= text.size()) return "unterminated quote";
+    text.remove_prefix(at + 1);
+    if (!text.empty() && !isBlank(text.front())) return "text after the closing quote";
+    return {};
+}
+
+/// What keeps path from naming a picture file; empty when nothing.
+std::string pathProblem(std::string_view path) {
+    if (path.empty()) return "empty path";
+    if (path.find('\0') != std::string_view::npos) return "path contains a NUL byte";
+    // File names reach the system through QString, which holds Unicode: bytes that are not
+    // UTF-8 could not name the same file again.
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(QByteArrayView(path.data(), static_cast<qsizetype>(path.size())));
+    if (utf8.hasError()) return "path is not valid UTF-8";
+    if (!pictureFormat(path).isEmpty()) return {};
+    if (pathSuffix(path).empty()) return "no suffix naming the picture format, such as .png";
+    return "unknown picture format " + quoted(pathSuffix(path));
+}
+
 QJsonArray vectorArray(calc_unit::TVector v) {
     return QJsonArray{v.x, v.y};
 }
@@ -67,15 +111,15 @@ QJsonArray logArray(const calc_unit::TInfoLog &log) {
     return lines;
 }
 
-/// Draws one picture into a fresh image and hands it to write.
+/// A fresh image of width by height with draw's drawing.
 template <typename Draw>
-bool writePicture(const std::string &path, int width, int height, TPictureWriter write, Draw draw) {
+QImage drawPicture(int width, int height, Draw draw) {
     QImage image(width, height, QImage::Format_RGB32);
     {
         Unit1::TCanvas canvas(&image);
         draw(canvas);
     }
-    return write(image, path);
+    return image;
 }
 
 }  // namespace
@@ -111,23 +155,23 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
     std::array<bool, keys.size()> seen{};
     std::vector<double> lengths;
     std::vector<double> loadList;
+    std::string value;
     while (true) {
         while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
         if (text.empty()) break;
-        std::size_t end = 0;
-        while (end < text.size() && !isBlank(text[end])) ++end;
-        const std::string_view word = text.substr(0, end);
-        text.remove_prefix(end);
-
-        const std::size_t equals = word.find('=');
-        if (equals == std::string_view::npos) return "word " + quoted(word) + " is not key=value";
-        const std::string_view key = word.substr(0, equals);
-        const std::string_view value = word.substr(equals + 1);
+        std::size_t equals = 0;
+        while (equals < text.size() && text[equals] != '=' && !isBlank(text[equals])) ++equals;
+        if (equals == text.size() || text[equals] != '=')
+            return "word " + quoted(text.substr(0, equals)) + " is not key=value";
+        const std::string_view key = text.substr(0, equals);
+        text.remove_prefix(equals + 1);
         std::size_t k = 0;
         while (k < keys.size() && keys[k] != key) ++k;
         if (k == keys.size()) return "unknown key " + quoted(key);
         if (seen[k]) return "repeated key " + quoted(key);
         seen[k] = true;
+        if (const std::string wrong = takeValue(text, value); !wrong.empty())
+            return std::string(key) + ": " + wrong;
 
         std::string wrong;
         if (key == "mode") {
@@ -146,7 +190,8 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
         } else if (key == "loads") {
             wrong = parseList(key, value, loadList);
         } else {
-            if (value.empty()) return std::string(key) + ": empty path";
+            if (const std::string problem = pathProblem(value); !problem.empty())
+                return std::string(key) + ": " + problem;
             (key == "diagram" ? line.diagramPath : line.panelPath) = value;
         }
         if (!wrong.empty()) return wrong;
@@ -167,13 +212,11 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
     } else if (seen[3]) {
         return "loads are not allowed in bars mode";
     }
+    if (!line.diagramPath.empty() && line.diagramPath == line.panelPath)
+        return "panel: same path as the diagram";
     if (calc_unit::scaleIndex(base) == 0) return "base above 1000 has no drawing scale";
     calc_unit::setBase(chain, base);
     return {};
-}
-
-bool savePng(const QImage &image, const std::string &path) {
-    return image.save(QString::fromStdString(path), "PNG");
 }
 
 QJsonObject errorAnswer(int lineNo, std::string_view what) {
@@ -182,30 +225,38 @@ QJsonObject errorAnswer(int lineNo, std::string_view what) {
         {"error", QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()))}};
 }
 
-QJsonObject solveChainLine(int lineNo, const TChainLine &line, Tkor7Timer &timer,
+QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
                            TPictureWriter write) {
     using namespace calc_unit;
     TChain chain = line.chain;
-    timer.Start();
+    stopwatch.Start();
     solveChain(chain);
-    timer.Stop();
+    stopwatch.Stop();
 
-    if (!line.diagramPath.empty() &&
-        !writePicture(line.diagramPath, Unit1::diagramWidth, Unit1::diagramHeight, write,
-                      [&chain](Unit1::TCanvas &canvas) {
-                          Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth,
-                                             Unit1::diagramHeight);
-                      }))
-        return errorAnswer(
-            lineNo, "cannot write diagram to " + quoted(line.diagramPath, std::string::npos));
-    if (!line.panelPath.empty() &&
-        !writePicture(line.panelPath, Unit1::panelWidth, Unit1::panelHeight, write,
-                      [&chain, &timer](Unit1::TCanvas &canvas) {
-                          Unit1::paintResults(canvas, chain, Unit1::panelWidth, Unit1::panelHeight,
-                                              timer.ElapsedText());
-                      }))
-        return errorAnswer(lineNo,
-                           "cannot write panel to " + quoted(line.panelPath, std::string::npos));
+    std::vector<TPicture> pictures;
+    if (!line.diagramPath.empty())
+        pictures.push_back({"diagram", line.diagramPath,
+                            drawPicture(Unit1::diagramWidth, Unit1::diagramHeight,
+                                        [&chain](Unit1::TCanvas &canvas) {
+                                            Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth,
+                                                               Unit1::diagramHeight);
+                                        })});
+    if (!line.panelPath.empty())
+        pictures.push_back({"panel", line.panelPath,
+                            drawPicture(Unit1::panelWidth, Unit1::panelHeight,
+                                        [&chain, &stopwatch](Unit1::TCanvas &canvas) {
+                                            Unit1::paintResults(canvas, chain, Unit1::panelWidth,
+                                                                Unit1::panelHeight,
+                                                                stopwatch.ElapsedText());
+                                        })});
+    if (!pictures.empty()) {
+        if (const auto failure = write(pictures)) {
+            const TPicture &failed = pictures.at(failure->index);
+            return errorAnswer(lineNo, "cannot write " + std::string(failed.name) + " to " +
+                                           quoted(failed.path, std::string::npos) + ": " +
+                                           failure->reason);
+        }
+    }
 
     QJsonArray usedLoads, vectorList, joints, angles;
     for (int i = 1; i < chain.lineCount; ++i) {
@@ -223,12 +274,12 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, Tkor7Timer &timer
                        {"vectors", vectorList},
                        {"joints", joints},
                        {"angles", angles},
-                       {"elapsed_us", timer.Elapsed()},
+                       {"elapsed_us", stopwatch.Elapsed()},
                        {"log", logArray(chain.info)}};
 }
 
-int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer, TPictureWriter write) {
-    int status = 0;
+int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch, TPictureWriter write) {
+    int status = statusSolved;
     int lineNo = 0;
     std::string line;
     bool tooLong = false;
@@ -244,11 +295,12 @@ int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer, TPicture
         } else if (const std::string wrong = parseChainLine(line, parsed); !wrong.empty()) {
             answer = errorAnswer(lineNo, wrong);
         } else {
-            answer = solveChainLine(lineNo, parsed, timer, write);
+            answer = solveChainLine(lineNo, parsed, stopwatch, write);
         }
-        if (answer.contains("error")) status = 1;
+        if (answer.contains("error")) status = statusLineError;
         out << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << '\n';
-        out.flush();
+        // An answer that cannot be written ends the run: later lines would go unanswered too.
+        if (!out.flush()) return statusFailed;
     }
     return status;
 }

@@ -1,21 +1,20 @@
 #pragma once
 
 #include <QJsonObject>
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <istream>
 #include <memory>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 
 #include "calc_unit.h"
+#include "pictures.h"
+#include "stopwatch.h"
 
 class QGuiApplication;
-class QImage;
-class Tkor7Timer;
 
 // The batch solver: chains read one per line as key=value words, each answered by one line of
 // JSON. Everything a chain needs is on its own line, so no answer depends on the lines before.
@@ -24,12 +23,20 @@ namespace solve_tool {
 /// Longest line kept, in bytes; the rest of a longer line is read and dropped.
 inline constexpr std::size_t maxLineBytes = 65536;
 
+/// Exit status when every line was answered with a chain.
+inline constexpr int statusSolved = 0;
+/// Exit status when some line was answered with an error.
+inline constexpr int statusLineError = 1;
+/// Exit status when the tool cannot go on: wrong arguments, unreadable input, unwritable output.
+inline constexpr int statusFailed = 2;
+
 /// One chain as a line describes it.
 struct TChainLine {
     /// The chain's inputs, with the scale that goes with its base; nothing solved yet.
     calc_unit::TChain chain;
-    /// Where to write the pictures as PNG; empty for none.
+    /// Where to write the diagram, in the format its suffix names; empty for none.
     std::string diagramPath;
+    /// Where to write the results panel, in the format its suffix names; empty for none.
     std::string panelPath;
 };
 
@@ -43,24 +50,19 @@ bool isSkipped(std::string_view line);
 /// Reads the words of one line into chain; returns what is wrong with them, empty when nothing.
 std::string parseChainLine(std::string_view text, TChainLine &line);
 
-/// Writes image to path; false when it cannot. The tool saves PNG files; other writers let a
-/// caller draw without touching the file system.
-using TPictureWriter = bool (*)(const QImage &image, const std::string &path);
-/// Saves image as a PNG file at path.
-bool savePng(const QImage &image, const std::string &path);
+/// Writes all of a line's pictures or none and says which failed; other writers touch no files.
+using TPictureWriter = std::optional<TWriteFailure> (*)(std::span<const TPicture> pictures);
 
-/// Solves a copy of line's chain once between timer's Start and Stop, writes the pictures the
-/// line asks for; returns the answer, or what went wrong while writing.
-QJsonObject solveChainLine(int lineNo, const TChainLine &line, Tkor7Timer &timer,
-                           TPictureWriter write = &savePng);
+/// Solves a copy of line's chain between stopwatch's Start and Stop; the answer or a write error.
+QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
+                           TPictureWriter write = &savePictures);
 
 /// {"line":lineNo,"error":what}.
 QJsonObject errorAnswer(int lineNo, std::string_view what);
 
-/// Reads every line of in and writes one compact JSON line per chain or bad line to out;
-/// returns the exit status, 1 when any line was bad, else 0.
-int solveStream(std::istream &in, std::ostream &out, Tkor7Timer &timer,
-                TPictureWriter write = &savePng);
+/// Answers each line of in with one flushed JSON line on out, stopping when out fails; the status.
+int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
+                TPictureWriter write = &savePictures);
 
 /// The application object that drawing text needs, on the offscreen platform: the tool never
 /// shows a window and must run where there is no display.

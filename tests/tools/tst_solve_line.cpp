@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,42 +17,42 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
+#include <optional>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
-#include "kor7components.h"
+#include "descriptor_stream.h"
 #include "solve_line.h"
 
 namespace {
 
 using namespace solve_tool;
 
-// A stopwatch over clocks that step by fixed amounts, so that every reading, and with it every
-// panel picture, is the same from run to run.
-std::uint32_t fakeTicks = 0;
-std::int64_t fakeCount = 0;
-std::uint32_t stepTick() {
-    return ++fakeTicks;
-}
-std::int64_t stepCounter() {
-    return fakeCount += 1000;
+// A stopwatch over a clock that steps by a fixed amount at each reading, so that every span, and
+// with it every panel picture, is the same from run to run.
+constexpr std::int64_t clockStepNs = 1234567;
+std::int64_t fakeNs = 0;
+std::int64_t stepClock() {
+    return fakeNs += clockStepNs;
 }
 
-Tkor7Timer &fakeTimer() {
-    static Tkor7Timer timer(&stepTick, &stepCounter);
-    return timer;
+TStopwatch fakeStopwatch() {
+    return TStopwatch(&stepClock);
 }
 
 /// Runs the tool over input; returns the exit status and the output lines as JSON objects.
 int run(const std::string &input, std::vector<QJsonObject> &answers) {
     std::istringstream in(input);
     std::ostringstream out;
-    const int status = solveStream(in, out, fakeTimer());
+    TStopwatch stopwatch = fakeStopwatch();
+    const int status = solveStream(in, out, stopwatch);
     answers.clear();
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
@@ -110,6 +116,33 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"base=1000.5 lengths=600,600,600 loads=1,1",
                   "base above 1000 has no drawing scale"},
         ErrorCase{"diagram= " + defaultChain, "diagram: empty path"},
+        ErrorCase{"diagram=\"\" " + defaultChain, "diagram: empty path"},
+        ErrorCase{defaultChain + " diagram=\"my sheet.png", "diagram: unterminated quote"},
+        ErrorCase{defaultChain + " diagram=\"my sheet.png\\\"", "diagram: unterminated quote"},
+        ErrorCase{defaultChain + " panel=\"a\\nb.png\"",
+                  "panel: unknown escape '\\n' (only \\\" and \\\\)"},
+        ErrorCase{defaultChain + " diagram=\"a\"b.png", "diagram: text after the closing quote"},
+        ErrorCase{defaultChain + " diagram=a\"b\".png", "diagram: quote inside an unquoted value"},
+        ErrorCase{"base=\"20 " + defaultChain.substr(8), "base: unterminated quote"},
+        ErrorCase{defaultChain + " diagram=" + std::string("a\0b.png", 7),
+                  "diagram: path contains a NUL byte"},
+        ErrorCase{defaultChain + " diagram=\"" + std::string("a\0b.png", 7) + "\"",
+                  "diagram: path contains a NUL byte"},
+        ErrorCase{defaultChain + " panel=caf\xe9.png", "panel: path is not valid UTF-8"},
+        ErrorCase{defaultChain + " panel=\xed\xa0\x80.png", "panel: path is not valid UTF-8"},
+        ErrorCase{defaultChain + " panel=\xc0\xaf.png", "panel: path is not valid UTF-8"},
+        ErrorCase{defaultChain + " diagram=chain.xyz", "diagram: unknown picture format 'xyz'"},
+        ErrorCase{defaultChain + " diagram=chain.svg", "diagram: unknown picture format 'svg'"},
+        ErrorCase{defaultChain + " diagram=chain",
+                  "diagram: no suffix naming the picture format, "
+                  "such as .png"},
+        ErrorCase{defaultChain + " diagram=chain.",
+                  "diagram: no suffix naming the picture format, "
+                  "such as .png"},
+        ErrorCase{defaultChain + " diagram=sheet.png/chain",
+                  "diagram: no suffix naming the "
+                  "picture format, such as .png"},
+        ErrorCase{defaultChain + " diagram=c.png panel=c.png", "panel: same path as the diagram"},
         ErrorCase{std::string(100, 'k') + "=1", "unknown key '" + std::string(40, 'k') + "...'"},
         ErrorCase{std::string("\xff\x00\x01=2 ", 6) + defaultChain,
                   std::string("unknown key '\xff\x00\x01'", 17)}));
@@ -136,6 +169,36 @@ TEST(ParseLine, ReadsEveryKeyInAnyOrder) {
     EXPECT_EQ(line.chain.lineCount, 3);
 }
 
+struct PathCase {
+    std::string words;
+    std::string path;
+};
+
+void PrintTo(const PathCase &c, std::ostream *os) {
+    *os << c.words;
+}
+
+class ParseLinePaths : public ::testing::TestWithParam<PathCase> {};
+
+TEST_P(ParseLinePaths, ReadsThePathAsMeant) {
+    TChainLine line;
+    ASSERT_EQ(parseChainLine(GetParam().words + " " + defaultChain, line), "");
+    EXPECT_EQ(line.diagramPath, GetParam().path);
+    EXPECT_EQ(line.chain.lineLen[3], 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParseLinePaths,
+    ::testing::Values(PathCase{"diagram=\"my sheet/q 1.png\"", "my sheet/q 1.png"},
+                      PathCase{"diagram=\"tab\there.png\"", "tab\there.png"},
+                      PathCase{"diagram=\"say \\\"hi\\\".png\"", "say \"hi\".png"},
+                      PathCase{"diagram=\"back\\\\slash.png\"", "back\\slash.png"},
+                      PathCase{"diagram=plain\\n.png", "plain\\n.png"},
+                      PathCase{"diagram=a=b.png", "a=b.png"},
+                      PathCase{"diagram=SHEET.PNG", "SHEET.PNG"},
+                      PathCase{"diagram=~/q.v2/b\xc3\xa4r.jpeg", "~/q.v2/b\xc3\xa4r.jpeg"},
+                      PathCase{"diagram=\"#1.bmp\"", "#1.bmp"}));
+
 /// The numbers of a JSON array of [x, y] pairs.
 std::vector<calc_unit::TVector> pairs(const QJsonValue &value) {
     std::vector<calc_unit::TVector> list;
@@ -154,7 +217,7 @@ TEST(SolveLine, DefaultChainHangsAtSixtyDegrees) {
     EXPECT_EQ(a["loops"].toInt(), 14);
     EXPECT_EQ(a["loads"].toArray(), (QJsonArray{1.0, 1.0}));
     EXPECT_EQ(a["log"].toArray(), QJsonArray{});
-    EXPECT_GT(a["elapsed_us"].toDouble(), 0);
+    EXPECT_EQ(a["elapsed_us"].toDouble(), 1234.567);
 
     // By symmetry the middle segment lies level, so the outer ones drop 10 over a run of 5:
     // 60 degrees, and the joints stand at (5, 5 sqrt 3) and (15, 5 sqrt 3). The solver stops
@@ -217,6 +280,74 @@ TEST(SolveStream, BadLinesAreAnsweredAndSetTheStatus) {
 
     EXPECT_EQ(run("", answers), 0);
     EXPECT_TRUE(answers.empty());
+}
+
+// Once an answer cannot be written the run ends: reading on would only lose more answers.
+TEST(SolveStream, EndsAtTheFirstAnswerThatCannotBeWritten) {
+    QFile full(QStringLiteral("/dev/full"));
+    ASSERT_TRUE(full.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+    TDescriptorWriter writer(full.handle());
+    std::ostream out(&writer);
+    const std::string first = defaultChain + "\n";
+    std::istringstream in(first + "base=20\n" + defaultChain + "\n");
+    TStopwatch stopwatch = fakeStopwatch();
+    EXPECT_EQ(solveStream(in, out, stopwatch), statusFailed);
+    EXPECT_EQ(writer.error(), ENOSPC);
+    EXPECT_EQ(in.tellg(), std::streampos(first.size()));
+}
+
+// A caller may hand the tool non-blocking descriptors: reading and writing then wait for the
+// pipe instead of failing, and every answer arrives whole and in order.
+TEST(SolveStream, NonBlockingPipesLoseNothing) {
+    constexpr int lineCount = 300;
+    int input[2];
+    int output[2];
+    ASSERT_EQ(::pipe(input), 0);
+    ASSERT_EQ(::pipe(output), 0);
+    // A small pipe fills after a few answers, so the tool meets a full pipe again and again.
+    ::fcntl(output[1], F_SETPIPE_SZ, 4096);
+    ASSERT_EQ(::fcntl(input[0], F_SETFL, O_NONBLOCK), 0);
+    ASSERT_EQ(::fcntl(output[1], F_SETFL, O_NONBLOCK), 0);
+    std::string text;
+    for (int i = 0; i < lineCount; ++i) text += defaultChain + " info=on\n";
+    std::thread feeder([&] {
+        for (std::size_t at = 0; at < text.size();) {
+            const ssize_t put = ::write(input[1], text.data() + at, text.size() - at);
+            if (put <= 0) break;
+            at += static_cast<std::size_t>(put);
+        }
+        ::close(input[1]);
+    });
+    std::string answers;
+    std::thread drain([&] {
+        char chunk[1000];
+        for (ssize_t got; (got = ::read(output[0], chunk, sizeof chunk)) > 0;)
+            answers.append(chunk, static_cast<std::size_t>(got));
+    });
+    {
+        TDescriptorReader reader(input[0]);
+        TDescriptorWriter writer(output[1]);
+        std::istream in(&reader);
+        std::ostream out(&writer);
+        TStopwatch stopwatch = fakeStopwatch();
+        EXPECT_EQ(solveStream(in, out, stopwatch), statusSolved);
+        EXPECT_EQ(reader.error(), 0);
+        EXPECT_EQ(writer.error(), 0);
+    }
+    ::close(output[1]);
+    feeder.join();
+    drain.join();
+    ::close(input[0]);
+    ::close(output[0]);
+    std::istringstream lines(answers);
+    int lineNo = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const QJsonObject answer =
+            QJsonDocument::fromJson(QByteArray::fromStdString(line)).object();
+        EXPECT_EQ(answer["line"].toInt(), ++lineNo);
+        EXPECT_TRUE(answer["solved"].toBool()) << line;
+    }
+    EXPECT_EQ(lineNo, lineCount);
 }
 
 /// An answer without the keys that depend on where and when the chain was solved.
@@ -289,14 +420,20 @@ class Pictures : public ::testing::Test {
   protected:
     QTemporaryDir dir;
     std::string path(const char *name) { return dir.filePath(name).toStdString(); }
+    /// The names in the folder, so that a test sees any file left behind, temporary or not.
+    QStringList names() {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
 };
 
 TEST_F(Pictures, WrittenAsTheWindowDrawsThem) {
     ASSERT_TRUE(dir.isValid());
     std::vector<QJsonObject> answers;
-    ASSERT_EQ(
-        run(defaultChain + " diagram=" + path("d.png") + " panel=" + path("p.png") + "\n", answers),
-        0);
+    ASSERT_EQ(run(defaultChain + " diagram=" + path("d.png") + " panel=\"" + path("the panel.png") +
+                      "\"\n",
+                  answers),
+              0);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_FALSE(answers[0].contains("error"));
 
@@ -309,14 +446,34 @@ TEST_F(Pictures, WrittenAsTheWindowDrawsThem) {
         Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth, Unit1::diagramHeight);
     }
     {
+        // The fake clock's step, written as the panel writes every span.
         Unit1::TCanvas canvas(&panel);
         Unit1::paintResults(canvas, chain, Unit1::panelWidth, Unit1::panelHeight,
-                            fakeTimer().ElapsedText());
+                            QStringLiteral("1234.567"));
     }
     EXPECT_EQ(QImage(QString::fromStdString(path("d.png"))).convertToFormat(QImage::Format_RGB32),
               diagram);
-    EXPECT_EQ(QImage(QString::fromStdString(path("p.png"))).convertToFormat(QImage::Format_RGB32),
-              panel);
+    EXPECT_EQ(
+        QImage(QString::fromStdString(path("the panel.png"))).convertToFormat(QImage::Format_RGB32),
+        panel);
+    EXPECT_EQ(names(), (QStringList{"d.png", "the panel.png"}));
+}
+
+TEST_F(Pictures, FormatFollowsTheSuffix) {
+    const std::vector<std::pair<const char *, QByteArray>> files{{"a.png", "png"},
+                                                                 {"b.jpg", "jpeg"},
+                                                                 {"c.JPEG", "jpeg"},
+                                                                 {"d.bmp", "bmp"},
+                                                                 {"e.ppm", "ppm"}};
+    for (const auto &[name, format] : files) {
+        std::vector<QJsonObject> answers;
+        ASSERT_EQ(run(defaultChain + " diagram=" + path(name) + "\n", answers), 0) << name;
+        // The reader looks at the content, not the name.
+        QImageReader reader(QString::fromStdString(path(name)), QByteArray());
+        reader.setDecideFormatFromContent(true);
+        EXPECT_EQ(reader.format(), format) << name;
+        EXPECT_EQ(reader.size(), QSize(Unit1::diagramWidth, Unit1::diagramHeight)) << name;
+    }
 }
 
 TEST_F(Pictures, UnwritablePathIsAnErrorLine) {
@@ -326,12 +483,103 @@ TEST_F(Pictures, UnwritablePathIsAnErrorLine) {
                   answers),
               1);
     ASSERT_EQ(answers.size(), 3u);
-    EXPECT_EQ(answers[0],
-              errorAnswer(1, "cannot write panel to '" + path("no/such/dir/p.png") + "'"));
-    EXPECT_EQ(answers[1], errorAnswer(2, "cannot write diagram to '" + path("no/d.png") + "'"));
+    EXPECT_EQ(answers[0], errorAnswer(1, "cannot write panel to '" + path("no/such/dir/p.png") +
+                                             "': No such file or directory"));
+    EXPECT_EQ(answers[1], errorAnswer(2, "cannot write diagram to '" + path("no/d.png") +
+                                             "': No such file or directory"));
     EXPECT_TRUE(answers[2]["solved"].toBool());
-    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("no"))));
+    EXPECT_EQ(names(), QStringList());
 }
+
+// The diagram is written in full before the panel fails, yet neither reaches its name, and a
+// picture of an earlier line under the diagram's name stays as it was.
+TEST_F(Pictures, SecondPictureFailingLeavesTheFirstUnwritten) {
+    QFile old(QString::fromStdString(path("d.png")));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("earlier");
+    old.close();
+    std::vector<QJsonObject> answers;
+    EXPECT_EQ(run(defaultChain + " diagram=" + path("d.png") + " panel=" + path("no/p.png") + "\n" +
+                      defaultChain + " diagram=" + path("e.png") + " panel=" + path("no/p.png"),
+                  answers),
+              1);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[1], errorAnswer(2, "cannot write panel to '" + path("no/p.png") +
+                                             "': No such file or directory"));
+    EXPECT_EQ(names(), QStringList{"d.png"});
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "earlier");
+}
+
+// When the panel cannot take its name after the diagram took its own, the diagram goes again.
+// Moving the panel's folder away between writing and naming is what makes the naming fail.
+TEST_F(Pictures, FailedNamingRemovesThePicturesNamedBefore) {
+    ASSERT_TRUE(QDir(dir.path()).mkpath("a") && QDir(dir.path()).mkpath("b"));
+    QImage image(Unit1::panelWidth, Unit1::panelHeight, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    const std::vector<TPicture> pictures{{"diagram", path("a/d.png"), image},
+                                         {"panel", path("b/p.png"), image}};
+    TStagedPictures staged;
+    ASSERT_FALSE(staged.stage(pictures));
+    ASSERT_TRUE(QDir(dir.path()).rename("b", "c"));
+    const std::optional<TWriteFailure> failure = staged.commit();
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->index, 1u);
+    EXPECT_FALSE(failure->reason.empty());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(path("a/d.png"))));
+}
+
+struct TargetCase {
+    const char *name;
+    /// Puts something other than a regular file at path; false when this system does not let it.
+    bool (*make)(const std::string &path);
+    /// The kind of file that must still be there afterwards.
+    std::filesystem::file_type kind;
+};
+
+void PrintTo(const TargetCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class PicturesOverNonRegularFiles : public Pictures,
+                                    public ::testing::WithParamInterface<TargetCase> {};
+
+// Replacing such a target by a fresh file, as a write beside it and a rename would, is never
+// what was meant: the target stays as it was and the line is an error.
+TEST_P(PicturesOverNonRegularFiles, AreRefusedAndLeftAlone) {
+    const std::string target = path("t.png");
+    if (!GetParam().make(target)) GTEST_SKIP() << "cannot make " << GetParam().name << " here";
+    const QStringList before = names();
+    std::vector<QJsonObject> answers;
+    EXPECT_EQ(run(defaultChain + " diagram=" + target + "\n", answers), 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0],
+              errorAnswer(1, "cannot write diagram to '" + target + "': not a regular file"));
+    EXPECT_EQ(std::filesystem::status(target).type(), GetParam().kind);
+    EXPECT_EQ(names(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PicturesOverNonRegularFiles,
+    ::testing::Values(
+        TargetCase{"folder", [](const std::string &p) { return ::mkdir(p.c_str(), 0700) == 0; },
+                   std::filesystem::file_type::directory},
+        TargetCase{"pipe", [](const std::string &p) { return ::mkfifo(p.c_str(), 0600) == 0; },
+                   std::filesystem::file_type::fifo},
+        TargetCase{"link to a pipe",
+                   [](const std::string &p) {
+                       return ::mkfifo((p + ".fifo").c_str(), 0600) == 0 &&
+                              ::symlink((p + ".fifo").c_str(), p.c_str()) == 0;
+                   },
+                   std::filesystem::file_type::fifo},
+        // The same device as /dev/full, made here so that a fault could only replace this one.
+        TargetCase{"device like /dev/full",
+                   [](const std::string &p) {
+                       struct stat full {};
+                       return ::stat("/dev/full", &full) == 0 &&
+                              ::mknod(p.c_str(), S_IFCHR | 0600, full.st_rdev) == 0;
+                   },
+                   std::filesystem::file_type::character}));
 
 }  // namespace
 

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <chrono>
+#include <csignal>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "quenbry_config.h"
+
+// The real quenbry-solve as a child process, with its standard descriptors closed, full or
+// broken and its file size limited, none of which a test can do to itself.
+
+namespace {
+
+/// The tool under test, from the command line.
+std::string toolPath;
+
+/// Where the child's standard output goes.
+enum class TOutput { file, closed, full, brokenPipe };
+
+/// Longest a child may run before the test stops it: a tool that waits for ever fails the test
+/// instead of hanging it.
+constexpr auto childDeadline = std::chrono::seconds(60);
+/// Pause between two looks at whether the child has ended.
+constexpr auto waitStep = std::chrono::milliseconds(2);
+
+/// How the child is started.
+struct TChild {
+    std::vector<std::string> arguments{};
+    std::string input{};
+    /// Read instead of input when set.
+    std::string inputPath{};
+    bool closeInput = false;
+    TOutput output = TOutput::file;
+    rlim_t fileLimit = RLIM_INFINITY;
+};
+
+/// How the child ended.
+struct TRun {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string readAll(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+/// Puts a freshly opened path on descriptor fd; in the child, so plain system calls only.
+void openOn(int fd, const char *path, int flags) {
+    const int opened = ::open(path, flags, 0600);
+    if (opened >= 0 && opened != fd) {
+        ::dup2(opened, fd);
+        ::close(opened);
+    }
+}
+
+TRun runTool(const TChild &child) {
+    TRun run;
+    if (toolPath.empty()) {
+        ADD_FAILURE() << "the tool's path is the first argument";
+        return run;
+    }
+    QTemporaryDir dir;
+    if (!dir.isValid()) return run;
+    const std::string inPath = dir.filePath("in").toStdString();
+    const std::string outPath = dir.filePath("out").toStdString();
+    const std::string errPath = dir.filePath("err").toStdString();
+    QFile in(QString::fromStdString(inPath));
+    if (!in.open(QIODevice::WriteOnly)) return run;
+    in.write(child.input.data(), static_cast<qint64>(child.input.size()));
+    in.close();
+    const std::string &readPath = child.inputPath.empty() ? inPath : child.inputPath;
+
+    std::vector<char *> argv{const_cast<char *>(toolPath.c_str())};
+    for (const std::string &argument : child.arguments)
+        argv.push_back(const_cast<char *>(argument.c_str()));
+    argv.push_back(nullptr);
+    int pipeEnds[2] = {-1, -1};
+    // With its reading end closed at once, every write to the pipe fails with EPIPE.
+    if (child.output == TOutput::brokenPipe && (::pipe(pipeEnds) != 0 || ::close(pipeEnds[0]) != 0))
+        return run;
+
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // Whatever the test process ignores, the tool must ignore by itself.
+        std::signal(SIGPIPE, SIG_DFL);
+        std::signal(SIGXFSZ, SIG_DFL);
+        if (child.closeInput)
+            ::close(STDIN_FILENO);
+        else
+            openOn(STDIN_FILENO, readPath.c_str(), O_RDONLY);
+        switch (child.output) {
+            case TOutput::file:
+                openOn(STDOUT_FILENO, outPath.c_str(), O_WRONLY | O_CREAT);
+                break;
+            case TOutput::closed:
+                ::close(STDOUT_FILENO);
+                break;
+            case TOutput::full:
+                openOn(STDOUT_FILENO, "/dev/full", O_WRONLY);
+                break;
+            case TOutput::brokenPipe:
+                ::dup2(pipeEnds[1], STDOUT_FILENO);
+                break;
+        }
+        openOn(STDERR_FILENO, errPath.c_str(), O_WRONLY | O_CREAT);
+        const rlimit limit{child.fileLimit, child.fileLimit};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    if (pipeEnds[1] >= 0) ::close(pipeEnds[1]);
+    if (pid < 0) return run;
+    int wait = 0;
+    pid_t ended = 0;
+    const auto deadline = std::chrono::steady_clock::now() + childDeadline;
+    while ((ended = ::waitpid(pid, &wait, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ADD_FAILURE() << "the tool did not end; stopped it";
+            ::kill(pid, SIGKILL);
+            ended = ::waitpid(pid, &wait, 0);
+            break;
+        }
+        std::this_thread::sleep_for(waitStep);
+    }
+    if (ended != pid) return run;
+    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    run.out = readAll(QString::fromStdString(outPath));
+    run.err = readAll(QString::fromStdString(errPath));
+    return run;
+}
+
+const std::string defaultChain = "base=20 lengths=10,10,10 loads=1,1";
+
+TEST(ToolCommandLine, HelpNamesEveryKeyAndHowToQuote) {
+    const TRun run = runTool({.arguments = {"--help"}});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    for (const char *text : {"mode=loads|bars", "base=", "lengths=", "loads=", "info=on|off",
+                             "diagram=PATH", "panel=PATH", "\\\"", "\\\\", "png, ppm",
+                             "Example:\n  base=20 lengths=10,10,10 loads=1,2", "--version"})
+        EXPECT_NE(run.out.find(text), std::string::npos) << text;
+}
+
+TEST(ToolCommandLine, VersionIsTheProjects) {
+    for (const char *option : {"--version", "-v"}) {
+        const TRun run = runTool({.arguments = {option}});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.out, std::string("quenbry-solve ") + quenbry_config::version + "\n");
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+// Qt's own options (-reverse) count as unknown too: the tool hands Qt none of its arguments.
+TEST(ToolCommandLine, AnyOtherArgumentIsAShortErrorAndStatusTwo) {
+    const std::vector<std::vector<std::string>> wrong{
+        {"--colour"}, {"-x"}, {"-reverse"}, {"chains.txt"}, {"--help", "chains.txt"}};
+    for (const auto &arguments : wrong) {
+        const TRun run = runTool({.arguments = arguments, .input = defaultChain + "\n"});
+        EXPECT_EQ(run.status, 2) << arguments.back();
+        EXPECT_EQ(run.out, "") << arguments.back();
+        EXPECT_EQ(run.err.rfind("quenbry-solve: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+    }
+}
+
+TEST(ToolInput, ClosedOrEmptyInputIsNoWork) {
+    for (const bool closed : {true, false}) {
+        const TRun run = runTool({.closeInput = closed});
+        EXPECT_EQ(run.status, 0) << closed;
+        EXPECT_EQ(run.out, "") << closed;
+        EXPECT_EQ(run.err, "") << closed;
+    }
+}
+
+TEST(ToolInput, UnreadableInputIsStatusTwo) {
+    const TRun run = runTool({.inputPath = "/"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "quenbry-solve: cannot read standard input: Is a directory\n");
+}
+
+struct OutputCase {
+    TOutput output;
+    std::string reason;
+};
+
+// Each way an answer cannot be written ends the tool with its own reason, and no signal ends it
+// silently first.
+TEST(ToolOutput, FailedWriteIsOneMessageAndStatusTwo) {
+    const std::vector<OutputCase> cases{{TOutput::full, "No space left on device"},
+                                        {TOutput::closed, "Bad file descriptor"},
+                                        {TOutput::brokenPipe, "Broken pipe"}};
+    for (const OutputCase &c : cases) {
+        const TRun run =
+            runTool({.input = defaultChain + "\n" + defaultChain + "\n", .output = c.output});
+        EXPECT_EQ(run.status, 2) << c.reason;
+        EXPECT_EQ(run.err, "quenbry-solve: cannot write to standard output: " + c.reason + "\n");
+    }
+    const TRun help = runTool({.arguments = {"--help"}, .output = TOutput::full});
+    EXPECT_EQ(help.status, 2);
+    EXPECT_EQ(help.err,
+              "quenbry-solve: cannot write to standard output: No space left on device\n");
+}
+
+/// Limit on the size of any file the child writes: a diagram as PNG fits, a panel as BMP
+/// (uncompressed, about 480 kB) does not, and neither does a diagram as BMP.
+constexpr rlim_t fileLimitBytes = 64 * 1024;
+
+// A disk that fills up while a picture is written: the line is an error, and neither the
+// picture nor its temporary file is left, nor a picture of the same line written before it.
+TEST(ToolOutput, FileSizeLimitLeavesNoPicture) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string big = dir.filePath("big.bmp").toStdString();
+    const std::string small = dir.filePath("small chain.png").toStdString();
+    const TRun run =
+        runTool({.input = defaultChain + "\n" + defaultChain + " diagram=" + big + "\n" +
+                          defaultChain + " diagram=\"" + small + "\" panel=" + big + "\n",
+                 .fileLimit = fileLimitBytes});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "");
+    std::vector<QJsonObject> answers;
+    for (const QByteArray &line : QByteArray::fromStdString(run.out).split('\n'))
+        if (!line.isEmpty()) answers.push_back(QJsonDocument::fromJson(line).object());
+    ASSERT_EQ(answers.size(), 3u) << run.out;
+    EXPECT_TRUE(answers[0]["solved"].toBool());
+    EXPECT_EQ(answers[1]["error"].toString().toStdString(),
+              "cannot write diagram to '" + big + "': File too large");
+    EXPECT_EQ(answers[2]["error"].toString().toStdString(),
+              "cannot write panel to '" + big + "': File too large");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList());
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    if (argc > 1) toolPath = argv[1];
+    return RUN_ALL_TESTS();
+}

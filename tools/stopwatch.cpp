@@ -1,0 +1,31 @@
+#include "stopwatch.h"
+
+#include <chrono>
+
+#include "format.h"
+
+namespace solve_tool {
+
+namespace {
+
+/// The mask the results panel writes elapsed times with.
+constexpr char elapsedMask[] = "#####0.0###";
+/// Nanoseconds in a microsecond.
+constexpr double nanosecondsPerMicrosecond = 1000;
+
+}  // namespace
+
+std::int64_t steadyNanoseconds() {
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(now).count();
+}
+
+double TStopwatch::Elapsed() const {
+    return static_cast<double>(FStop - FStart) / nanosecondsPerMicrosecond;
+}
+
+QString TStopwatch::ElapsedText() const {
+    return QString::fromStdString(calc_unit::formatFloat(elapsedMask, Elapsed()));
+}
+
+}  // namespace solve_tool
