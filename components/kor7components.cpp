@@ -78,5 +78,5 @@ double Tkor7Timer::Elapsed() const {
 }
 
 QString Tkor7Timer::ElapsedText() const {
-    return QString::fromStdString(calc_unit::formatFloat("#####0.0###", Elapsed()));
+    return QString::fromStdString(calc_unit::elapsedText(Elapsed()));
 }

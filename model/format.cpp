@@ -89,6 +89,10 @@ std::string formatFloat(std::string_view mask, double value) {
     return text;
 }
 
+std::string elapsedText(double microseconds) {
+    return formatFloat("#####0.0###", microseconds);
+}
+
 PanelNumber panelSplit(double value) {
     if (!std::isfinite(value)) return {nonFinite(value), ""};
     const bool negative = value < 0;

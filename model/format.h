@@ -13,6 +13,9 @@ namespace calc_unit {
 /// `value` written with `mask`, e.g. formatFloat("#0.#", 7.5) == "7.5", ("#.##", 0.5) == ".5".
 std::string formatFloat(std::string_view mask, double value);
 
+/// A solve time in microseconds as the results panel writes it ("#####0.0###": 3 gives "3.0").
+std::string elapsedText(double microseconds);
+
 /// A number as the results panel writes it: sign and whole part left of the point, "." and
 /// exactly three truncated decimals right of it.
 struct PanelNumber {

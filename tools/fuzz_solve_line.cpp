@@ -40,6 +40,24 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
+/// The true equilibrium: finite numbers, null only for the unbounded forces of a taut chain and
+/// for the distance from a step solver that found nothing, and nothing but the status when
+/// there is no shape.
+void checkEquilibrium(const QJsonObject &eq) {
+    const QString status = eq["status"].toString();
+    check(status == "hanging" || status == "slack" || status == "folded" || status == "taut" ||
+          status == "none");
+    if (status == "none") {
+        check(eq.size() == 1);
+        return;
+    }
+    const bool taut = status == "taut";
+    check(allFinite(eq["joints"]) && allFinite(eq["V1"]) && allFinite(eq["V2"]));
+    for (const char *key : {"tensions", "H", "balance"})
+        check(taut ? eq[key].isNull() : allFinite(eq[key]));
+    check(eq["step_error"].isNull() || allFinite(eq["step_error"]));
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -71,6 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(answer[key].isArray() && allFinite(answer[key]));
         check(allFinite(answer["elapsed_us"]));
         check(answer["loops"].toInt() >= 0 && answer["loops"].toInt() <= calc_unit::loopBudget);
+        if (answer.contains("equilibrium")) checkEquilibrium(answer["equilibrium"].toObject());
     }
     return 0;
 }

@@ -21,8 +21,8 @@ namespace {
 /// Longest part of a word repeated in an error text, in bytes.
 constexpr std::size_t maxQuotedBytes = 40;
 /// The keys a line may use, each at most once.
-constexpr std::array<std::string_view, 7> keys{"mode", "base",    "lengths", "loads",
-                                               "info", "diagram", "panel"};
+constexpr std::array<std::string_view, 9> keys{"mode",    "base",  "lengths", "loads",  "info",
+                                               "diagram", "panel", "forces",  "polygon"};
 
 bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -105,6 +105,33 @@ QJsonArray vectorArray(calc_unit::TVector v) {
     return QJsonArray{v.x, v.y};
 }
 
+/// A number, or null where it has no value (the forces of a taut chain).
+QJsonValue numberOrNull(double value) {
+    return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
+}
+
+/// The true equilibrium as the answer carries it: only the status when there is no shape.
+QJsonObject equilibriumObject(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
+    using calc_unit::TEquilibriumStatus;
+    QJsonObject answer{{"status", QString::fromLatin1(calc_unit::statusName(eq.status))}};
+    if (eq.status == TEquilibriumStatus::none) return answer;
+    const bool taut = eq.status == TEquilibriumStatus::taut;
+    QJsonArray joints, tensions;
+    for (int k = 1; k < eq.lineCount; ++k)
+        joints.append(vectorArray(eq.joints[static_cast<std::size_t>(k)]));
+    for (int k = 1; k <= eq.lineCount; ++k)
+        tensions.append(numberOrNull(eq.tensions[static_cast<std::size_t>(k)]));
+    answer.insert("joints", joints);
+    answer.insert("tensions", taut ? QJsonValue(QJsonValue::Null) : QJsonValue(tensions));
+    answer.insert("H", numberOrNull(eq.H));
+    answer.insert("V1", eq.V1);
+    answer.insert("V2", eq.V2);
+    answer.insert("balance", numberOrNull(eq.balance));
+    answer.insert("step_error", chain.solved ? numberOrNull(calc_unit::stepError(chain, eq))
+                                             : QJsonValue(QJsonValue::Null));
+    return answer;
+}
+
 QJsonArray logArray(const calc_unit::TInfoLog &log) {
     QJsonArray lines;
     for (const std::string &line : log.lines()) lines.append(QString::fromStdString(line));
@@ -178,10 +205,10 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
             if (value != "loads" && value != "bars")
                 return "mode: " + quoted(value) + " is not loads or bars";
             chain.loadsMode = value == "loads";
-        } else if (key == "info") {
+        } else if (key == "info" || key == "forces") {
             if (value != "on" && value != "off")
-                return "info: " + quoted(value) + " is not on or off";
-            chain.processInfo = value == "on";
+                return std::string(key) + ": " + quoted(value) + " is not on or off";
+            (key == "info" ? chain.processInfo : line.forces) = value == "on";
         } else if (key == "base") {
             if (!parsePositive(value, base))
                 return "base: " + quoted(value) + " is not a finite positive number";
@@ -192,7 +219,9 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
         } else {
             if (const std::string problem = pathProblem(value); !problem.empty())
                 return std::string(key) + ": " + problem;
-            (key == "diagram" ? line.diagramPath : line.panelPath) = value;
+            (key == "diagram" ? line.diagramPath
+             : key == "panel" ? line.panelPath
+                              : line.polygonPath) = value;
         }
         if (!wrong.empty()) return wrong;
     }
@@ -214,6 +243,10 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
     }
     if (!line.diagramPath.empty() && line.diagramPath == line.panelPath)
         return "panel: same path as the diagram";
+    if (!line.polygonPath.empty() && line.polygonPath == line.diagramPath)
+        return "polygon: same path as the diagram";
+    if (!line.polygonPath.empty() && line.polygonPath == line.panelPath)
+        return "polygon: same path as the panel";
     if (calc_unit::scaleIndex(base) == 0) return "base above 1000 has no drawing scale";
     calc_unit::setBase(chain, base);
     return {};
@@ -249,6 +282,17 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
                                                                 Unit1::panelHeight,
                                                                 stopwatch.ElapsedText());
                                         })});
+    // The true equilibrium is solved outside the stopwatch, which times the step solver alone.
+    TEquilibrium eq;
+    if (line.forces || !line.polygonPath.empty()) eq = trueEquilibrium(chain);
+    if (!line.polygonPath.empty())
+        pictures.push_back({"polygon", line.polygonPath,
+                            drawPicture(Unit1::polygonSize, Unit1::polygonSize,
+                                        [&chain, &eq](Unit1::TCanvas &canvas) {
+                                            Unit1::drawForcePolygon(canvas, chain, eq,
+                                                                    Unit1::polygonSize,
+                                                                    Unit1::polygonSize, true);
+                                        })});
     if (!pictures.empty()) {
         if (const auto failure = write(pictures)) {
             const TPicture &failed = pictures.at(failure->index);
@@ -267,7 +311,7 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
         vectorList.append(vectorArray(chain.vectors[i]));
         angles.append(slopeDeg(chain.vectors[i]));
     }
-    return QJsonObject{{"line", lineNo},
+    QJsonObject answer{{"line", lineNo},
                        {"solved", chain.solved},
                        {"loops", loopBudget - chain.loopsLeft},
                        {"loads", usedLoads},
@@ -276,6 +320,8 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
                        {"angles", angles},
                        {"elapsed_us", stopwatch.Elapsed()},
                        {"log", logArray(chain.info)}};
+    if (line.forces) answer.insert("equilibrium", equilibriumObject(chain, eq));
+    return answer;
 }
 
 int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch, TPictureWriter write) {

@@ -38,6 +38,10 @@ struct TChainLine {
     std::string diagramPath;
     /// Where to write the results panel, in the format its suffix names; empty for none.
     std::string panelPath;
+    /// Where to write the force polygon, in the format its suffix names; empty for none.
+    std::string polygonPath;
+    /// The answer carries the true equilibrium.
+    bool forces = false;
 };
 
 /// Reads the next line (without its '\n' and a trailing '\r') into line, keeping at most

@@ -8,8 +8,6 @@ namespace solve_tool {
 
 namespace {
 
-/// The mask the results panel writes elapsed times with.
-constexpr char elapsedMask[] = "#####0.0###";
 /// Nanoseconds in a microsecond.
 constexpr double nanosecondsPerMicrosecond = 1000;
 
@@ -25,7 +23,7 @@ double TStopwatch::Elapsed() const {
 }
 
 QString TStopwatch::ElapsedText() const {
-    return QString::fromStdString(calc_unit::formatFloat(elapsedMask, Elapsed()));
+    return QString::fromStdString(calc_unit::elapsedText(Elapsed()));
 }
 
 }  // namespace solve_tool

@@ -25,7 +25,7 @@ class TStopwatch {
     void Stop() { FStop = FClock(); }
     /// Microseconds between the last start and stop readings.
     double Elapsed() const;
-    /// Elapsed as the results panel writes it, "#####0.0###".
+    /// Elapsed as the results panel writes it.
     QString ElapsedText() const;
 
   private:

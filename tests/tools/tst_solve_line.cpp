@@ -143,6 +143,13 @@ INSTANTIATE_TEST_SUITE_P(
                   "diagram: no suffix naming the "
                   "picture format, such as .png"},
         ErrorCase{defaultChain + " diagram=c.png panel=c.png", "panel: same path as the diagram"},
+        ErrorCase{defaultChain + " forces=yes", "forces: 'yes' is not on or off"},
+        ErrorCase{defaultChain + " forces=on forces=off", "repeated key 'forces'"},
+        ErrorCase{defaultChain + " polygon=f.xyz", "polygon: unknown picture format 'xyz'"},
+        ErrorCase{defaultChain + " polygon= ", "polygon: empty path"},
+        ErrorCase{defaultChain + " diagram=c.png polygon=c.png",
+                  "polygon: same path as the diagram"},
+        ErrorCase{defaultChain + " panel=c.png polygon=c.png", "polygon: same path as the panel"},
         ErrorCase{std::string(100, 'k') + "=1", "unknown key '" + std::string(40, 'k') + "...'"},
         ErrorCase{std::string("\xff\x00\x01=2 ", 6) + defaultChain,
                   std::string("unknown key '\xff\x00\x01'", 17)}));
@@ -260,6 +267,52 @@ TEST(SolveLine, LogListsTheTimeOut) {
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0]["loops"].toInt(), 1000);
     EXPECT_TRUE(answers[0]["log"].toArray().contains(QStringLiteral("time-out")));
+}
+
+// The true equilibrium in the answer, by status: the symmetric default chain (segment 1 at 60
+// degrees, so H = 1 / tan 60 and T1 = 1 / sin 60), a slack string and a folded bar, a taut chain
+// with its unbounded forces null, and a chain too short for its base with its status alone.
+TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run(defaultChain + " forces=on\n" + "base=15 lengths=2,2,16 loads=1,1 forces=on\n" +
+                      "mode=bars base=15 lengths=2,2,16 forces=on\n" +
+                      "base=30 lengths=10,10,10 loads=1,2 forces=on\n" +
+                      "base=31 lengths=10,10,10 loads=1,1 forces=on\n" + defaultChain + "\n",
+                  answers),
+              0);
+    ASSERT_EQ(answers.size(), 6u);
+    const QJsonObject hanging = answers[0]["equilibrium"].toObject();
+    EXPECT_EQ(hanging["status"].toString(), QStringLiteral("hanging"));
+    EXPECT_NEAR(hanging["H"].toDouble(), 1 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(hanging["tensions"][0].toDouble(), 2 / std::sqrt(3.0), 1e-12);
+    EXPECT_NEAR(hanging["V1"].toDouble(), 1, 1e-12);
+    EXPECT_NEAR(hanging["joints"][1][0].toDouble(), 15, 1e-12);
+    EXPECT_NEAR(hanging["joints"][1][1].toDouble(), 5 * std::sqrt(3.0), 1e-12);
+    EXPECT_LE(hanging["balance"].toDouble(), 1e-9);
+    EXPECT_LT(hanging["step_error"].toDouble(), 5e-4);
+
+    // The first two strings hang straight down to (0, 4) and carry 2 and 1; the 16 hangs loose.
+    const QJsonObject slack = answers[1]["equilibrium"].toObject();
+    EXPECT_EQ(slack["status"].toString(), QStringLiteral("slack"));
+    EXPECT_EQ(slack["tensions"].toArray(), (QJsonArray{2.0, 1.0, 0.0}));
+    EXPECT_EQ(slack["joints"][1].toArray(), (QJsonArray{0.0, 4.0}));
+    EXPECT_EQ(slack["H"].toDouble(), 0);
+    EXPECT_TRUE(slack["step_error"].isNull());
+
+    const QJsonObject folded = answers[2]["equilibrium"].toObject();
+    EXPECT_EQ(folded["status"].toString(), QStringLiteral("folded"));
+    EXPECT_LT(folded["tensions"][2].toDouble(), 0);
+    EXPECT_NEAR(folded["V1"].toDouble() + folded["V2"].toDouble(), 20, 1e-9);
+
+    const QJsonObject taut = answers[3]["equilibrium"].toObject();
+    EXPECT_EQ(taut["status"].toString(), QStringLiteral("taut"));
+    EXPECT_TRUE(taut["H"].isNull());
+    EXPECT_TRUE(taut["tensions"].isNull());
+    // Moments about support 2 still hold: loads 1 and 2 at x = 10 and 20 on base 30.
+    EXPECT_NEAR(taut["V1"].toDouble(), (1 * 20 + 2 * 10) / 30.0, 1e-12);
+
+    EXPECT_EQ(answers[4]["equilibrium"].toObject(), (QJsonObject{{"status", "none"}}));
+    EXPECT_FALSE(answers[5].contains("equilibrium"));
 }
 
 TEST(SolveStream, BadLinesAreAnsweredAndSetTheStatus) {
@@ -457,6 +510,26 @@ TEST_F(Pictures, WrittenAsTheWindowDrawsThem) {
         QImage(QString::fromStdString(path("the panel.png"))).convertToFormat(QImage::Format_RGB32),
         panel);
     EXPECT_EQ(names(), (QStringList{"d.png", "the panel.png"}));
+}
+
+TEST_F(Pictures, PolygonAsTheViewDrawsIt) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run("mode=bars base=15 lengths=2,2,16 polygon=" + path("f.png") + "\n", answers), 0);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_FALSE(answers[0].contains("equilibrium"));
+    TChainLine line;
+    ASSERT_EQ(parseChainLine("mode=bars base=15 lengths=2,2,16", line), "");
+    calc_unit::TChain chain = line.chain;
+    calc_unit::solveChain(chain);
+    QImage polygon(Unit1::polygonSize, Unit1::polygonSize, QImage::Format_RGB32);
+    {
+        Unit1::TCanvas canvas(&polygon);
+        Unit1::drawForcePolygon(canvas, chain, calc_unit::trueEquilibrium(chain),
+                                Unit1::polygonSize, Unit1::polygonSize, true);
+    }
+    const QImage written(QString::fromStdString(path("f.png")));
+    EXPECT_EQ(written.size(), QSize(600, 600));
+    EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), polygon);
 }
 
 TEST_F(Pictures, FormatFollowsTheSuffix) {
