@@ -305,6 +305,10 @@ void TCanvas::Draw(int x, int y, const QImage &image) {
 
 void TCanvas::Draw(int x, int y, const QImage &image, QRect source) {
     const double ratio = image.devicePixelRatio();
+    if (ratio == 1) {
+        d->open().drawImage(d->px(QPoint(x, y)), image, source);
+        return;
+    }
     const QRect pixels(QPoint(static_cast<int>(std::lround(source.left() * ratio)),
                               static_cast<int>(std::lround(source.top() * ratio))),
                        QPoint(static_cast<int>(std::lround((source.right() + 1) * ratio)) - 1,
