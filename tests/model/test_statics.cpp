@@ -457,15 +457,23 @@ class RandomChains : public ::testing::Test {
   protected:
     static constexpr int count = 3000;
     std::mt19937 rng{20240611};
+
+    /// Runs check on each random chain that has a shape with bounded forces, and its answer.
+    template <class Check>
+    void forEachShape(Check check) {
+        for (int i = 0; i < count; ++i) {
+            const cu::TChain c = randomChain(rng);
+            const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+            if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::taut)
+                continue;
+            SCOPED_TRACE(i);
+            check(c, eq);
+        }
+    }
 };
 
 TEST_F(RandomChains, BalanceLengthsAndReactions) {
-    for (int i = 0; i < count; ++i) {
-        const cu::TChain c = randomChain(rng);
-        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
-        if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::taut)
-            continue;
-        SCOPED_TRACE(i);
+    forEachShape([&](const cu::TChain &c, const cu::TEquilibrium &eq) {
         const int n = c.lineCount;
         const Loads w = jointLoads(c);
         EXPECT_LE(jointResidual(c, eq), accuracy);
@@ -512,16 +520,11 @@ TEST_F(RandomChains, BalanceLengthsAndReactions) {
         if (eq.status == TEquilibriumStatus::slack) {
             EXPECT_TRUE(c.loadsMode);
         }
-    }
+    });
 }
 
 TEST_F(RandomChains, NoShapeNearbyOrOnAGridHasLessEnergy) {
-    for (int i = 0; i < count; ++i) {
-        const cu::TChain c = randomChain(rng);
-        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
-        if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::taut)
-            continue;
-        SCOPED_TRACE(i);
+    forEachShape([&](const cu::TChain &c, const cu::TEquilibrium &eq) {
         const Loads w = jointLoads(c);
         const double own = energy(w, c.lineCount, eq.joints);
         double load = 0;
@@ -534,18 +537,13 @@ TEST_F(RandomChains, NoShapeNearbyOrOnAGridHasLessEnergy) {
         if (c.loadsMode) {
             EXPECT_GE(looseEnergy(c, w, eq, rng), own - slop);
         }
-    }
+    });
 }
 
 // Bars hang like lines carrying the bars' joint loads where those lines all pull, and fold
 // with the would-be slack one pushing where they do not. A chain seen from behind is the same.
 TEST_F(RandomChains, BarsFollowTheirLinesAndMirrorsAgree) {
-    for (int i = 0; i < count; ++i) {
-        const cu::TChain c = randomChain(rng);
-        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
-        if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::taut)
-            continue;
-        SCOPED_TRACE(i);
+    forEachShape([&](const cu::TChain &c, const cu::TEquilibrium &eq) {
         const int n = c.lineCount;
         const double tol = 1e-7 * c.base;
         if (!c.loadsMode) {
@@ -571,7 +569,7 @@ TEST_F(RandomChains, BarsFollowTheirLinesAndMirrorsAgree) {
             EXPECT_NEAR(back.joints[n - j].y, eq.joints[j].y, tol);
         }
         EXPECT_NEAR(back.H, eq.H, 1e-7 * std::fabs(eq.H) + 1e-9);
-    }
+    });
 }
 
 // Long bars can balance in more than one folded shape; the least energy is the one taken.
