@@ -55,6 +55,8 @@ void drawTrueShape(TCanvas &canvas, const calc_unit::TChain &chain,
 /// it. withSentence puts the sentence of a chain that does not simply hang above it.
 void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
                       const calc_unit::TEquilibrium &eq, int width, int height, bool withSentence);
+/// A force as the force polygon and its table write it: three decimals.
+QString forceText(double force);
 /// What happens to a chain that does not simply hang ("string 3 is slack: ..."); empty if it
 /// hangs.
 QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);

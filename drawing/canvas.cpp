@@ -161,6 +161,14 @@ void thinLine(QPainter &painter, QPoint a, QPoint b, int thickness, int dot, con
 
 }  // namespace
 
+QFont controlFont(int pixelHeight, bool bold) {
+    QFont font(textFace);
+    font.setStyleHint(QFont::SansSerif);
+    font.setPixelSize(pixelHeight);
+    font.setBold(bold);
+    return font;
+}
+
 struct TCanvas::Impl {
     QPaintDevice *device;
     /// Device pixels per logical pixel.

@@ -15,6 +15,9 @@ namespace Unit1 {
 /// The face of every text the program draws.
 inline constexpr QLatin1StringView textFace("arial");
 
+/// The text face at pixelHeight for the controls around the pictures.
+QFont controlFont(int pixelHeight, bool bold);
+
 /// Fill style of the brush: solid fills shapes and text backgrounds, clear leaves them open.
 enum class TBrushStyle { bsSolid, bsClear };
 /// Line style of the pen: solid, or dotted (runs of ink and gaps).

@@ -41,10 +41,6 @@ constexpr double reactionEdge = 10;
 /// The scale bar aims at this share of the polygon's width.
 constexpr double scaleBarShare = 0.3;
 
-QString number(double value) {
-    return QString::fromStdString(calc_unit::formatFloat("#0.000", value));
-}
-
 QString name(const calc_unit::TChain &chain, int k) {
     return (chain.loadsMode ? QStringLiteral("string %1") : QStringLiteral("bar %1")).arg(k);
 }
@@ -68,18 +64,11 @@ void label(TCanvas &canvas, QPointF at, const QString &text, Qt::Alignment align
     canvas.SmoothText(at, text, align);
 }
 
-/// The outer half-bars of a bars chain rest on the supports: drawn at the ends of the load line.
-struct HalfBars {
-    double first = 0;
-    double last = 0;
-};
-
-HalfBars halfBars(const calc_unit::TChain &chain, int n) {
-    if (chain.loadsMode) return {};
-    return {chain.lineLen[1] * 0.5, chain.lineLen[static_cast<std::size_t>(n)] * 0.5};
-}
-
 }  // namespace
+
+QString forceText(double force) {
+    return QString::fromStdString(calc_unit::formatFloat("#0.000", force));
+}
 
 QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
     switch (eq.status) {
@@ -139,7 +128,6 @@ void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
     if (eq.status == TEquilibriumStatus::none) return;
 
     const int n = eq.lineCount;
-    const HalfBars halves = halfBars(chain, n);
     const bool hasPole = eq.status != TEquilibriumStatus::taut;
     const double H = hasPole ? eq.H : 0;
     const double span = eq.V1 + eq.V2;
@@ -160,7 +148,7 @@ void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
 
     // The division points of the inner loads, from the top of load 1 down.
     std::array<double, calc_unit::maxLines + 1> division{};
-    division[0] = -eq.V1 + halves.first;
+    division[0] = -eq.V1 + eq.supportLoad1;
     for (int j = 1; j < n; ++j)
         division[static_cast<std::size_t>(j)] =
             division[static_cast<std::size_t>(j - 1)] + eq.jointLoads[static_cast<std::size_t>(j)];
@@ -172,8 +160,8 @@ void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
 
     // The load line: the support halves of bars lighter, the joint loads black.
     canvas.Pen = {colours::silver, loadWidth};
-    if (halves.first > 0) canvas.SmoothLine(at(0, -eq.V1), at(0, division[0]));
-    if (halves.last > 0)
+    if (eq.supportLoad1 > 0) canvas.SmoothLine(at(0, -eq.V1), at(0, division[0]));
+    if (eq.supportLoad2 > 0)
         canvas.SmoothLine(at(0, division[static_cast<std::size_t>(n - 1)]), at(0, eq.V2));
     canvas.Pen = {colours::black, loadWidth};
     canvas.SmoothLine(at(0, division[0]), at(0, division[static_cast<std::size_t>(n - 1)]));
@@ -212,7 +200,7 @@ void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
             if (len < 1) continue;
             labelFont(canvas, canvas.Pen.Color, true);
             label(canvas, along + normal * labelOffsetPx,
-                  QStringLiteral("T%1 = %2").arg(k).arg(number(T)), anchor);
+                  QStringLiteral("T%1 = %2").arg(k).arg(forceText(T)), anchor);
         }
         canvas.Brush = {colours::black, TBrushStyle::bsSolid};
         const QPointF pole = at(H, 0);
@@ -224,7 +212,8 @@ void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
         canvas.SmoothPolygon(dot);
         // Beyond the pole no ray runs: H is written there.
         labelFont(canvas, colours::gray, true);
-        label(canvas, pole + QPointF(side * tickPx, 0), QStringLiteral("H = %1").arg(number(eq.H)),
+        label(canvas, pole + QPointF(side * tickPx, 0),
+              QStringLiteral("H = %1").arg(forceText(eq.H)),
               (H < 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     }
 
@@ -235,15 +224,16 @@ void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
         const double mid =
             (division[static_cast<std::size_t>(j - 1)] + division[static_cast<std::size_t>(j)]) / 2;
         label(canvas, at(0, mid) - QPointF(side * (tickPx + 4), 0),
-              QStringLiteral("W%1 = %2").arg(j).arg(number(eq.jointLoads[std::size_t(j)])), away);
+              QStringLiteral("W%1 = %2").arg(j).arg(forceText(eq.jointLoads[std::size_t(j)])),
+              away);
     }
     labelFont(canvas, colours::gray, true);
     const double reactionX = H < 0 ? width - reactionEdge : reactionEdge;
     const Qt::Alignment edge = (H < 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
     label(canvas, QPointF(reactionX, at(0, -eq.V1 / 2).y()),
-          QStringLiteral("V1 = %1").arg(number(eq.V1)), edge);
+          QStringLiteral("V1 = %1").arg(forceText(eq.V1)), edge);
     label(canvas, QPointF(reactionX, at(0, eq.V2 / 2).y()),
-          QStringLiteral("V2 = %1").arg(number(eq.V2)), edge);
+          QStringLiteral("V2 = %1").arg(forceText(eq.V2)), edge);
 
     // The force scale: a bar of a round force, written on it.
     const double bar = roundDown125(scaleBarShare * roomW / f);

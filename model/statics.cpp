@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 // The forces in a chain follow from two numbers, the pull (H, V) of segment 1 on support 1:
 // segment k carries t_k = (H, V - S_k), S_k being the load hung from the joints before it, and
@@ -57,7 +58,6 @@ constexpr int lineSteps = 80;
 constexpr double largestForce = 1e15;
 /// Largest turn of a bar's direction in one Newton step, radians.
 constexpr double largestTurn = 0.5;
-constexpr double pi = 3.141592653589793;
 constexpr double golden = 0.6180339887498949;
 constexpr double largest = std::numeric_limits<double>::max();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -456,7 +456,7 @@ TState solveFold(const TProblem &p, int m) {
     terms[count++] = -p.len[m];
     const double margin = accurateSum(terms, count);
     const bool circle = !(p.base > 0) || margin >= 2 * p.base;
-    const double half = circle ? pi : 2 * std::asin(std::sqrt(margin / (2 * p.base)));
+    const double half = circle ? std::numbers::pi : 2 * std::asin(std::sqrt(margin / (2 * p.base)));
     const double spacing = 2 * half / foldSamples;
     const double first = -half + (circle ? 0 : 0.5 * spacing);
     const double turnC = std::cos(spacing);
@@ -635,12 +635,8 @@ TEquilibrium straight(TEquilibrium eq, const TChain &chain, const TProblem &p, i
         v1 += eq.jointLoads[j] * ((b - x) / b);
         v2 += eq.jointLoads[j] * (x / b);
     }
-    if (!chain.loadsMode) {
-        v1 += 0.5 * chain.lineLen[1];
-        v2 += 0.5 * chain.lineLen[p.n];
-    }
-    eq.V1 = saturate(v1);
-    eq.V2 = saturate(v2);
+    eq.V1 = saturate(v1 + eq.supportLoad1);
+    eq.V2 = saturate(v2 + eq.supportLoad2);
     eq.H = nan;
     for (int k = 1; k <= p.n; ++k) eq.tensions[k] = nan;
     measure(eq, chain);
@@ -685,6 +681,10 @@ TEquilibrium trueEquilibrium(const TChain &chain) {
     for (int j = 1; j < n; ++j) {
         eq.jointLoads[j] = bars ? halfSum(chain.lineLen[j], chain.lineLen[j + 1]) : chain.loads[j];
         if (!usable(eq.jointLoads[j])) return noShape;
+    }
+    if (bars) {
+        eq.supportLoad1 = 0.5 * chain.lineLen[1];
+        eq.supportLoad2 = 0.5 * chain.lineLen[n];
     }
 
     TProblem p;
@@ -758,12 +758,8 @@ TEquilibrium trueEquilibrium(const TChain &chain) {
     place(eq, chain, s.dir, eq.slackLine != 0 ? eq.slackLine : absorber(p, s.force));
     for (int k = 1; k <= n; ++k) eq.tensions[k] = saturate(s.force[k] * forceUnit);
     eq.H = saturate(s.H * forceUnit);
-    eq.V1 = saturate(s.V * forceUnit);
-    eq.V2 = saturate((p.before[n] - s.V) * forceUnit);
-    if (bars) {
-        eq.V1 = saturate(eq.V1 + 0.5 * chain.lineLen[1]);
-        eq.V2 = saturate(eq.V2 + 0.5 * chain.lineLen[n]);
-    }
+    eq.V1 = saturate(s.V * forceUnit + eq.supportLoad1);
+    eq.V2 = saturate((p.before[n] - s.V) * forceUnit + eq.supportLoad2);
     measure(eq, chain);
     return eq;
 }

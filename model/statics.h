@@ -44,6 +44,9 @@ struct TEquilibrium {
     double V2 = 0;
     /// Loads 1..lineCount-1 at the inner joints, load units: the user's, or half-bar sums.
     std::array<double, maxLines> jointLoads{};
+    /// Loads resting on supports 1 and 2 themselves: half of the outer bars, 0 for lines.
+    double supportLoad1 = 0;
+    double supportLoad2 = 0;
     /// Largest force residual at an inner joint over the largest joint load; NaN when taut.
     double balance = 0;
     /// Largest |segment length - L| / L; a slack line counts only where it is too long.

@@ -72,14 +72,6 @@ constexpr StepRule stepRules[] = {
     {TStepInput::wheelTowards, Direction::up, Direction::up},
 };
 
-QFont arial(int pixelHeight, bool bold) {
-    QFont font(textFace);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(pixelHeight);
-    font.setBold(bold);
-    return font;
-}
-
 void setTextColour(QWidget *widget, QColor colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::ButtonText, colour);
@@ -371,11 +363,11 @@ void TForm1::fitToScreen() {
 
 void TForm1::applyZoom(double z) {
     zoom = z;
-    setFont(arial(static_cast<int>(std::lround(windowFontPx * z)), false));
+    setFont(controlFont(static_cast<int>(std::lround(windowFontPx * z)), false));
     for (const TPlaced &p : placed) {
         p.control->setGeometry(zoomed(p.design));
         if (p.fontPx > 0)
-            p.control->setFont(arial(static_cast<int>(std::lround(p.fontPx * z)), p.bold));
+            p.control->setFont(controlFont(static_cast<int>(std::lround(p.fontPx * z)), p.bold));
     }
     const QSize client = zoomed(QRect(QPoint(0, 0), designSize())).size();
     resize(client);

@@ -4,7 +4,6 @@
 #include <QVBoxLayout>
 
 #include "Unit1_drawing.h"
-#include "format.h"
 
 namespace Unit1 {
 
@@ -16,10 +15,6 @@ constexpr QSize firstSize{620, 820};
 constexpr int viewFontPx = 14;
 /// The polygon's least size, pixels.
 constexpr QSize leastPolygon{400, 400};
-
-QString number(double value) {
-    return QString::fromStdString(calc_unit::formatFloat("#0.000", value));
-}
 
 QString memberState(const calc_unit::TEquilibrium &eq, int k, double T) {
     if (eq.slackLine == k) return QStringLiteral("slack");
@@ -38,19 +33,18 @@ QString tableText(const calc_unit::TChain &chain, const calc_unit::TEquilibrium 
     };
     if (eq.status != TEquilibriumStatus::none) {
         const bool unbounded = eq.status == TEquilibriumStatus::taut;
-        double total = 0;
         for (int k = 1; k <= eq.lineCount; ++k) {
             const double T = eq.tensions[static_cast<std::size_t>(k)];
-            row(QStringLiteral("T%1").arg(k), unbounded ? QStringLiteral("unbounded") : number(T),
+            row(QStringLiteral("T%1").arg(k),
+                unbounded ? QStringLiteral("unbounded") : forceText(T),
                 unbounded ? QString() : memberState(eq, k, T));
         }
+        double total = eq.supportLoad1 + eq.supportLoad2;
         for (int j = 1; j < eq.lineCount; ++j) total += eq.jointLoads[static_cast<std::size_t>(j)];
-        if (!chain.loadsMode)
-            total += (chain.lineLen[1] + chain.lineLen[static_cast<std::size_t>(eq.lineCount)]) / 2;
-        row(QStringLiteral("H"), unbounded ? QStringLiteral("unbounded") : number(eq.H), {});
-        row(QStringLiteral("V1"), number(eq.V1), {});
-        row(QStringLiteral("V2"), number(eq.V2), {});
-        row(QStringLiteral("total load"), number(total), {});
+        row(QStringLiteral("H"), unbounded ? QStringLiteral("unbounded") : forceText(eq.H), {});
+        row(QStringLiteral("V1"), forceText(eq.V1), {});
+        row(QStringLiteral("V2"), forceText(eq.V2), {});
+        row(QStringLiteral("total load"), forceText(total), {});
     }
     return QStringLiteral("<table>%1</table><p>%2</p>")
         .arg(rows, stepSolverComparison(chain, eq).toHtmlEscaped());
@@ -58,7 +52,9 @@ QString tableText(const calc_unit::TChain &chain, const calc_unit::TEquilibrium 
 
 }  // namespace
 
-TPolygonBox::TPolygonBox(QWidget *parent) : QWidget(parent) {
+TPolygonBox::TPolygonBox(QWidget *parent, const calc_unit::TChain &chain,
+                         const calc_unit::TEquilibrium &equilibrium)
+    : QWidget(parent), chain_(chain), equilibrium_(equilibrium) {
     setMinimumSize(leastPolygon);
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -66,25 +62,16 @@ TPolygonBox::TPolygonBox(QWidget *parent) : QWidget(parent) {
 // Drawn straight onto the widget at each paint: any size, at the screen's own resolution.
 void TPolygonBox::paintEvent(QPaintEvent *) {
     TCanvas canvas(this);
-    if (chain == nullptr || equilibrium == nullptr) {
-        canvas.FillRect(0, 0, width(), height());
-        return;
-    }
-    drawForcePolygon(canvas, *chain, *equilibrium, width(), height(), false);
+    drawForcePolygon(canvas, chain_, equilibrium_, width(), height(), false);
 }
 
 TForcesView::TForcesView(QWidget *owner) : QWidget(owner, Qt::Window) {
     setWindowTitle(QStringLiteral("Quenbry forces"));
-    QFont font(textFace);
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(viewFontPx);
-    setFont(font);
+    setFont(controlFont(viewFontPx, false));
     auto *layout = new QVBoxLayout(this);
     sentence = new QLabel(this);
     sentence->setWordWrap(true);
-    polygonBox = new TPolygonBox(this);
-    polygonBox->chain = &chain_;
-    polygonBox->equilibrium = &equilibrium_;
+    polygonBox = new TPolygonBox(this, chain_, equilibrium_);
     table = new QLabel(this);
     table->setTextFormat(Qt::RichText);
     table->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -15,13 +15,16 @@ namespace Unit1 {
 /// The force polygon of the view, painted at the widget's size and resolution.
 class TPolygonBox : public QWidget {
   public:
-    explicit TPolygonBox(QWidget *parent);
-    /// What the polygon shows; the owner keeps both alive while the box is shown.
-    const calc_unit::TChain *chain = nullptr;
-    const calc_unit::TEquilibrium *equilibrium = nullptr;
+    /// Shows the polygon of equilibrium (of chain's inputs); parent keeps both alive.
+    TPolygonBox(QWidget *parent, const calc_unit::TChain &chain,
+                const calc_unit::TEquilibrium &equilibrium);
 
   protected:
     void paintEvent(QPaintEvent *event) override;
+
+  private:
+    const calc_unit::TChain &chain_;
+    const calc_unit::TEquilibrium &equilibrium_;
 };
 
 class TForcesView : public QWidget {

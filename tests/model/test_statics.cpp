@@ -492,6 +492,9 @@ TEST_F(RandomChains, BalanceLengthsAndReactions) {
             load += (c.lineLen[1] + c.lineLen[n]) / 2;
             moment += c.lineLen[n] / 2 * c.base;
         }
+        // The outer halves of bars rest on the supports themselves.
+        EXPECT_EQ(eq.supportLoad1 + eq.supportLoad2,
+                  c.loadsMode ? 0 : (c.lineLen[1] + c.lineLen[n]) / 2);
         EXPECT_NEAR(eq.V1 + eq.V2, load, accuracy * load);
         EXPECT_NEAR(eq.V2 * c.base, moment, accuracy * load * totalLength(c));
         const cu::TVector pull = {eq.tensions[1] * eq.vectors[1].x / c.lineLen[1],
