@@ -28,10 +28,6 @@ constexpr double startExtra = 0.01;
 constexpr double shapeTolerance = 1e-6;
 constexpr double scaleFactor = 0.05;
 constexpr double maxBasePx = 65535.0;
-/// Share of the chain's length that the base must stay above.
-constexpr long double baseDownShare = 0.39L;
-/// Bases that the chain's length must stay below.
-constexpr long double lineUpBases = 3.0L;
 
 int usedLines(const TChain &c) {
     return c.lineCount == 3 ? 3 : 4;

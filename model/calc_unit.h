@@ -194,5 +194,9 @@ bool lineDownAllowed(const TChain &chain, double newLen, double step);
 bool loadUpAllowed(double newLoad);
 /// A lighter load stays at least one step.
 bool loadDownAllowed(double newLoad, double step);
+/// Share of the chain's length that a shorter base must stay above.
+inline constexpr long double baseDownShare = 0.39L;
+/// Bases that the chain's length must stay below.
+inline constexpr long double lineUpBases = 3.0L;
 
 }  // namespace calc_unit

@@ -1,0 +1,383 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "stepping.h"
+
+namespace cu = calc_unit;
+using cu::TField;
+using cu::TStepInput;
+
+namespace {
+
+/// The inputs of a chain; lengths and loads from index 1, a fourth length making four segments.
+struct Setup {
+    double base = 20;
+    std::array<double, 5> lengths{0, 10, 10, 10, 0};
+    std::array<double, 4> loads{0, 1, 1, 1};
+    bool loadsMode = true;
+};
+
+cu::TChain chainOf(const Setup &s) {
+    cu::TChain chain;
+    chain.lineCount = s.lengths[4] > 0 ? 4 : 3;
+    chain.lineLen = s.lengths;
+    chain.loads = s.loads;
+    chain.loadsMode = s.loadsMode;
+    cu::setBase(chain, s.base);
+    return chain;
+}
+
+constexpr std::array<double, 5> four{0, 8, 8, 8, 8};
+
+struct StepCase {
+    const char *name;
+    Setup setup;
+    std::uint8_t deltaIndex;
+    TField field;
+    TStepInput input;
+    bool taken;
+    /// The field's value after the step; for the step box, the new step.
+    double after;
+};
+
+void PrintTo(const StepCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class StepField : public ::testing::TestWithParam<StepCase> {};
+
+// An accepted step changes its own value and nothing else; a refused one gives nothing.
+TEST_P(StepField, MovesOneValueOrNothing) {
+    const StepCase c = GetParam();
+    const cu::TChain chain = chainOf(c.setup);
+    const auto next = cu::stepField(chain, c.deltaIndex, c.field, c.input);
+    ASSERT_EQ(next.has_value(), c.taken);
+    if (!next) return;
+    cu::TChain expected = chain;
+    std::uint8_t deltaIndex = c.deltaIndex;
+    const int k = static_cast<int>(c.field);
+    if (c.field == TField::base)
+        cu::setBase(expected, c.after);
+    else if (c.field == TField::delta)
+        deltaIndex = static_cast<std::uint8_t>(
+            std::find(cu::deltas.begin(), cu::deltas.end(), c.after) - cu::deltas.begin());
+    else if (c.field < TField::load1)
+        expected.lineLen[k - 2] = c.after;
+    else
+        expected.loads[k - 6] = c.after;
+    EXPECT_EQ(next->deltaIndex, deltaIndex);
+    EXPECT_DOUBLE_EQ(next->chain.base, expected.base);
+    EXPECT_EQ(next->chain.scale, expected.scale);
+    EXPECT_EQ(next->chain.basePx, expected.basePx);
+    for (int i = 1; i <= 4; ++i) EXPECT_DOUBLE_EQ(next->chain.lineLen[i], expected.lineLen[i]);
+    for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(next->chain.loads[i], expected.loads[i]);
+    EXPECT_EQ(next->chain.lineCount, chain.lineCount);
+    EXPECT_EQ(next->chain.loadsMode, chain.loadsMode);
+}
+
+constexpr auto up = TStepInput::arrowUp;
+constexpr auto down = TStepInput::arrowDown;
+constexpr auto away = TStepInput::wheelAway;
+constexpr auto towards = TStepInput::wheelTowards;
+
+// From the start chain (10, 10, 10 on base 20, unit loads) unless a case says otherwise; the
+// arrows move base and step against the lengths and loads, the wheel moves all alike.
+INSTANTIATE_TEST_SUITE_P(
+    Table, StepField,
+    ::testing::Values(
+        StepCase{"baseArrowUp", {}, 1, TField::base, up, true, 20.1},
+        StepCase{"baseArrowDown", {}, 1, TField::base, down, true, 19.9},
+        StepCase{"baseWheelAway", {}, 1, TField::base, away, true, 19.9},
+        StepCase{"baseWheelTowards", {}, 1, TField::base, towards, true, 20.1},
+        StepCase{"baseOffTheGridUp", {20.3}, 4, TField::base, up, true, 21},
+        StepCase{"baseOffTheGridDown", {20.3}, 4, TField::base, down, true, 19},
+        StepCase{"baseUpTo27", {26}, 4, TField::base, up, true, 27},
+        StepCase{"baseUpTo28", {27}, 4, TField::base, up, false, 0},
+        StepCase{"baseDownTo12", {13}, 4, TField::base, down, true, 12},
+        StepCase{"baseDownTo11", {12}, 4, TField::base, down, false, 0},
+        StepCase{
+            "baseUpPastTheTable", {1000, {0, 900, 900, 900, 0}}, 3, TField::base, up, false, 0},
+        StepCase{"stepArrowUp", {}, 1, TField::delta, up, true, 0.2},
+        StepCase{"stepArrowDown", {}, 2, TField::delta, down, true, 0.1},
+        StepCase{"stepWheelAway", {}, 5, TField::delta, away, true, 1},
+        StepCase{"stepWheelTowards", {}, 5, TField::delta, towards, true, 5},
+        StepCase{"stepArrowUpAt50", {}, 9, TField::delta, up, false, 0},
+        StepCase{"stepWheelTowardsAt50", {}, 9, TField::delta, towards, false, 0},
+        StepCase{"stepArrowDownAt01", {}, 1, TField::delta, down, false, 0},
+        StepCase{"stepWheelAwayAt01", {}, 1, TField::delta, away, false, 0},
+        StepCase{"line1ArrowUp", {}, 4, TField::line1, up, true, 9},
+        StepCase{"line2ArrowDown", {}, 4, TField::line2, down, true, 11},
+        StepCase{"line3WheelAway", {}, 4, TField::line3, away, true, 9},
+        StepCase{"line4WheelTowards", {20, four}, 4, TField::line4, towards, true, 9},
+        StepCase{"line4ArrowUp", {20, four}, 4, TField::line4, up, true, 7},
+        StepCase{
+            "hiddenLine4OfThree", {20, {0, 10, 10, 10, 0}}, 1, TField::line4, towards, true, 0.1},
+        StepCase{"lineUpTo19", {20, {0, 18, 10, 10, 0}}, 4, TField::line1, down, true, 19},
+        StepCase{"lineUpToTheBase", {20, {0, 19, 10, 10, 0}}, 4, TField::line1, down, false, 0},
+        StepCase{"lineUpToThreeBases", {20, {0, 19, 19, 19, 2}}, 4, TField::line4, down, false, 0},
+        // 59.9 + 0.1 lies below 60 in binary: the finest step reaches three bases.
+        StepCase{"lineUpToThreeBasesByTheFinestStep",
+                 {20, {0, 19, 19, 19, 2.9}},
+                 1,
+                 TField::line4,
+                 down,
+                 true,
+                 3},
+        StepCase{"lineDownTo1", {20, {0, 2, 10, 10, 0}}, 4, TField::line1, up, true, 1},
+        StepCase{"lineDownBelowTheScale", {20, {0, 1, 20, 10, 0}}, 1, TField::line1, up, false, 0},
+        StepCase{"lineDownTooShortAChain", {20, {0, 5, 8, 8, 0}}, 4, TField::line1, up, false, 0},
+        StepCase{"load1ArrowUp", {}, 1, TField::load1, up, true, 0.9},
+        StepCase{"load1ArrowDown", {}, 1, TField::load1, down, true, 1.1},
+        StepCase{"load2WheelAway", {}, 1, TField::load2, away, true, 0.9},
+        StepCase{"load3WheelTowards", {20, four}, 1, TField::load3, towards, true, 1.1},
+        StepCase{"loadTakes50",
+                 {20, {0, 10, 10, 10, 0}, {0, 49.9, 1, 1}},
+                 1,
+                 TField::load1,
+                 towards,
+                 true,
+                 50},
+        StepCase{"loadPast50",
+                 {20, {0, 10, 10, 10, 0}, {0, 50, 1, 1}},
+                 1,
+                 TField::load1,
+                 towards,
+                 false,
+                 0},
+        StepCase{"loadDownToZero", {}, 4, TField::load1, away, false, 0},
+        StepCase{"loadDownBelowTheStep",
+                 {20, {0, 10, 10, 10, 0}, {0, 1.5, 1, 1}},
+                 4,
+                 TField::load1,
+                 away,
+                 false,
+                 0},
+        StepCase{"noStepIndex0", {}, 0, TField::base, up, false, 0},
+        StepCase{"noStepIndex10", {}, 10, TField::load1, up, false, 0}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+TEST(StepField, BaseStepSetsScaleAndPixels) {
+    const cu::TChain chain = chainOf({});
+    const auto longer = cu::stepField(chain, 1, TField::base, TStepInput::arrowUp);
+    const auto shorter = cu::stepField(chain, 1, TField::base, TStepInput::arrowDown);
+    ASSERT_TRUE(longer && shorter);
+    EXPECT_EQ(longer->chain.scale, 2);
+    EXPECT_EQ(longer->chain.basePx, 482);
+    EXPECT_EQ(shorter->chain.scale, 1);
+    EXPECT_EQ(shorter->chain.basePx, 955);
+}
+
+struct RefusalCase {
+    const char *name;
+    Setup setup;
+    TField field;
+    double value;
+    /// Empty when the value is allowed.
+    const char *reason;
+};
+
+void PrintTo(const RefusalCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ValueRefusal : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ValueRefusal, SaysWhyInOneLine) {
+    const RefusalCase c = GetParam();
+    EXPECT_EQ(cu::valueRefusal(chainOf(c.setup), c.field, c.value).value_or(""),
+              std::string(c.reason));
+}
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+/// Chains stepping reaches: the base stepped down under a length made long before; lengths
+/// stepped up until the base is short of 0.39 of their sum; a base small enough for the scale
+/// 0.1.
+constexpr Setup lowBase{19.4, {0, 29.6, 10, 10, 0}};
+constexpr Setup longLines{20, {0, 19.9, 19.9, 19.9, 0}};
+constexpr Setup small{2, {0, 1, 0.9, 0.5, 0}};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ValueRefusal,
+    ::testing::Values(
+        RefusalCase{"lengthAsItStands", {}, TField::line2, 10, ""},
+        RefusalCase{"lengthJustBelowTheBase", {}, TField::line2, 19.99, ""},
+        RefusalCase{
+            "lengthAtTheBase", {}, TField::line2, 20, "line-2: less than 20 while the base is 20"},
+        RefusalCase{"barAtTheBase",
+                    {20, {0, 10, 10, 10, 0}, {0, 1, 1, 1}, false},
+                    TField::line2,
+                    20,
+                    "bar-2: less than 20 while the base is 20"},
+        RefusalCase{"lengthAtTheScale", {}, TField::line1, 1, ""},
+        RefusalCase{"lengthBelowTheScale",
+                    {},
+                    TField::line1,
+                    0.95,
+                    "line-1: at least 1 while the scale is 1"},
+        RefusalCase{"lengthKeepsTheChainAFinestStepLonger", small, TField::line3, 0.2, ""},
+        RefusalCase{"lengthTooShortForTheBase", small, TField::line3, 0.15,
+                    "line-3: at least 0.2 while the base is 2 and the other lengths add up to "
+                    "1.9"},
+        RefusalCase{"lengthsAtThreeBases", {20, {0, 19, 19, 19, 1}}, TField::line4, 3, ""},
+        RefusalCase{"lengthsPastThreeBases",
+                    {20, {0, 19, 19, 19, 1}},
+                    TField::line4,
+                    3.01,
+                    "line-4: less than 3 while the base is 20 and the other lengths add up to 57"},
+        RefusalCase{"lengthBelowTheFinestStep", {}, TField::line1, 0.05, "line-1: at least 0.1"},
+        RefusalCase{"longLengthStaysWhereItIs", lowBase, TField::line1, 29.6, ""},
+        RefusalCase{"longLengthMayShorten", lowBase, TField::line1, 25, ""},
+        RefusalCase{"longLengthMayNotLengthen", lowBase, TField::line1, 29.7,
+                    "line-1: less than 19.4 while the base is 19.4"},
+        RefusalCase{"hiddenLine4OnlyItself",
+                    {},
+                    TField::line4,
+                    30,
+                    "line-4: less than 20 while the base is 20"},
+        RefusalCase{"lengthNaN", {}, TField::line1, nan, "line-1: a finite number"},
+        RefusalCase{"baseAsItStands", {}, TField::base, 20, ""},
+        RefusalCase{"baseDownAbove039", {}, TField::base, 11.75, ""},
+        RefusalCase{"baseDownTo039",
+                    {},
+                    TField::base,
+                    11.7,
+                    "base: more than 11.7 while the lengths add up to 30"},
+        RefusalCase{"baseUpBelowTwoFinestSteps", {}, TField::base, 29.79, ""},
+        RefusalCase{"baseUpToTwoFinestSteps",
+                    {},
+                    TField::base,
+                    29.8,
+                    "base: less than 29.8 while the lengths add up to 30"},
+        RefusalCase{"base1000", {950, {0, 900, 900, 900, 0}}, TField::base, 1000, ""},
+        RefusalCase{"basePast1000",
+                    {950, {0, 900, 900, 900, 0}},
+                    TField::base,
+                    1000.01,
+                    "base: at most 1000"},
+        RefusalCase{"baseBelow039StaysWhereItIs", longLines, TField::base, 20, ""},
+        RefusalCase{"baseBelow039MayNotShorten", longLines, TField::base, 19.9,
+                    "base: more than 23.283 while the lengths add up to 59.7"},
+        RefusalCase{"baseBelow039MayLengthen", longLines, TField::base, 21, ""},
+        RefusalCase{"baseInfinite", {}, TField::base, inf, "base: a finite number"},
+        RefusalCase{"load50", {}, TField::load1, 50, ""},
+        RefusalCase{"loadPast50", {}, TField::load1, 50.01, "load-1: at most 50"},
+        RefusalCase{"load01", {}, TField::load2, 0.1, ""},
+        RefusalCase{"loadBelow01", {}, TField::load2, 0.09, "load-2: at least 0.1"},
+        RefusalCase{"loadNegativeInfinity", {}, TField::load3, -inf, "load-3: a finite number"},
+        RefusalCase{"deltaOneOfTheSteps", {}, TField::delta, 0.5, ""},
+        RefusalCase{"deltaNotAStep",
+                    {},
+                    TField::delta,
+                    0.3,
+                    "delta: one of 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+struct ChainCase {
+    const char *name;
+    Setup setup;
+    int lineCount;
+    const char *reason;
+};
+
+void PrintTo(const ChainCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class ChainRefusal : public ::testing::TestWithParam<ChainCase> {};
+
+TEST_P(ChainRefusal, NamesTheFirstValueNotAllowed) {
+    const ChainCase c = GetParam();
+    cu::TChain chain = chainOf(c.setup);
+    if (c.lineCount != 0) chain.lineCount = static_cast<std::uint8_t>(c.lineCount);
+    EXPECT_EQ(cu::chainRefusal(chain).value_or(""), std::string(c.reason));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChainRefusal,
+    ::testing::Values(
+        ChainCase{"startChain", {}, 0, ""}, ChainCase{"fourSegments", {20, four}, 0, ""},
+        ChainCase{"twoSegments", {}, 2, "segments: 3 or 4"},
+        ChainCase{"lengthLongerThanTheBase", lowBase, 0, ""},
+        ChainCase{"lengthBelowTheScale", {20.7, {0, 1, 10, 10, 0}}, 0, ""},
+        ChainCase{"sumAtThreeBases", {20, {0, 15, 15, 15, 15}}, 0, ""},
+        ChainCase{"sumPastThreeBases",
+                  {20, {0, 15, 15, 15, 15.1}},
+                  0,
+                  "base: more than 20.033 while the lengths add up to 60.1"},
+        ChainCase{"sumAFinestStepPastTheBase", {20, {0, 10, 10, 0.1, 0}}, 0, ""},
+        ChainCase{"sumAtTheBase",
+                  {20, {0, 10, 9.9, 0.1, 0}},
+                  0,
+                  "base: at most 19.9 while the lengths add up to 20"},
+        ChainCase{"lengthNotANumberBeforeTheSum",
+                  {20, {0, 10, nan, 10, 0}},
+                  0,
+                  "line-2: a finite number"},
+        ChainCase{
+            "lengthTooShortBeforeTheSum", {20, {0, -10, 10, 10, 0}}, 0, "line-1: at least 0.1"},
+        ChainCase{"basePast1000", {1001, {0, 900, 900, 900, 0}}, 0, "base: at most 1000"},
+        ChainCase{
+            "loadOfLoadsMode", {20, {0, 10, 10, 10, 0}, {0, 1, 0, 1}}, 0, "load-2: at least 0.1"},
+        ChainCase{"unusedLoad", {20, {0, 10, 10, 10, 0}, {0, 1, 1, 0}}, 0, ""},
+        ChainCase{"loadsOfBarsMode", {20, {0, 10, 10, 10, 0}, {0, 0, 0, 0}, false}, 0, ""},
+        ChainCase{"unusedLength", {20, {0, 10, 10, 10, -5}}, 0, ""}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+double valueIn(const cu::TChain &chain, TField field) {
+    const int k = static_cast<int>(field);
+    if (field == TField::base) return chain.base;
+    return field < TField::load1 ? chain.lineLen[k - 2] : chain.loads[k - 6];
+}
+
+/// Which way a walk leans for a while, and how it steps.
+struct Mood {
+    double up;           ///< chance that a step goes up
+    double finestShare;  ///< chance that the step is the finest, else any
+};
+
+// Random walks of steps from the start chains, leaning one way for long runs so that they reach
+// bases near 1000 and near the finest step: every chain a step reaches may stand as it is, and
+// the value a step gives would be allowed if given whole.
+TEST(StepWalk, EveryReachedChainIsAllowed) {
+    std::mt19937 random(20240611);
+    const Mood moods[] = {{0.5, 0.5}, {0.8, 0.3}, {0.2, 0.3}, {0.95, 0.1}, {0.5, 1}, {0.1, 0.5}};
+    for (const int count : {3, 4})
+        for (const bool loadsMode : {true, false}) {
+            cu::TChain chain;
+            chain.lineCount = static_cast<std::uint8_t>(count);
+            chain.loadsMode = loadsMode;
+            cu::loadDefaults(chain);
+            for (int i = 0; i < 40000; ++i) {
+                const Mood mood = moods[(i / 2000) % std::size(moods)];
+                const auto field = static_cast<TField>(
+                    std::uniform_int_distribution<int>(1, cu::fieldCount)(random));
+                const bool finest = std::bernoulli_distribution(mood.finestShare)(random);
+                const auto deltaIndex = static_cast<std::uint8_t>(
+                    finest ? 1 : std::uniform_int_distribution<int>(1, cu::stepCount)(random));
+                const auto input = std::bernoulli_distribution(mood.up)(random)
+                                       ? TStepInput::wheelTowards
+                                       : TStepInput::wheelAway;
+                const auto next = cu::stepField(chain, deltaIndex, field, input);
+                if (!next || field == TField::delta) continue;
+                const double value = valueIn(next->chain, field);
+                SCOPED_TRACE(testing::Message()
+                             << count << " segments, loads mode " << loadsMode << ", step " << i
+                             << ": " << cu::fieldName(field, loadsMode) << " to " << value << " by "
+                             << cu::deltas[deltaIndex] << " on base " << chain.base << ", lengths "
+                             << chain.lineLen[1] << ' ' << chain.lineLen[2] << ' '
+                             << chain.lineLen[3] << ' ' << chain.lineLen[4]);
+                ASSERT_EQ(cu::valueRefusal(chain, field, value).value_or(""), "");
+                chain = next->chain;
+                ASSERT_EQ(cu::chainRefusal(chain).value_or(""), "");
+            }
+        }
+}
+
+}  // namespace
