@@ -2,9 +2,9 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QPushButton>
 
 #include "Unit1.h"
-#include "calc_unit.h"
 
 namespace {
 
@@ -43,9 +43,10 @@ const SharedWindow &sharedWindow() {
     return shared;
 }
 
+// The reset button brings back the start chain: three lines of 10 on base 20, unit loads.
 void BM_recalc_default(benchmark::State &state) {
     Unit1::TForm1 *form = sharedWindow().form;
-    form->chain = calc_unit::TChain{};
+    form->view().ui.resetBtn->click();
     for (auto _ : state) form->recalc();
 }
 BENCHMARK(BM_recalc_default);
@@ -54,10 +55,11 @@ BENCHMARK(BM_recalc_default);
 // the view repaints its polygon later, at the window system's paint.
 void BM_recalc_forces_open(benchmark::State &state) {
     Unit1::TForm1 *form = sharedWindow().form;
-    form->chain = calc_unit::TChain{};
-    form->forcesView->show();
+    const Unit1::TForm1::TControls &ui = form->view().ui;
+    ui.resetBtn->click();
+    ui.forcesBtn->click();
     for (auto _ : state) form->recalc();
-    form->forcesView->hide();
+    ui.forcesBtn->click();
 }
 BENCHMARK(BM_recalc_forces_open);
 

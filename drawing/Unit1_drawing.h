@@ -6,10 +6,13 @@
 
 #include <QList>
 #include <QPoint>
+#include <array>
 
 #include "calc_unit.h"
 #include "canvas.h"
 #include "statics.h"
+
+class QIcon;
 
 // The pictures of the program: each procedure is a function of the values it is given (the
 // chain it draws, the log it lists) into the canvas it is given.
@@ -27,6 +30,8 @@ inline constexpr int iconSize = 60;
 inline constexpr int originPx = 24;
 /// Size of a force polygon picture written by the batch tool.
 inline constexpr int polygonSize = 600;
+/// Sizes of the program's icon, pixels: each one a desktop may ask for.
+inline constexpr std::array<int, 7> programIconSizes{16, 24, 32, 48, 64, 128, 256};
 
 /// Clears the canvas, draws the grid, the two axes and the scale numbers for chain.scale.
 /// Leaves the pen red and 2 wide, the brush clear, the font "arial" 16 black.
@@ -80,5 +85,10 @@ void drawBarIcon(TCanvas &canvas);
 void drawLineIcon(TCanvas &canvas);
 /// One small weight of the lines icon hanging from (x, y).
 void drawHangingWeight(TCanvas &canvas, int x, int y);
+/// The program's icon: the bars icon, drawn afresh at each of programIconSizes.
+QIcon programIcon();
+/// Fills picture with the logo: the program's name, underlined as a link, centred on a
+/// transparent ground of size logical pixels (the picture's pixel ratio gives its resolution).
+void drawLogo(QImage &picture, QSize size);
 
 }  // namespace Unit1

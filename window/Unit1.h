@@ -1,140 +1,128 @@
 #pragma once
 
-#include <QCheckBox>
 #include <QImage>
-#include <QLabel>
-#include <QPushButton>
-#include <QTimer>
-#include <QToolButton>
 #include <QWidget>
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
-#include "Unit1_drawing.h"
 #include "calc_unit.h"
-#include "forces_view.h"
-#include "kor7components.h"
+#include "fitting.h"
+#include "stepping.h"
 
 class QButtonGroup;
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QTimer;
+class Tkor7Timer;
 
-// The main window: its controls in plain pixels, the solve-and-redraw cycle and the handlers
-// that turn keys, wheel notches and clicks into steps of the chain it owns.
+// The main window: its controls, the solve-and-redraw cycle and the handlers that turn keys,
+// wheel notches and clicks into changes of the chain it owns. Its state is its own: others read
+// it through view() and change it only by the window's events.
 namespace Unit1 {
 
-/// A box drawn by its owner: OnPaint runs inside the widget's paint event.
-class TPaintBox : public QWidget {
-  public:
-    explicit TPaintBox(QWidget *parent);
-    std::function<void()> OnPaint;
+class TCanvas;
+class TForcesView;
+class TImage;
+class TPaintBox;
+class TSpeedButton;
+class TStaticText;
 
-  protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
-/// A picture with a hint; OnMouseDown for any button, OnClick for a left click.
-class TImage : public QWidget {
-  public:
-    explicit TImage(QWidget *parent);
-    QImage Picture;
-    int Tag = 0;
-    std::function<void(TImage *)> OnMouseDown;
-    std::function<void()> OnClick;
-
-  protected:
-    void paintEvent(QPaintEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
-
-/// A right-aligned value box with a sunken frame; OnMouseDown for any button.
-class TStaticText : public QLabel {
-  public:
-    explicit TStaticText(QWidget *parent);
-    int Tag = 0;
-    std::function<void(TStaticText *)> OnMouseDown;
-
-  protected:
-    void mousePressEvent(QMouseEvent *event) override;
-};
-
-/// A checkable tool button of an exclusive group: only a left click moves the pressed look,
-/// while OnMouseUp runs on the release of any button, inside the button or not.
-class TSpeedButton : public QToolButton {
-  public:
-    explicit TSpeedButton(QWidget *parent);
-    int Tag = 0;
-    std::function<void(TSpeedButton *)> OnMouseUp;
-
-  protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-};
-
-/// An input that steps the selected value; the table in Unit1.cpp says which way each moves it.
-enum class TStepInput { arrowUp, arrowDown, wheelAway, wheelTowards };
+/// Delay from the last recalc to the painting of the results panel, milliseconds.
+inline constexpr int panelDelayMs = 330;
 
 class TForm1 : public QWidget {
   public:
+    /// The window's controls; each placed one is named as its row of the layout.
+    struct TControls {
+        TPaintBox *PaintBox1;
+        TImage *barimage;
+        TImage *lineImage;
+        QLabel *countlabel;
+        TSpeedButton *countBtn1;
+        TSpeedButton *countBtn2;
+        QLabel *basehdr;
+        QLabel *line1hdr;
+        QLabel *line2hdr;
+        QLabel *line3hdr;
+        QLabel *line4hdr;
+        QLabel *load1hdr;
+        QLabel *load2hdr;
+        QLabel *load3hdr;
+        TPaintBox *PaintBox2;
+        QPushButton *resetBtn;
+        QPushButton *forcesBtn;
+        QPushButton *helpBtn;
+        TStaticText *scaleLabel;
+        QLabel *Label1;
+        TStaticText *deltalabel;
+        QLabel *Label2;
+        TStaticText *line1label;
+        TStaticText *line2Label;
+        TStaticText *line3label;
+        TStaticText *line4label;
+        TStaticText *load1label;
+        TStaticText *load2label;
+        TStaticText *load3label;
+        TStaticText *baselabel;
+        QTimer *Timer1;
+        TImage *Image1;
+        Tkor7Timer *kor7Timer1;
+        QCheckBox *infocheck;
+        QButtonGroup *countGroup;
+        /// The forces view, a window of its own; hidden until asked for.
+        TForcesView *forcesView;
+    };
+
+    /// A read-only look at the window: references that follow it and live as long as it. The
+    /// controls are there to send events to and to read.
+    struct TView {
+        /// The chain the window shows and steps.
+        const calc_unit::TChain &chain;
+        /// Index into fields of the selected box, 1..9.
+        const std::uint8_t &selField;
+        /// Index into calc_unit::deltas of the current step, 1..9.
+        const std::uint8_t &deltaIndex;
+        /// The nine selectable value boxes, 1..9, in the order of calc_unit::TField.
+        const std::array<TStaticText *, calc_unit::fieldCount + 1> &fields;
+        /// The chain diagram, the size of PaintBox1 at the screen's resolution.
+        const QImage &diagram;
+        /// What the results panel shows; painted by PaintBox2Paint.
+        const QImage &panelImage;
+        /// The zoom and the places of the controls under it.
+        const TFitting &fitting;
+        const TControls &ui;
+    };
+
     /// Builds every control and the stopwatch, then runs FormCreate.
     TForm1();
     ~TForm1() override;
 
-    TPaintBox *PaintBox1;
-    TImage *barimage;
-    TImage *lineImage;
-    QLabel *countlabel;
-    TSpeedButton *countBtn1;
-    TSpeedButton *countBtn2;
-    QLabel *basehdr;
-    QLabel *line1hdr;
-    QLabel *line2hdr;
-    QLabel *line3hdr;
-    QLabel *line4hdr;
-    QLabel *load1hdr;
-    QLabel *load2hdr;
-    QLabel *load3hdr;
-    TPaintBox *PaintBox2;
-    QPushButton *resetBtn;
-    QPushButton *forcesBtn;
-    QPushButton *helpBtn;
-    TStaticText *scaleLabel;
-    QLabel *Label1;
-    TStaticText *deltalabel;
-    QLabel *Label2;
-    TStaticText *line1label;
-    TStaticText *line2Label;
-    TStaticText *line3label;
-    TStaticText *line4label;
-    TStaticText *load1label;
-    TStaticText *load2label;
-    TStaticText *load3label;
-    TStaticText *baselabel;
-    QTimer *Timer1;
-    TImage *Image1;
-    Tkor7Timer *kor7Timer1;
-    QCheckBox *infocheck;
-    QButtonGroup *countGroup;
-    /// The forces view, a window of its own; hidden until asked for.
-    TForcesView *forcesView;
+    TView view() const;
+    /// Values into boxes, solve under the stopwatch, diagram, then the panel 330 ms later.
+    void recalc();
 
-    /// The chain the window shows and steps.
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    TFitting fitting;
+    TControls ui{};
     calc_unit::TChain chain;
-    /// The chain diagram, the size of PaintBox1, redrawn by every recalc.
     std::unique_ptr<QImage> diagram;
-    /// The nine selectable value boxes, 1..9 (base, step, lengths 1..4, loads 1..3).
-    std::array<TStaticText *, 10> fields{};
-    /// Index into fields of the selected box, 1..9.
+    std::array<TStaticText *, calc_unit::fieldCount + 1> fields{};
     std::uint8_t selField = 3;
-    /// Index into calc_unit::deltas of the current step, 1..9.
     std::uint8_t deltaIndex = 1;
-    /// What the results panel shows; painted by PaintBox2Paint.
     QImage panelImage;
-    /// Window pixels per layout pixel: below 1 only where the layout would not fit the screen.
-    double zoom = 1;
 
+    /// A control of kind Control, laid out, captioned and tagged by the layout's row name.
+    template <class Control>
+    Control *make(const char *name);
+
+    // ---- the handlers ----
     void FormCreate();
     void FormDestroy();
     void FormPaint();
@@ -157,80 +145,43 @@ class TForm1 : public QWidget {
     /// Shows or hides the forces view.
     void forcesBtnClick();
 
-    /// Values into boxes, solve under the stopwatch, diagram, then the panel 330 ms later.
-    void recalc();
+    /// Makes next the chain and shows it: the one road by which a changed chain reaches the
+    /// window.
+    void takeChain(calc_unit::TChain next);
+
+    // ---- the display ----
     /// Writes the current values into their boxes with "#0.#".
     void showValues();
     /// Makes fields[i] the selected, highlighted box.
     void selectField(std::uint8_t i);
     /// Makes deltas[i] the step and shows it.
     void setDelta(std::uint8_t i);
-    /// Bars mode and its display: icon frames, captions, visible boxes.
+    /// The display of bars mode: icon frames, captions, visible boxes.
     void setBarsMode();
-    /// Lines/loads mode and its display.
+    /// The display of lines/loads mode.
     void setLoadsMode();
-
-    void nextField();
-    void prevField();
-    void baseUp();
-    void baseDown();
-    void lineUp();
-    void lineDown();
-    void loadUp();
-    void loadDown();
-    /// Steps the value of the selected box the way input moves it.
-    void stepSelected(TStepInput input);
-
-    /// Lays the window out at zoom z and draws its pictures at the screen's resolution.
-    void applyZoom(double z);
-    /// Chooses the zoom that fits the window, frame included, into its screen's available area
-    /// and places it there.
-    void fitToScreen();
-    /// The largest zoom, at most 1, at which a window of this client size and frame fits into
-    /// the available area.
-    static double fitZoom(QSize available, QSize client, QMargins frame);
-    /// Where a frame of frameSize stands centred in available, its top-left corner kept inside.
-    static QPoint fitPosition(QRect available, QSize frameSize);
-    /// Size of the client area at zoom 1.
-    static QSize designSize();
-
-  protected:
-    void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
-  private:
-    /// A control with its place and font size in layout pixels (font 0: the window's font).
-    struct TPlaced {
-        QWidget *control;
-        QRect design;
-        int fontPx;
-        bool bold;
-    };
-    std::vector<TPlaced> placed;
-    /// The frame the window manager puts around the window, as last seen.
-    QMargins frame;
-    bool fitted = false;
-
-    template <class Control>
-    Control *place(Control *control, QRect design, int fontPx = 0, bool bold = false);
-    QRect designRect(const QWidget *control) const;
-    QRect zoomed(QRect design) const;
-    /// A picture of size design (layout pixels) at the screen's resolution under the zoom.
-    QImage makePicture(QSize design, QImage::Format format) const;
-    void drawPictures();
-    /// Draws the diagram of the chain, with its true shape over it when the forces view asks,
-    /// and brings the forces view up to date.
-    void redrawDiagram();
-    void openPage(const char *page);
-    void paintPanel();
+    /// The display of the chain's mode.
+    void showMode();
     void showCaptions(const char *count, const char *button1, const char *button2,
                       const char *header);
     void frameModeIcons(TCanvas &canvas);
     void repaintModeFrames();
-};
 
-/// Delay from the last recalc to the painting of the results panel, milliseconds.
-inline constexpr int panelDelayMs = 330;
+    // ---- selection and stepping ----
+    void nextField();
+    void prevField();
+    /// Steps the value of the selected box the way input moves it, if the model takes the step.
+    void stepSelected(calc_unit::TStepInput input);
+
+    // ---- the pictures ----
+    /// A picture of size design (layout pixels) at the screen's resolution under the zoom.
+    QImage makePicture(QSize design, QImage::Format format) const;
+    /// Every picture drawn again at the screen's pixels under the zoom.
+    void drawPictures();
+    /// Draws the diagram of the chain, with its true shape over it when the forces view asks,
+    /// and brings the forces view up to date.
+    void redrawDiagram();
+    void paintPanel();
+};
 
 }  // namespace Unit1

@@ -1,3 +1,4 @@
+#include <QIcon>
 #include <QtTest>
 
 #include "Unit1_drawing.h"
@@ -32,6 +33,8 @@ class tst_Icons : public QObject {
     void lineIcon();
     void frames_data();
     void frames();
+    void logo();
+    void programIcon();
 };
 
 void tst_Icons::barIcon() {
@@ -111,6 +114,55 @@ void tst_Icons::frames() {
                                      "#ggggggggg",
                                      "gggggggggg",
                                  }));
+}
+
+// The name in navy on a transparent ground, underlined from the first letter to the last, the
+// underline centred.
+void tst_Icons::logo() {
+    const QSize size(79, 19);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::red);  // the logo must clear its ground itself
+    Unit1::drawLogo(image, size);
+    const QRgb navy = qRgb(0, 0, 128);
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < size.width(); ++x) {
+        const QRgb p = image.pixel(x, size.height() - 1);
+        QVERIFY2(p == navy || qAlpha(p) == 0, qPrintable(QString::number(x)));
+        if (p != navy) continue;
+        if (first < 0) first = x;
+        if (last >= 0) QCOMPARE(x, last + 1);  // one unbroken run
+        last = x;
+    }
+    QVERIFY(last - first > 40);
+    QCOMPARE(first + last, size.width() - 1);
+    int ink = 0;
+    for (int y = 0; y + 1 < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            const QRgb p = image.pixel(x, y);
+            if (qAlpha(p) == 0) continue;
+            // Navy, or navy faded at a glyph's edge.
+            QVERIFY2(qRed(p) == 0 && qGreen(p) == 0 && qBlue(p) <= 128,
+                     qPrintable(QStringLiteral("%1,%2").arg(x).arg(y)));
+            QVERIFY(x >= first && x <= last);
+            ++ink;
+        }
+    QVERIFY2(ink > 100, qPrintable(QString::number(ink)));
+}
+
+// Every size a desktop may ask for, each the bars icon drawn at that size: a white ground and a
+// gray disc at the first point.
+void tst_Icons::programIcon() {
+    const QIcon icon = Unit1::programIcon();
+    QList<QSize> sizes;
+    for (const int size : Unit1::programIconSizes) sizes << QSize(size, size);
+    QCOMPARE(icon.availableSizes(), sizes);
+    for (const int size : Unit1::programIconSizes) {
+        const QImage image = icon.pixmap(size).toImage();
+        QCOMPARE(image.size(), QSize(size, size));
+        QCOMPARE(pixels::charOf(image.pixel(0, 0)), '.');
+        if (size >= 48) QCOMPARE(pixels::charOf(image.pixel(size / 6, size / 6)), 'g');
+    }
 }
 
 QTEST_MAIN(tst_Icons)

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QScreen>
 #include <QtTest>
 #include <cmath>
@@ -5,6 +6,9 @@
 #include "Unit1.h"
 #include "Unit1_drawing.h"
 #include "colours.h"
+#include "image.h"
+#include "layout.h"
+#include "static_text.h"
 
 using namespace Unit1;
 
@@ -15,8 +19,10 @@ class tst_Fit : public QObject {
 
     TForm1 *window = nullptr;
 
+    TForm1::TView view() const { return window->view(); }
+    double zoom() const { return view().fitting.zoom(); }
     /// Device pixels per layout pixel of the window's pictures.
-    double pictureScale() const { return window->zoom * window->devicePixelRatioF(); }
+    double pictureScale() const { return zoom() * window->devicePixelRatioF(); }
 
   private slots:
     void initTestCase() {
@@ -33,7 +39,7 @@ class tst_Fit : public QObject {
         QTest::addColumn<QSize>("available");
         QTest::addColumn<QMargins>("frame");
         QTest::addColumn<double>("zoom");
-        const QSize client = TForm1::designSize();
+        const QSize client = designSize();
         QTest::newRow("room to spare") << QSize(1600, 1200) << QMargins() << 1.0;
         QTest::newRow("exactly the client") << client << QMargins() << 1.0;
         QTest::newRow("a title bar too many")
@@ -48,7 +54,7 @@ class tst_Fit : public QObject {
         QFETCH(QSize, available);
         QFETCH(QMargins, frame);
         QFETCH(double, zoom);
-        QCOMPARE(TForm1::fitZoom(available, TForm1::designSize(), frame), zoom);
+        QCOMPARE(TFitting::fitZoom(available, designSize(), frame), zoom);
     }
 
     void fitPosition_data() {
@@ -66,7 +72,7 @@ class tst_Fit : public QObject {
         QFETCH(QRect, available);
         QFETCH(QSize, frame);
         QFETCH(QPoint, at);
-        QCOMPARE(TForm1::fitPosition(available, frame), at);
+        QCOMPARE(TFitting::fitPosition(available, frame), at);
     }
 
     void windowLiesOnTheScreen() {
@@ -79,29 +85,29 @@ class tst_Fit : public QObject {
                                 .arg(window->frameGeometry().height())
                                 .arg(available.width())
                                 .arg(available.height())));
-        const QSize design = TForm1::designSize();
+        const QSize design = designSize();
         const bool fits =
             available.width() >= design.width() && available.height() >= design.height();
         // Below 1 only when needed, and then no smaller than needed.
-        QCOMPARE(window->zoom == 1, fits);
+        QCOMPARE(zoom() == 1, fits);
         if (!fits)
-            QVERIFY(window->zoom > std::min(double(available.width()) / design.width(),
-                                            double(available.height()) / design.height()) -
-                                       0.01);
-        if (window->zoom == 1) QCOMPARE(window->size(), design);
+            QVERIFY(zoom() > std::min(double(available.width()) / design.width(),
+                                      double(available.height()) / design.height()) -
+                                 0.01);
+        if (zoom() == 1) QCOMPARE(window->size(), design);
     }
 
     /// A click at the middle of each box's zoomed place lands on that box and selects it.
     void clicksFindTheirBoxes() {
         for (std::uint8_t i = 1; i <= 9; ++i) {
-            TStaticText *box = window->fields[i];
+            TStaticText *box = view().fields[i];
             if (!box->isVisible()) continue;
             QWidget *hit = window->childAt(box->geometry().center());
             QCOMPARE(hit, static_cast<QWidget *>(box));
             QTest::mouseClick(hit, Qt::LeftButton);
-            QCOMPARE(window->selField, i);
+            QCOMPARE(view().selField, i);
         }
-        window->selectField(7);
+        QTest::mouseClick(view().ui.load1label, Qt::LeftButton);
     }
 
     /// Controls and fonts shrink together: each caption still fits its control.
@@ -119,16 +125,16 @@ class tst_Fit : public QObject {
     /// shows them on, and never a smaller picture blown up.
     void picturesAtDeviceResolution() {
         const double scale = pictureScale();
-        const QImage &diagram = *window->diagram;
+        const QImage &diagram = view().diagram;
         QCOMPARE(diagram.devicePixelRatio(), scale);
         QCOMPARE(diagram.width(), int(std::lround(diagramWidth * scale)));
         QCOMPARE(diagram.height(), int(std::lround(diagramHeight * scale)));
-        QCOMPARE(window->barimage->Picture.width(), int(std::lround(iconSize * scale)));
+        QCOMPARE(view().ui.barimage->Picture.width(), int(std::lround(iconSize * scale)));
         if (scale != 1) return;
         QImage fresh(diagramWidth, diagramHeight, QImage::Format_RGB32);
         {
             TCanvas canvas(&fresh);
-            drawDiagram(canvas, window->chain, diagramWidth, diagramHeight);
+            drawDiagram(canvas, view().chain, diagramWidth, diagramHeight);
         }
         QCOMPARE(diagram, fresh);
     }
@@ -137,7 +143,7 @@ class tst_Fit : public QObject {
     /// and the chain line are drawn at the finer pixels, not doubled.
     void finerThanDoubledPixels() {
         if (pictureScale() < 2) QSKIP("the screen is not dense enough");
-        const QImage &diagram = *window->diagram;
+        const QImage &diagram = view().diagram;
         int fine = 0;
         for (int y = 0; y + 1 < diagram.height(); y += 2)
             for (int x = 0; x + 1 < diagram.width(); x += 2) {
@@ -151,12 +157,12 @@ class tst_Fit : public QObject {
 
     /// A step still reaches the diagram at any zoom.
     void stepChangesTheDiagram() {
-        const QImage before = *window->diagram;
-        window->selectField(7);
+        const QImage before = view().diagram;
+        QTest::mouseClick(view().ui.load1label, Qt::LeftButton);
         QTest::keyClick(window, Qt::Key_Down);
-        QCOMPARE(window->chain.loads[1], 1.1);
-        QVERIFY(*window->diagram != before);
-        QCOMPARE(window->diagram->devicePixelRatio(), pictureScale());
+        QCOMPARE(view().chain.loads[1], 1.1);
+        QVERIFY(view().diagram != before);
+        QCOMPARE(view().diagram.devicePixelRatio(), pictureScale());
     }
 };
 

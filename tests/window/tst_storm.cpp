@@ -1,6 +1,8 @@
 #include <signal.h>
 #include <unistd.h>
-#include <QWheelEvent>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 #include <algorithm>
 #include <array>
@@ -11,6 +13,11 @@
 #include "Unit1.h"
 #include "calc_unit.h"
 #include "colours.h"
+#include "image.h"
+#include "input.h"
+#include "paint_box.h"
+#include "speed_button.h"
+#include "static_text.h"
 
 using namespace Unit1;
 using namespace calc_unit;
@@ -19,6 +26,18 @@ namespace {
 
 /// The window under storm.
 TForm1 *form = nullptr;
+
+TForm1::TView view() {
+    return form->view();
+}
+
+const TForm1::TControls &ui() {
+    return form->view().ui;
+}
+
+const TChain &chain() {
+    return form->view().chain;
+}
 
 constexpr std::uint32_t seed = 20240611;
 constexpr int eventCount = 100000;
@@ -50,13 +69,6 @@ const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}
 const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
                                    Qt::MiddleButton};
 const int oddDeltas[] = {240, -240, 60, -60, 360, 1, 0};
-
-void sendWheel(QWidget *target, int delta) {
-    const QPointF pos(2, 2);
-    QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &wheel);
-}
 
 /// The event being handled, for the crash report.
 volatile sig_atomic_t currentEvent = 0;
@@ -112,7 +124,7 @@ struct Pulls {
 
     Pulls() {
         double a00 = 0, a01 = 0, a11 = 0, b0 = 0, b1 = 0;
-        for (int i = 1; i <= form->chain.lineCount; ++i) {
+        for (int i = 1; i <= chain().lineCount; ++i) {
             const TVector d = unit(i);
             // H * d.y - (V1 - passed(i)) * d.x = 0 for a pull along the segment.
             const double r0 = d.y;
@@ -131,13 +143,13 @@ struct Pulls {
         found = true;
     }
     static TVector unit(int i) {
-        const double l = vecLength(form->chain.vectors[i]);
-        return {form->chain.vectors[i].x / l, form->chain.vectors[i].y / l};
+        const double l = vecLength(chain().vectors[i]);
+        return {chain().vectors[i].x / l, chain().vectors[i].y / l};
     }
     /// Loads hung before segment i.
     static double passed(int i) {
         double sum = 0;
-        for (int j = 1; j < i; ++j) sum += form->chain.loads[j];
+        for (int j = 1; j < i; ++j) sum += chain().loads[j];
         return sum;
     }
     TVector pull(int i) const { return {H, V1 - passed(i)}; }
@@ -145,23 +157,23 @@ struct Pulls {
 
 /// Why the solved shape is not a hanging chain in equilibrium, or empty.
 QString shapeFault() {
-    const int n = form->chain.lineCount;
+    const int n = chain().lineCount;
     double total = 0;
     TVector end{0, 0};
     for (int i = 1; i <= n; ++i) {
-        total += form->chain.lineLen[i];
-        end = vecAdd(end, form->chain.vectors[i]);
+        total += chain().lineLen[i];
+        end = vecAdd(end, chain().vectors[i]);
     }
     const double tol = shapeTolerance * total;
     for (int i = 1; i <= n; ++i) {
-        if (std::fabs(vecLength(form->chain.vectors[i]) - form->chain.lineLen[i]) > tol)
+        if (std::fabs(vecLength(chain().vectors[i]) - chain().lineLen[i]) > tol)
             return QStringLiteral("segment %1 has length %2, not %3")
                 .arg(i)
-                .arg(vecLength(form->chain.vectors[i]), 0, 'g', 17)
-                .arg(form->chain.lineLen[i], 0, 'g', 17);
-        if (form->chain.vectors[i].x < -tol) return QStringLiteral("segment %1 leans back").arg(i);
+                .arg(vecLength(chain().vectors[i]), 0, 'g', 17)
+                .arg(chain().lineLen[i], 0, 'g', 17);
+        if (chain().vectors[i].x < -tol) return QStringLiteral("segment %1 leans back").arg(i);
     }
-    if (std::fabs(end.x - form->chain.base) > tol || std::fabs(end.y) > tol)
+    if (std::fabs(end.x - chain().base) > tol || std::fabs(end.y) > tol)
         return QStringLiteral("chain ends at (%1, %2), not at support 2")
             .arg(end.x, 0, 'g', 17)
             .arg(end.y, 0, 'g', 17);
@@ -188,78 +200,74 @@ QString shapeFault() {
 /// The chain state in full, for replaying a failure.
 QString stateText() {
     QString text = QStringLiteral("%1 mode, %2 segments, base %3, scale %4, step %5, box %6;")
-                       .arg(form->chain.loadsMode ? "loads" : "bars")
-                       .arg(form->chain.lineCount)
-                       .arg(form->chain.base, 0, 'g', 17)
-                       .arg(form->chain.scale)
-                       .arg(deltas[form->deltaIndex])
-                       .arg(form->selField);
-    for (int i = 1; i <= form->chain.lineCount; ++i)
+                       .arg(chain().loadsMode ? "loads" : "bars")
+                       .arg(chain().lineCount)
+                       .arg(chain().base, 0, 'g', 17)
+                       .arg(chain().scale)
+                       .arg(deltas[view().deltaIndex])
+                       .arg(view().selField);
+    for (int i = 1; i <= chain().lineCount; ++i)
         text += QStringLiteral(" len%1 %2 (%3, %4)")
                     .arg(i)
-                    .arg(form->chain.lineLen[i], 0, 'g', 17)
-                    .arg(form->chain.vectors[i].x, 0, 'g', 17)
-                    .arg(form->chain.vectors[i].y, 0, 'g', 17);
-    for (int i = 1; i < form->chain.lineCount; ++i)
-        text += QStringLiteral(" load%1 %2").arg(i).arg(form->chain.loads[i]);
-    return text + QStringLiteral(" solved %1, loopsLeft %2")
-                      .arg(form->chain.solved)
-                      .arg(form->chain.loopsLeft);
+                    .arg(chain().lineLen[i], 0, 'g', 17)
+                    .arg(chain().vectors[i].x, 0, 'g', 17)
+                    .arg(chain().vectors[i].y, 0, 'g', 17);
+    for (int i = 1; i < chain().lineCount; ++i)
+        text += QStringLiteral(" load%1 %2").arg(i).arg(chain().loads[i]);
+    return text +
+           QStringLiteral(" solved %1, loopsLeft %2").arg(chain().solved).arg(chain().loopsLeft);
 }
 
 /// The first invariant the state breaks, or empty.
 QString fault() {
-    TForm1 *f = form;
-    const int n = form->chain.lineCount;
+    const int n = chain().lineCount;
     if (n != 3 && n != 4) return QStringLiteral("lineCount %1").arg(n);
-    if (!(form->chain.base > 0)) return QStringLiteral("base %1").arg(form->chain.base);
+    if (!(chain().base > 0)) return QStringLiteral("base %1").arg(chain().base);
     double sum = 0;
     for (int i = 1; i <= n; ++i) {
-        if (!(form->chain.lineLen[i] > 0))
-            return QStringLiteral("length %1 is %2").arg(i).arg(form->chain.lineLen[i]);
-        sum += form->chain.lineLen[i];
+        if (!(chain().lineLen[i] > 0))
+            return QStringLiteral("length %1 is %2").arg(i).arg(chain().lineLen[i]);
+        sum += chain().lineLen[i];
     }
-    if (!(sum > form->chain.base))
-        return QStringLiteral("lengths %1 do not span base %2").arg(sum).arg(form->chain.base);
+    if (!(sum > chain().base))
+        return QStringLiteral("lengths %1 do not span base %2").arg(sum).arg(chain().base);
     for (int i = 1; i < n; ++i)
         // In bars mode the solve sets each load to its bars' weight, which may exceed the largest
         // load a step takes.
-        if (!(form->chain.loads[i] > 0) ||
-            (form->chain.loadsMode && !loadUpAllowed(form->chain.loads[i])))
-            return QStringLiteral("load %1 is %2").arg(i).arg(form->chain.loads[i]);
-    const std::uint8_t k = scaleIndex(form->chain.base);
-    if (k == 0 || form->chain.scale != deltas[k])
-        return QStringLiteral("scale %1 for base %2").arg(form->chain.scale).arg(form->chain.base);
-    if (form->chain.basePx != std::nearbyint(form->chain.base / form->chain.scale * squarePx) ||
-        form->chain.basePx > 960)
-        return QStringLiteral("basePx %1 for base %2")
-            .arg(form->chain.basePx)
-            .arg(form->chain.base);
-    if (form->selField < 1 || form->selField > 9 || form->deltaIndex < 1 || form->deltaIndex > 9)
+        if (!(chain().loads[i] > 0) || (chain().loadsMode && !loadUpAllowed(chain().loads[i])))
+            return QStringLiteral("load %1 is %2").arg(i).arg(chain().loads[i]);
+    const std::uint8_t k = scaleIndex(chain().base);
+    if (k == 0 || chain().scale != deltas[k])
+        return QStringLiteral("scale %1 for base %2").arg(chain().scale).arg(chain().base);
+    if (chain().basePx != std::nearbyint(chain().base / chain().scale * squarePx) ||
+        chain().basePx > 960)
+        return QStringLiteral("basePx %1 for base %2").arg(chain().basePx).arg(chain().base);
+    if (view().selField < 1 || view().selField > 9 || view().deltaIndex < 1 ||
+        view().deltaIndex > 9)
         return QStringLiteral("selField %1, deltaIndex %2")
-            .arg(form->selField)
-            .arg(form->deltaIndex);
-    if (form->chain.loopsLeft > loopBudget)
-        return QStringLiteral("loopsLeft %1").arg(form->chain.loopsLeft);
+            .arg(view().selField)
+            .arg(view().deltaIndex);
+    if (chain().loopsLeft > loopBudget)
+        return QStringLiteral("loopsLeft %1").arg(chain().loopsLeft);
     for (int i = 1; i <= n; ++i)
-        if (!std::isfinite(form->chain.vectors[i].x) || !std::isfinite(form->chain.vectors[i].y))
+        if (!std::isfinite(chain().vectors[i].x) || !std::isfinite(chain().vectors[i].y))
             return QStringLiteral("vector %1 not finite").arg(i);
-    const TInfoLog &log = form->chain.info;
+    const TInfoLog &log = chain().info;
     if (log.size() > infoSize ||
         std::distance(log.lines().begin(), log.lines().end()) != log.size())
         return QStringLiteral("log lists %1 lines").arg(log.size());
-    if (form->chain.processInfo != f->infocheck->isChecked())
+    if (chain().processInfo != ui().infocheck->isChecked())
         return QStringLiteral("process info differs from its check box");
     for (int i = 1; i <= 9; ++i)
-        if ((form->fields[i]->palette().color(QPalette::Window) == colours::selectedColour) !=
-            (i == form->selField))
+        if ((view().fields[i]->palette().color(QPalette::Window) == colours::selectedColour) !=
+            (i == view().selField))
             return QStringLiteral("box %1 highlighted wrongly").arg(i);
-    if (f->countlabel->text() != (form->chain.loadsMode ? "loads" : "bars") ||
-        f->line4label->isVisible() != (n == 4) ||
-        f->load1label->isVisible() != form->chain.loadsMode ||
-        f->load3label->isVisible() != (form->chain.loadsMode && n == 4))
+    if (ui().countlabel->text() != (chain().loadsMode ? "loads" : "bars") ||
+        ui().line4label->isVisible() != (n == 4) ||
+        ui().load1label->isVisible() != chain().loadsMode ||
+        ui().load3label->isVisible() != (chain().loadsMode && n == 4))
         return QStringLiteral("display does not follow mode and count");
-    return form->chain.solved ? shapeFault() : QString();
+    return chain().solved ? shapeFault() : QString();
 }
 
 /// Random real input for the window from a fixed seed.
@@ -274,7 +282,6 @@ class Storm {
             wheelUp = pick({0.2, 0.5, 0.8, 0.95});
             stepKeys = pick({2.0, 17.0});
         }
-        TForm1 *f = form;
         const std::array<double, 9> weights{
             17, stepKeys, 30, 1, 14, resetWeight, resetWeight * 1.5, resetWeight * 0.5, 2};
         const auto kind =
@@ -283,13 +290,13 @@ class Storm {
             case SideArrow:
             case StepArrow: {
                 const Qt::Key key = arrows[2 * (kind == StepArrow) + below(2)];
-                QWidget *target = below(4) == 0 ? anyVisibleChild() : f;
+                QWidget *target = below(4) == 0 ? anyVisibleChild() : form;
                 QTest::keyClick(target, key);
                 return QStringLiteral("key %1 to %2").arg(key).arg(nameOf(target));
             }
             case Wheel: {
                 // The step itself wanders freely: pinned at 50 it would let no small value move.
-                const double up = form->selField == 2 ? 0.5 : wheelUp;
+                const double up = view().selField == 2 ? 0.5 : wheelUp;
                 const int delta = std::bernoulli_distribution(up)(random) ? -120 : 120;
                 QWidget *target = anyVisibleChild();
                 sendWheel(target, delta);
@@ -297,18 +304,19 @@ class Storm {
             }
             case OddWheel: {
                 const int delta = oddDeltas[below(std::size(oddDeltas))];
-                sendWheel(f, delta);
+                sendWheel(form, delta);
                 return QStringLiteral("wheel %1").arg(delta);
             }
             case ClickBox: {
-                QWidget *box = below(10) == 0 ? f->scaleLabel : form->fields[1 + below(9)];
-                if (!box->isVisible()) box = form->fields[1 + below(5)];
+                QWidget *box = below(10) == 0 ? ui().scaleLabel : view().fields[1 + below(9)];
+                if (!box->isVisible()) box = view().fields[1 + below(5)];
                 return click(box);
             }
             case ClickIcon:
-                return click(below(2) == 0 ? static_cast<QWidget *>(f->barimage) : f->lineImage);
+                return click(below(2) == 0 ? static_cast<QWidget *>(ui().barimage)
+                                           : ui().lineImage);
             case ClickCount: {
-                QWidget *button = below(2) == 0 ? f->countBtn1 : f->countBtn2;
+                QWidget *button = below(2) == 0 ? ui().countBtn1 : ui().countBtn2;
                 const Qt::MouseButton b = buttons[below(std::size(buttons))];
                 const QPoint releaseAt = below(4) == 0 ? QPoint(-9, 40) : QPoint(15, 15);
                 QTest::mousePress(button, b, {}, QPoint(15, 15));
@@ -320,9 +328,9 @@ class Storm {
                     .arg(releaseAt.y());
             }
             case ClickReset:
-                return click(f->resetBtn);
+                return click(ui().resetBtn);
             case ClickInfo:
-                return click(f->infocheck);
+                return click(ui().infocheck);
         }
         return {};
     }
@@ -355,21 +363,20 @@ class Storm {
     }
 
     static QString nameOf(const QWidget *w) {
-        TForm1 *f = form;
-        const std::pair<const QWidget *, const char *> names[] = {{f, "window"},
-                                                                  {f->barimage, "barimage"},
-                                                                  {f->lineImage, "lineImage"},
-                                                                  {f->countBtn1, "countBtn1"},
-                                                                  {f->countBtn2, "countBtn2"},
-                                                                  {f->resetBtn, "resetBtn"},
-                                                                  {f->infocheck, "infocheck"},
-                                                                  {f->scaleLabel, "scaleLabel"},
-                                                                  {f->PaintBox1, "PaintBox1"},
-                                                                  {f->PaintBox2, "PaintBox2"}};
+        const std::pair<const QWidget *, const char *> names[] = {{form, "window"},
+                                                                  {ui().barimage, "barimage"},
+                                                                  {ui().lineImage, "lineImage"},
+                                                                  {ui().countBtn1, "countBtn1"},
+                                                                  {ui().countBtn2, "countBtn2"},
+                                                                  {ui().resetBtn, "resetBtn"},
+                                                                  {ui().infocheck, "infocheck"},
+                                                                  {ui().scaleLabel, "scaleLabel"},
+                                                                  {ui().PaintBox1, "PaintBox1"},
+                                                                  {ui().PaintBox2, "PaintBox2"}};
         for (const auto &[widget, name] : names)
             if (widget == w) return QString::fromLatin1(name);
         for (int i = 1; i <= 9; ++i)
-            if (form->fields[i] == w) return QStringLiteral("fields[%1]").arg(i);
+            if (view().fields[i] == w) return QStringLiteral("fields[%1]").arg(i);
         return QString::fromLatin1(w->metaObject()->className());
     }
 };

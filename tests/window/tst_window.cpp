@@ -1,6 +1,8 @@
+#include <QCheckBox>
 #include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
-#include <QWheelEvent>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -10,8 +12,15 @@
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
 #include "colours.h"
+#include "forces_view.h"
 #include "format.h"
+#include "image.h"
+#include "input.h"
+#include "kor7components.h"
+#include "paint_box.h"
 #include "quenbry_config.h"
+#include "speed_button.h"
+#include "static_text.h"
 
 using namespace Unit1;
 using namespace calc_unit;
@@ -21,15 +30,16 @@ namespace {
 /// The window under test.
 TForm1 *form = nullptr;
 
+TForm1::TView view() {
+    return form->view();
+}
+
+const TForm1::TControls &ui() {
+    return form->view().ui;
+}
+
 /// How a test reaches the window: the arrow keys and wheel notches of every size.
 enum Input { KeyUp, KeyDown, KeyLeft, KeyRight, WheelAway, WheelToward, Wheel240, Wheel60 };
-
-void sendWheel(QWidget *target, int delta) {
-    const QPointF pos(5, 5);
-    QWheelEvent wheel(pos, target->mapToGlobal(pos), QPoint(), QPoint(0, delta), Qt::NoButton,
-                      Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(target, &wheel);
-}
 
 /// Sends input to target, a child control for the wheel (the pointer is over it) or the
 /// window for keys.
@@ -57,7 +67,7 @@ void send(Input input, QWidget *target) {
 QImage freshDiagram() {
     QImage image(diagramWidth, diagramHeight, QImage::Format_RGB32);
     TCanvas canvas(&image);
-    drawDiagram(canvas, form->chain, image.width(), image.height());
+    drawDiagram(canvas, view().chain, image.width(), image.height());
     canvas.Flush();
     return image;
 }
@@ -65,8 +75,8 @@ QImage freshDiagram() {
 QImage freshPanel() {
     QImage image(panelWidth, panelHeight, QImage::Format_RGB32);
     TCanvas canvas(&image);
-    paintResults(canvas, form->chain, image.width(), image.height(),
-                 form->kor7Timer1->ElapsedText());
+    paintResults(canvas, view().chain, image.width(), image.height(),
+                 ui().kor7Timer1->ElapsedText());
     canvas.Flush();
     return image;
 }
@@ -77,21 +87,41 @@ QColor boxColour(const QWidget *box) {
 
 /// The texts of all ten value boxes, scale first, then fields 1..9.
 QStringList boxTexts() {
-    QStringList texts{form->scaleLabel->text()};
-    for (int i = 1; i <= 9; ++i) texts << form->fields[i]->text();
+    QStringList texts{ui().scaleLabel->text()};
+    for (int i = 1; i <= 9; ++i) texts << view().fields[i]->text();
     return texts;
 }
 
-/// Puts a preset value into the model behind field i and shows it.
-void preset(int field, double value) {
-    if (std::isnan(value)) return;
-    if (field == 1)
-        setBase(form->chain, value);
-    else if (field < 7)
-        form->chain.lineLen[form->fields[field]->Tag] = value;
-    else
-        form->chain.loads[form->fields[field]->Tag] = value;
-    form->recalc();
+/// Makes deltas[index] the step through the step box, which stays selected.
+void setStep(int index) {
+    QTest::mouseClick(ui().deltalabel, Qt::LeftButton);
+    for (int i = 0; i < 9 && view().deltaIndex != index; ++i)
+        QTest::keyClick(form, view().deltaIndex > index ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(view().deltaIndex, index);
+}
+
+/// Brings the value of box field to value by wheel notches with the step deltas[stepIndex];
+/// the box stays selected.
+void stepTo(int field, double value, int stepIndex) {
+    setStep(stepIndex);
+    QTest::mouseClick(view().fields[field], Qt::LeftButton);
+    const auto shown = [field] { return view().fields[field]->text().toDouble(); };
+    for (int i = 0; i < 1000 && shown() != value; ++i)
+        sendWheel(form, shown() < value ? -120 : 120);
+    QCOMPARE(shown(), value);
+}
+
+/// Selects box field with count segments by clicks: with four segments every box shows, and a
+/// box of the fourth segment stays selected, hidden, after a switch to three.
+void selectBox(int field, int count) {
+    QTest::mouseClick(ui().countBtn2, Qt::LeftButton);
+    QTest::mouseClick(view().fields[field], Qt::LeftButton);
+    if (count == 3) QTest::mouseClick(ui().countBtn1, Qt::LeftButton);
+}
+
+/// Waits for the panel timer to fire and stop.
+void waitForThePanel() {
+    QTRY_VERIFY(!ui().Timer1->isActive());
 }
 
 }  // namespace
@@ -111,24 +141,21 @@ class tst_Window : public QObject {
   private:
     TForm1 *window = nullptr;
 
-    /// The start state again: lines/loads, three segments, step 0.1, load 1 selected.
+    /// The start state again: lines/loads, three segments, step 0.1, load 1 selected, process
+    /// info off.
     void restart() {
-        QTest::mouseClick(window->lineImage, Qt::LeftButton);
-        QTest::mouseClick(window->countBtn1, Qt::LeftButton);
-        form->setDelta(1);
-        form->selectField(7);
-        window->infocheck->setChecked(false);
-        form->chain.processInfo = false;
-        window->Timer1Timer();
+        QTest::mouseClick(ui().lineImage, Qt::LeftButton);
+        QTest::mouseClick(ui().countBtn1, Qt::LeftButton);
+        setStep(1);
+        QTest::mouseClick(ui().load1label, Qt::LeftButton);
+        if (ui().infocheck->isChecked()) QTest::mouseClick(ui().infocheck, Qt::LeftButton);
+        QVERIFY(!view().chain.processInfo);
     }
 
     QWidget *named(const QString &control) const {
-        const QHash<QString, QWidget *> controls{{"lineImage", window->lineImage},
-                                                 {"countBtn2", window->countBtn2},
-                                                 {"resetBtn", window->resetBtn},
-                                                 {"helpBtn", window->helpBtn},
-                                                 {"Image1", window->Image1}};
-        return controls.value(control);
+        QWidget *found = window->findChild<QWidget *>(control);
+        if (!found) qFatal("no control %s", qPrintable(control));
+        return found;
     }
 
     void checkFrames(bool bars) {
@@ -175,9 +202,15 @@ class tst_Window : public QObject {
         form = nullptr;
     }
 
+    // The forces view closed and its box clear, by clicks.
     void init() {
-        window->forcesView->hide();
-        window->forcesView->trueShapeCheck->setChecked(false);
+        TForcesView *forces = ui().forcesView;
+        if (forces->trueShapeCheck->isChecked()) {
+            if (!forces->isVisible()) QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+            clickCheck(forces->trueShapeCheck);
+        }
+        if (forces->isVisible()) QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        QVERIFY(!forces->isVisible() && !forces->trueShapeCheck->isChecked());
         if (QByteArray(QTest::currentTestFunction()) != "startState") restart();
     }
 
@@ -185,23 +218,23 @@ class tst_Window : public QObject {
         QCOMPARE(window->windowTitle(), QStringLiteral("Quenbry"));
         QVERIFY(window->width() >= 1243 && window->height() >= 931);
         QCOMPARE(boxTexts(), QStringList({"1", "20", "0.1", "10", "10", "10", "", "1", "1", ""}));
-        QCOMPARE(form->selField, 7);
+        QCOMPARE(view().selField, 7);
         for (int i = 1; i <= 9; ++i)
-            QCOMPARE(boxColour(form->fields[i]),
+            QCOMPARE(boxColour(view().fields[i]),
                      i == 7 ? colours::selectedColour : window->palette().color(QPalette::Window));
-        QCOMPARE(window->countlabel->text(), QStringLiteral("loads"));
-        QCOMPARE(window->countBtn1->text(), QStringLiteral("2"));
-        QCOMPARE(window->countBtn2->text(), QStringLiteral("3"));
-        QVERIFY(window->countBtn1->isChecked());
-        for (QWidget *hidden : std::initializer_list<QWidget *>{
-                 window->line4label, window->line4hdr, window->load3label, window->load3hdr})
+        QCOMPARE(ui().countlabel->text(), QStringLiteral("loads"));
+        QCOMPARE(ui().countBtn1->text(), QStringLiteral("2"));
+        QCOMPARE(ui().countBtn2->text(), QStringLiteral("3"));
+        QVERIFY(ui().countBtn1->isChecked());
+        for (QWidget *hidden : std::initializer_list<QWidget *>{ui().line4label, ui().line4hdr,
+                                                                ui().load3label, ui().load3hdr})
             QVERIFY(!hidden->isVisible());
-        QVERIFY(window->load1label->isVisible() && window->load2hdr->isVisible());
-        QCOMPARE(window->line1hdr->text(), QStringLiteral("line-1"));
+        QVERIFY(ui().load1label->isVisible() && ui().load2hdr->isVisible());
+        QCOMPARE(ui().line1hdr->text(), QStringLiteral("line-1"));
         checkFrames(false);
-        QCOMPARE(*form->diagram, freshDiagram());
-        QVERIFY(window->Timer1->isSingleShot());
-        QCOMPARE(window->Timer1->interval(), 330);
+        QCOMPARE(view().diagram, freshDiagram());
+        QVERIFY(ui().Timer1->isSingleShot());
+        QCOMPARE(ui().Timer1->interval(), 330);
         for (QWidget *child : window->findChildren<QWidget *>())
             QCOMPARE(child->focusPolicy(), Qt::NoFocus);
     }
@@ -229,13 +262,12 @@ class tst_Window : public QObject {
         QFETCH(int, from);
         QFETCH(int, input);
         QFETCH(int, to);
-        QTest::mouseClick(count == 4 ? window->countBtn2 : window->countBtn1, Qt::LeftButton);
-        form->selectField(static_cast<std::uint8_t>(from));
+        selectBox(from, count);
         const QStringList before = boxTexts();
         send(Input(input), window);
-        QCOMPARE(form->selField, to);
-        QCOMPARE(boxColour(form->fields[to]), colours::selectedColour);
-        QCOMPARE(boxColour(form->fields[from]), window->palette().color(QPalette::Window));
+        QCOMPARE(view().selField, to);
+        QCOMPARE(boxColour(view().fields[to]), colours::selectedColour);
+        QCOMPARE(boxColour(view().fields[from]), window->palette().color(QPalette::Window));
         QCOMPARE(boxTexts(), before);
     }
 
@@ -251,10 +283,10 @@ class tst_Window : public QObject {
     void clickSelects() {
         QFETCH(int, field);
         QFETCH(Qt::MouseButton, button);
-        QTest::mouseClick(form->fields[field], button);
-        QCOMPARE(form->selField, field);
-        QTest::mouseClick(window->scaleLabel, button);
-        QCOMPARE(form->selField, field);
+        QTest::mouseClick(view().fields[field], button);
+        QCOMPARE(view().selField, field);
+        QTest::mouseClick(ui().scaleLabel, button);
+        QCOMPARE(view().selField, field);
     }
 
     void stepping_data() {
@@ -340,80 +372,84 @@ class tst_Window : public QObject {
         QFETCH(QString, shown);
         QFETCH(QString, scaleShown);
         QFETCH(int, px);
-        form->setDelta(static_cast<std::uint8_t>(step));
-        QTest::mouseClick(form->fields[field], Qt::LeftButton);
-        preset(field, start);
-        for (int i = 0; i < repeats; ++i) send(Input(input), window->PaintBox1);
-        QCOMPARE(form->fields[field]->text(), shown);
-        QCOMPARE(window->scaleLabel->text(), scaleShown);
-        QCOMPARE(int(form->chain.basePx), px);
-        QCOMPARE(*form->diagram, freshDiagram());
+        if (!std::isnan(start)) stepTo(field, start, 1);
+        setStep(step);
+        QTest::mouseClick(view().fields[field], Qt::LeftButton);
+        for (int i = 0; i < repeats; ++i) send(Input(input), ui().PaintBox1);
+        QCOMPARE(view().fields[field]->text(), shown);
+        QCOMPARE(ui().scaleLabel->text(), scaleShown);
+        QCOMPARE(int(view().chain.basePx), px);
+        QCOMPARE(view().diagram, freshDiagram());
     }
 
-    /// Keys and wheel notches aimed at any visible control reach the window's handlers.
+    /// Keys and wheel notches aimed at any visible control reach the window's handlers: load 1
+    /// goes from 1 to 3 by a key and a notch, and back the next time.
     void everyControlRoutesInput() {
-        form->setDelta(4);
+        setStep(4);
+        QTest::mouseClick(ui().load1label, Qt::LeftButton);
         for (QWidget *child : window->findChildren<QWidget *>()) {
             if (!child->isVisible()) continue;
-            form->chain.loads[1] = 1;
-            QTest::keyClick(child, Qt::Key_Down);
-            sendWheel(child, -120);
-            QVERIFY2(form->chain.loads[1] == 3, qPrintable(child->metaObject()->className()));
+            const double before = view().chain.loads[1];
+            const bool heavier = before == 1;
+            QTest::keyClick(child, heavier ? Qt::Key_Down : Qt::Key_Up);
+            sendWheel(child, heavier ? -120 : 120);
+            QVERIFY2(view().chain.loads[1] == (heavier ? 3 : 1),
+                     qPrintable(child->metaObject()->className()));
         }
     }
 
     // Raising lengths and base in turn, mostly by 50, would take the base past 1000 where the
     // table has no scale.
     void baseNeverPassesTheTable() {
-        QTest::mouseClick(window->barimage, Qt::LeftButton);
+        QTest::mouseClick(ui().barimage, Qt::LeftButton);
         double before = 0;
-        while (form->chain.base > before) {
-            before = form->chain.base;
+        while (view().chain.base > before) {
+            before = view().chain.base;
             for (std::uint8_t d : {std::uint8_t{9}, std::uint8_t{6}, std::uint8_t{4}}) {
-                form->setDelta(d);
+                setStep(d);
                 for (int field : {3, 4, 5, 1}) {
-                    QTest::mouseClick(form->fields[field], Qt::LeftButton);
-                    for (double value = -1; value != form->fields[field]->text().toDouble();) {
-                        value = form->fields[field]->text().toDouble();
+                    QTest::mouseClick(view().fields[field], Qt::LeftButton);
+                    for (double value = -1; value != view().fields[field]->text().toDouble();) {
+                        value = view().fields[field]->text().toDouble();
                         send(field == 1 ? KeyUp : KeyDown, window);
-                        QVERIFY(std::find(deltas.begin() + 1, deltas.end(), form->chain.scale) !=
+                        QVERIFY(std::find(deltas.begin() + 1, deltas.end(), view().chain.scale) !=
                                 deltas.end());
-                        QVERIFY(form->chain.basePx <= 960);
-                        QCOMPARE(double(form->chain.basePx),
-                                 std::nearbyint(form->chain.base / form->chain.scale * 48));
+                        QVERIFY(view().chain.basePx <= 960);
+                        QCOMPARE(double(view().chain.basePx),
+                                 std::nearbyint(view().chain.base / view().chain.scale * 48));
                     }
                 }
             }
         }
-        QCOMPARE(form->chain.base, 1000.0);
-        QVERIFY(lineSum(form->chain) - 2 * 50 > 1050);
+        QCOMPARE(view().chain.base, 1000.0);
+        QVERIFY(lineSum(view().chain) - 2 * 50 > 1050);
     }
 
     void panelOnceAfterBurst() {
-        const QImage before = window->panelImage;
-        QTest::mouseClick(window->baselabel, Qt::LeftButton);
-        form->setDelta(4);
-        QSignalSpy fired(window->Timer1, &QTimer::timeout);
+        const QImage before = view().panelImage;
+        setStep(4);
+        QTest::mouseClick(ui().baselabel, Qt::LeftButton);
+        QSignalSpy fired(ui().Timer1, &QTimer::timeout);
         for (int i = 0; i < 3; ++i) {
             QTest::keyClick(window, Qt::Key_Down);
-            QVERIFY(window->Timer1->isActive());
-            QVERIFY(window->Timer1->remainingTime() > 300);
+            QVERIFY(ui().Timer1->isActive());
+            QVERIFY(ui().Timer1->remainingTime() > 300);
         }
-        QCOMPARE(window->panelImage, before);
+        QCOMPARE(view().panelImage, before);
         const QImage after = freshPanel();
         QVERIFY(after != before);
         QVERIFY(fired.wait(2000));
         QCOMPARE(fired.count(), 1);
-        QVERIFY(!window->Timer1->isActive());
-        QCOMPARE(window->panelImage, after);
+        QVERIFY(!ui().Timer1->isActive());
+        QCOMPARE(view().panelImage, after);
     }
 
     void panelRepaintShowsCurrentState() {
-        QTest::mouseClick(window->load1label, Qt::LeftButton);
+        QTest::mouseClick(ui().load1label, Qt::LeftButton);
         QTest::keyClick(window, Qt::Key_Down);
-        QVERIFY(window->Timer1->isActive());
-        window->PaintBox2->repaint();
-        QCOMPARE(window->panelImage, freshPanel());
+        QVERIFY(ui().Timer1->isActive());
+        ui().PaintBox2->repaint();
+        QCOMPARE(view().panelImage, freshPanel());
     }
 
     /// The window system's expose of an uncovered window, and a restore, bring the panel of the
@@ -426,11 +462,10 @@ class tst_Window : public QObject {
 
     void uncoveringRepaintsThePanel() {
         QFETCH(bool, restore);
-        QTest::mouseClick(window->load1label, Qt::LeftButton);
-        window->Timer1Timer();
+        waitForThePanel();
         QTest::keyClick(window, Qt::Key_Down);
-        const QImage stale = window->panelImage;
-        QVERIFY(window->Timer1->isActive());
+        const QImage stale = view().panelImage;
+        QVERIFY(ui().Timer1->isActive());
         if (restore) {
             window->setWindowState(Qt::WindowMinimized);
             window->setWindowState(Qt::WindowNoState);
@@ -439,50 +474,50 @@ class tst_Window : public QObject {
             QCoreApplication::sendEvent(window->windowHandle(), &expose);
         }
         QCoreApplication::processEvents();
-        QVERIFY(window->Timer1->isActive());
-        QVERIFY(window->panelImage != stale);
-        QCOMPARE(window->panelImage, freshPanel());
+        QVERIFY(ui().Timer1->isActive());
+        QVERIFY(view().panelImage != stale);
+        QCOMPARE(view().panelImage, freshPanel());
     }
 
     void barsFromStart() {
-        QTest::mouseClick(window->barimage, Qt::LeftButton);
-        QVERIFY(!form->chain.loadsMode);
-        QCOMPARE(window->countlabel->text(), QStringLiteral("bars"));
-        QCOMPARE(window->countBtn1->text(), QStringLiteral("3"));
-        QCOMPARE(window->countBtn2->text(), QStringLiteral("4"));
-        QVERIFY(window->countBtn1->isChecked());
-        QCOMPARE(window->line1hdr->text(), QStringLiteral("bar-1"));
-        QCOMPARE(window->line3hdr->text(), QStringLiteral("bar-3"));
+        QTest::mouseClick(ui().barimage, Qt::LeftButton);
+        QVERIFY(!view().chain.loadsMode);
+        QCOMPARE(ui().countlabel->text(), QStringLiteral("bars"));
+        QCOMPARE(ui().countBtn1->text(), QStringLiteral("3"));
+        QCOMPARE(ui().countBtn2->text(), QStringLiteral("4"));
+        QVERIFY(ui().countBtn1->isChecked());
+        QCOMPARE(ui().line1hdr->text(), QStringLiteral("bar-1"));
+        QCOMPARE(ui().line3hdr->text(), QStringLiteral("bar-3"));
         for (QWidget *hidden : std::initializer_list<QWidget *>{
-                 window->load1label, window->load2label, window->load3label, window->load1hdr,
-                 window->load2hdr, window->load3hdr, window->line4label, window->line4hdr})
+                 ui().load1label, ui().load2label, ui().load3label, ui().load1hdr, ui().load2hdr,
+                 ui().load3hdr, ui().line4label, ui().line4hdr})
             QVERIFY(!hidden->isVisible());
         QCOMPARE(boxTexts().mid(0, 6), QStringList({"1", "20", "0.1", "10", "10", "10"}));
         // The selection stays on the hidden load box: no visible box looks selected.
-        QCOMPARE(form->selField, 7);
+        QCOMPARE(view().selField, 7);
         for (int i = 1; i <= 9; ++i)
-            QVERIFY(!form->fields[i]->isVisible() ||
-                    boxColour(form->fields[i]) != colours::selectedColour);
+            QVERIFY(!view().fields[i]->isVisible() ||
+                    boxColour(view().fields[i]) != colours::selectedColour);
         checkFrames(true);
-        QCOMPARE(*form->diagram, freshDiagram());
+        QCOMPARE(view().diagram, freshDiagram());
     }
 
     void fourSegmentsAndBack() {
-        QTest::mouseClick(window->countBtn2, Qt::LeftButton);
-        QCOMPARE(form->chain.lineCount, 4);
-        QVERIFY(window->countBtn2->isChecked());
+        QTest::mouseClick(ui().countBtn2, Qt::LeftButton);
+        QCOMPARE(view().chain.lineCount, 4);
+        QVERIFY(ui().countBtn2->isChecked());
         QCOMPARE(boxTexts(), QStringList({"1", "20", "0.1", "8", "8", "8", "8", "1", "1", "1"}));
-        for (QWidget *shown : std::initializer_list<QWidget *>{
-                 window->line4label, window->line4hdr, window->load3label, window->load3hdr})
+        for (QWidget *shown : std::initializer_list<QWidget *>{ui().line4label, ui().line4hdr,
+                                                               ui().load3label, ui().load3hdr})
             QVERIFY(shown->isVisible());
-        QTest::mouseClick(window->barimage, Qt::LeftButton);
-        QCOMPARE(form->chain.lineCount, 4);
-        QCOMPARE(window->countBtn2->text(), QStringLiteral("4"));
-        QVERIFY(window->countBtn2->isChecked());
-        QVERIFY(window->line4label->isVisible() && !window->load3label->isVisible());
-        QTest::mouseClick(window->countBtn1, Qt::LeftButton);
-        QVERIFY(!window->line4label->isVisible() && !window->line4hdr->isVisible());
-        QCOMPARE(window->line4label->text(), QStringLiteral("8"));
+        QTest::mouseClick(ui().barimage, Qt::LeftButton);
+        QCOMPARE(view().chain.lineCount, 4);
+        QCOMPARE(ui().countBtn2->text(), QStringLiteral("4"));
+        QVERIFY(ui().countBtn2->isChecked());
+        QVERIFY(ui().line4label->isVisible() && !ui().load3label->isVisible());
+        QTest::mouseClick(ui().countBtn1, Qt::LeftButton);
+        QVERIFY(!ui().line4label->isVisible() && !ui().line4hdr->isVisible());
+        QCOMPARE(ui().line4label->text(), QStringLiteral("8"));
     }
 
     void countReleaseWithoutLeftClick_data() {
@@ -496,12 +531,12 @@ class tst_Window : public QObject {
     void countReleaseWithoutLeftClick() {
         QFETCH(Qt::MouseButton, button);
         QFETCH(QPoint, releaseAt);
-        QTest::mousePress(window->countBtn2, button, {}, QPoint(15, 15));
-        QTest::mouseRelease(window->countBtn2, button, {}, releaseAt);
-        QCOMPARE(form->chain.lineCount, 4);
-        QCOMPARE(window->line4label->text(), QStringLiteral("8"));
-        QVERIFY(window->countBtn1->isChecked());
-        QVERIFY(!window->countBtn2->isChecked());
+        QTest::mousePress(ui().countBtn2, button, {}, QPoint(15, 15));
+        QTest::mouseRelease(ui().countBtn2, button, {}, releaseAt);
+        QCOMPARE(view().chain.lineCount, 4);
+        QCOMPARE(ui().line4label->text(), QStringLiteral("8"));
+        QVERIFY(ui().countBtn1->isChecked());
+        QVERIFY(!ui().countBtn2->isChecked());
     }
 
     void resets_data() {
@@ -522,30 +557,30 @@ class tst_Window : public QObject {
         QFETCH(int, count);
         QFETCH(QString, control);
         QFETCH(QStringList, texts);
-        QTest::mouseClick(bars ? window->barimage : window->lineImage, Qt::LeftButton);
-        QTest::mouseClick(count == 4 ? window->countBtn2 : window->countBtn1, Qt::LeftButton);
-        form->setDelta(4);
+        QTest::mouseClick(bars ? ui().barimage : ui().lineImage, Qt::LeftButton);
+        QTest::mouseClick(count == 4 ? ui().countBtn2 : ui().countBtn1, Qt::LeftButton);
+        setStep(4);
         for (int field : {1, 3, 4}) {
-            QTest::mouseClick(form->fields[field], Qt::LeftButton);
+            QTest::mouseClick(view().fields[field], Qt::LeftButton);
             QTest::keyClick(window, Qt::Key_Down);
         }
         QVERIFY(boxTexts().mid(0, texts.size()) != texts);
         QTest::mouseClick(named(control), Qt::LeftButton);
         QCOMPARE(boxTexts().mid(0, texts.size()), texts);
-        QCOMPARE(form->chain.basePx, 960);
-        QCOMPARE(form->chain.loadsMode, !bars);
-        QCOMPARE(form->chain.lineCount, count);
-        QCOMPARE(form->selField, 4);
-        QCOMPARE(form->deltaIndex, 4);
+        QCOMPARE(view().chain.basePx, 960);
+        QCOMPARE(view().chain.loadsMode, !bars);
+        QCOMPARE(view().chain.lineCount, count);
+        QCOMPARE(view().selField, 4);
+        QCOMPARE(view().deltaIndex, 4);
     }
 
     void processInfoChangesNoValue() {
-        window->Timer1->stop();
-        QTest::mouseClick(window->infocheck, Qt::LeftButton);
-        QVERIFY(form->chain.processInfo);
-        QVERIFY(!window->Timer1->isActive());
-        QTest::mouseClick(window->infocheck, Qt::LeftButton);
-        QVERIFY(!form->chain.processInfo);
+        waitForThePanel();
+        QTest::mouseClick(ui().infocheck, Qt::LeftButton);
+        QVERIFY(view().chain.processInfo);
+        QVERIFY(!ui().Timer1->isActive());
+        QTest::mouseClick(ui().infocheck, Qt::LeftButton);
+        QVERIFY(!view().chain.processInfo);
     }
 
     void links_data() {
@@ -571,91 +606,93 @@ class tst_Window : public QObject {
 
     /// The forces button and Ctrl+F open and close the forces view; a plain F does nothing.
     void forcesViewToggles() {
-        TForcesView *view = window->forcesView;
-        QVERIFY(!view->isVisible());
-        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
-        QVERIFY(view->isVisible());
-        QCOMPARE(view->windowTitle(), QStringLiteral("Quenbry forces"));
-        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
-        QVERIFY(!view->isVisible());
+        TForcesView *forces = ui().forcesView;
+        QVERIFY(!forces->isVisible());
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        QVERIFY(forces->isVisible());
+        QCOMPARE(forces->windowTitle(), QStringLiteral("Quenbry forces"));
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        QVERIFY(!forces->isVisible());
         QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(view->isVisible());
+        QVERIFY(forces->isVisible());
         // The view passes keys to the window: Ctrl+F there closes it again.
-        QTest::keyClick(view, Qt::Key_F, Qt::ControlModifier);
-        QVERIFY(!view->isVisible());
+        QTest::keyClick(forces, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(!forces->isVisible());
         const QStringList before = boxTexts();
         QTest::keyClick(window, Qt::Key_F);
-        QVERIFY(!view->isVisible());
+        QVERIFY(!forces->isVisible());
         QCOMPARE(boxTexts(), before);
-        QCOMPARE(window->forcesBtn->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(ui().forcesBtn->focusPolicy(), Qt::NoFocus);
     }
 
     /// Every recalc reaches the open view at once: a heavier load 1 moves the reactions.
     void forcesViewFollowsRecalc() {
-        TForcesView *view = window->forcesView;
-        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
-        QTest::mouseClick(window->load1label, Qt::LeftButton);
-        form->setDelta(4);
-        const QString before = view->table->text();
-        QTest::keyClick(view, Qt::Key_Down);
-        QCOMPARE(form->chain.loads[1], 2.0);
+        TForcesView *forces = ui().forcesView;
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        setStep(4);
+        QTest::mouseClick(ui().load1label, Qt::LeftButton);
+        const QString before = forces->table->text();
+        QTest::keyClick(forces, Qt::Key_Down);
+        QCOMPARE(view().chain.loads[1], 2.0);
         // The table shows the new reactions before any timer fires.
-        const double V1 = trueEquilibrium(form->chain).V1;
+        const double V1 = trueEquilibrium(view().chain).V1;
         QVERIFY(V1 > 1.5);
-        QVERIFY(view->table->text() != before);
-        QVERIFY2(view->table->text().contains(QString::fromStdString(formatFloat("#0.000", V1))),
-                 qPrintable(view->table->text()));
-        QVERIFY(!view->sentence->isVisible());
-        QVERIFY(view->table->text().contains(QStringLiteral("step solver: within")));
+        QVERIFY(forces->table->text() != before);
+        QVERIFY2(forces->table->text().contains(QString::fromStdString(formatFloat("#0.000", V1))),
+                 qPrintable(forces->table->text()));
+        QVERIFY(!forces->sentence->isVisible());
+        QVERIFY(forces->table->text().contains(QStringLiteral("step solver: within")));
     }
 
     /// The true shape goes over the diagram only while the box is ticked and the view open;
     /// otherwise the diagram is today's picture.
     void trueShapeOnDiagram() {
-        TForcesView *view = window->forcesView;
-        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
-        QVERIFY(!view->trueShapeCheck->isChecked());
-        QCOMPARE(*form->diagram, freshDiagram());
-        view->trueShapeCheck->setChecked(true);
-        QVERIFY(*form->diagram != freshDiagram());
+        TForcesView *forces = ui().forcesView;
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        QVERIFY(!forces->trueShapeCheck->isChecked());
+        QCOMPARE(view().diagram, freshDiagram());
+        clickCheck(forces->trueShapeCheck);
+        QVERIFY(view().diagram != freshDiagram());
         int green = 0;
-        for (int y = 0; y < form->diagram->height(); y += 2)
-            for (int x = 0; x < form->diagram->width(); x += 2)
-                green += form->diagram->pixelColor(x, y) == colours::trueShape;
+        for (int y = 0; y < view().diagram.height(); y += 2)
+            for (int x = 0; x < view().diagram.width(); x += 2)
+                green += view().diagram.pixelColor(x, y) == colours::trueShape;
         QVERIFY(green > 50);
-        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
-        QCOMPARE(*form->diagram, freshDiagram());
-        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
-        QVERIFY(*form->diagram != freshDiagram());
-        view->trueShapeCheck->setChecked(false);
-        QCOMPARE(*form->diagram, freshDiagram());
-        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        QCOMPARE(view().diagram, freshDiagram());
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        QVERIFY(view().diagram != freshDiagram());
+        clickCheck(forces->trueShapeCheck);
+        QCOMPARE(view().diagram, freshDiagram());
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
     }
 
     /// A chain the step solver cannot place still shows its true equilibrium and says why.
     void forcesViewOfASlackChain() {
-        TForcesView *view = window->forcesView;
-        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
-        form->chain.lineLen = {0, 2, 2, 16, 0};
-        setBase(form->chain, 15);
-        form->recalc();
-        QVERIFY(!form->chain.solved);
-        QVERIFY(view->sentence->isVisible());
-        QCOMPARE(view->sentence->text(),
+        TForcesView *forces = ui().forcesView;
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        // Lengths 2, 2 and 16 on base 15, stepped there by 1 in an order the limits allow.
+        stepTo(5, 16, 4);
+        stepTo(3, 2, 4);
+        stepTo(1, 15, 4);
+        stepTo(4, 2, 4);
+        QVERIFY(!view().chain.solved);
+        QVERIFY(forces->sentence->isVisible());
+        QCOMPARE(forces->sentence->text(),
                  QStringLiteral("string 3 is slack: the others hang straight down"));
-        QVERIFY(view->table->text().contains(
+        QVERIFY(forces->table->text().contains(
             QStringLiteral("step solver: limits exceeded; true equilibrium shown")));
-        QTest::mouseClick(window->forcesBtn, Qt::LeftButton);
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
     }
 
     void typedCharactersChangeNothing() {
-        window->Timer1->stop();
+        waitForThePanel();
         const QStringList before = boxTexts();
         QTest::keyClicks(window, QStringLiteral("0123456789.,+-eE qwerty\t\r"));
         QCOMPARE(boxTexts(), before);
-        QCOMPARE(form->selField, 7);
-        QCOMPARE(form->deltaIndex, 1);
-        QVERIFY(!window->Timer1->isActive());
+        QCOMPARE(view().selField, 7);
+        QCOMPARE(view().deltaIndex, 1);
+        QVERIFY(!ui().Timer1->isActive());
     }
 };
 

@@ -1,0 +1,80 @@
+#include "layout.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
+#include "Unit1_drawing.h"
+
+namespace Unit1 {
+
+namespace {
+
+/// Left and top of the diagram, and left of the results panel beside it.
+constexpr int diagramLeft = 8;
+constexpr int boxesTop = 80;
+constexpr int panelLeft = 1040;
+/// Client area: the layout with a margin of 10 on the right and at the bottom.
+constexpr int clientMargin = 10;
+/// Font of the captions of the top row's buttons.
+constexpr int buttonFontPx = 21;
+/// Font of the process-info check box.
+constexpr int checkFontPx = 13;
+
+constexpr TControlSpec specs[] = {
+    // name, place, font, bold, caption, hint, tag
+    {"PaintBox1", {diagramLeft, boxesTop, diagramWidth, diagramHeight}, 0, false, "", "", 0},
+    {"barimage", {80, 8, iconSize, iconSize}, 0, false, "", "select bars", 1},
+    {"lineImage", {8, 8, iconSize, iconSize}, 0, false, "", "select lines/loads", 2},
+    {"countlabel", {160, 16, 70, 18}, 0, false, "countlabel", "", 0},
+    {"countBtn1", {160, 40, 30, 30}, buttonFontPx, true, "2", "", 3},
+    {"countBtn2", {192, 40, 30, 30}, buttonFontPx, true, "3", "", 4},
+    {"basehdr", {312, 16, 35, 18}, 0, false, "base", "", 0},
+    {"line1hdr", {480, 16, 38, 18}, 0, false, "line-1", "", 0},
+    {"line2hdr", {552, 16, 38, 18}, 0, false, "line-2", "", 0},
+    {"line3hdr", {624, 16, 38, 18}, 0, false, "line-3", "", 0},
+    {"line4hdr", {696, 16, 38, 18}, 0, false, "line-4", "", 0},
+    {"load1hdr", {808, 16, 44, 18}, 0, false, "load-1", "", 0},
+    {"load2hdr", {880, 16, 44, 18}, 0, false, "load-2", "", 0},
+    {"load3hdr", {952, 16, 44, 18}, 0, false, "load-3", "", 0},
+    {"PaintBox2", {panelLeft, boxesTop, panelWidth, panelHeight}, 0, false, "", "", 0},
+    {"resetBtn", {1040, 40, 59, 30}, buttonFontPx, true, "reset", "", 0},
+    {"forcesBtn",
+     {1108, 40, 59, 30},
+     buttonFontPx,
+     true,
+     "forces",
+     "forces and force polygon (Ctrl+F)",
+     0},
+    {"helpBtn", {1176, 40, 59, 30}, buttonFontPx, true, "help", "", 0},
+    {"scaleLabel", {232, 40, 65, 26}, 0, false, "", "", 0},
+    {"Label1", {232, 16, 37, 18}, 0, false, "scale", "", 0},
+    {"deltalabel", {384, 40, 65, 26}, 0, false, "", "", 0},
+    {"Label2", {384, 16, 34, 18}, 0, false, "delta", "", 0},
+    {"line1label", {480, 40, 57, 26}, 0, false, "", "", 1},
+    {"line2Label", {552, 40, 57, 26}, 0, false, "", "", 2},
+    {"line3label", {624, 40, 57, 26}, 0, false, "", "", 3},
+    {"line4label", {696, 40, 57, 26}, 0, false, "", "", 4},
+    {"load1label", {808, 40, 57, 26}, 0, false, "", "", 1},
+    {"load2label", {880, 40, 57, 26}, 0, false, "", "", 2},
+    {"load3label", {952, 40, 57, 26}, 0, false, "", "", 3},
+    {"baselabel", {312, 40, 57, 26}, 0, false, "", "", 0},
+    {"Image1", {1152, 8, 79, 19}, 0, false, "", "goto website", 0},
+    {"infocheck", {1040, 16, 97, 17}, checkFontPx, false, "process info", "", 0},
+};
+
+}  // namespace
+
+// A name without a row is a fault of the window's own code, found at its first start.
+const TControlSpec &controlSpec(std::string_view name) {
+    const auto *spec = std::find_if(std::begin(specs), std::end(specs),
+                                    [name](const TControlSpec &s) { return s.name == name; });
+    if (spec == std::end(specs)) std::abort();
+    return *spec;
+}
+
+QSize designSize() {
+    return {panelLeft + panelWidth + clientMargin, boxesTop + diagramHeight + clientMargin};
+}
+
+}  // namespace Unit1

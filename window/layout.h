@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QRect>
+#include <QSize>
+#include <string_view>
+
+// The window's layout as data: each control's place, font, text and tag at zoom 1.
+namespace Unit1 {
+
+/// A control of the window, placed in pixels of the client area at zoom 1.
+struct TControlSpec {
+    /// The control's name, also its object name.
+    const char *name;
+    QRect design;
+    /// Font height, pixels; 0 takes the window's font.
+    int fontPx;
+    bool bold;
+    /// The text of a label or button.
+    const char *caption;
+    /// The hint shown while the pointer rests on the control.
+    const char *hint;
+    /// The number a handler shared by several controls tells them apart by.
+    int tag;
+};
+
+/// Height of the window's own font, pixels at zoom 1.
+inline constexpr int windowFontPx = 16;
+
+/// The row of the control called name; every control of the window has one.
+const TControlSpec &controlSpec(std::string_view name);
+/// Size of the client area at zoom 1.
+QSize designSize();
+
+}  // namespace Unit1

@@ -1,0 +1,13 @@
+#include "paint_box.h"
+
+namespace Unit1 {
+
+TPaintBox::TPaintBox(QWidget *parent) : QWidget(parent) {
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TPaintBox::paintEvent(QPaintEvent *) {
+    if (OnPaint) OnPaint();
+}
+
+}  // namespace Unit1

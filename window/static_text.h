@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QLabel>
+#include <functional>
+
+namespace Unit1 {
+
+/// A right-aligned value box with a sunken frame; OnMouseDown for any button.
+class TStaticText : public QLabel {
+  public:
+    explicit TStaticText(QWidget *parent);
+    int Tag = 0;
+    std::function<void(TStaticText *)> OnMouseDown;
+
+  protected:
+    void mousePressEvent(QMouseEvent *event) override;
+};
+
+}  // namespace Unit1
