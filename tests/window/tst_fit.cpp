@@ -122,7 +122,8 @@ class tst_Fit : public QObject {
     }
 
     /// The pictures are drawn at the screen's pixels: as many device pixels as the window
-    /// shows them on, and never a smaller picture blown up.
+    /// shows them on, each pixel as the diagram drawn afresh at that scale has it, and never a
+    /// smaller picture blown up.
     void picturesAtDeviceResolution() {
         const double scale = pictureScale();
         const QImage &diagram = view().diagram;
@@ -130,8 +131,8 @@ class tst_Fit : public QObject {
         QCOMPARE(diagram.width(), int(std::lround(diagramWidth * scale)));
         QCOMPARE(diagram.height(), int(std::lround(diagramHeight * scale)));
         QCOMPARE(view().ui.barimage->Picture.width(), int(std::lround(iconSize * scale)));
-        if (scale != 1) return;
-        QImage fresh(diagramWidth, diagramHeight, QImage::Format_RGB32);
+        QImage fresh(diagram.size(), QImage::Format_RGB32);
+        fresh.setDevicePixelRatio(scale);
         {
             TCanvas canvas(&fresh);
             drawDiagram(canvas, view().chain, diagramWidth, diagramHeight);

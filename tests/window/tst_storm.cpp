@@ -11,8 +11,10 @@
 #include <random>
 
 #include "Unit1.h"
+#include "Unit1_drawing.h"
 #include "calc_unit.h"
 #include "colours.h"
+#include "forces_view.h"
 #include "image.h"
 #include "input.h"
 #include "paint_box.h"
@@ -43,6 +45,8 @@ constexpr std::uint32_t seed = 20240611;
 constexpr int eventCount = 100000;
 /// Events between two passes of the event loop, which paints and may fire Timer1.
 constexpr int loopEvery = 1000;
+/// Events between two comparisons of the diagram with one drawn afresh.
+constexpr int pictureEvery = 250;
 /// Events between two changes of mood (how often values reset, which way the wheel leans):
 /// long runs without a reset and with a leaning wheel reach bases near 1000 and near 0.1.
 constexpr int moodEvery = 2000;
@@ -62,7 +66,9 @@ enum Kind {
     ClickIcon,
     ClickCount,
     ClickReset,
-    ClickInfo
+    ClickInfo,
+    ToggleForces,
+    TickTrueShape
 };
 
 const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
@@ -218,6 +224,26 @@ QString stateText() {
            QStringLiteral(" solved %1, loopsLeft %2").arg(chain().solved).arg(chain().loopsLeft);
 }
 
+/// Whether the open forces view shows the true equilibrium of the chain; empty if it does.
+QString forcesFault() {
+    const TForcesView *forces = ui().forcesView;
+    if (!forces->isVisible()) return {};
+    const TEquilibrium eq = trueEquilibrium(chain());
+    const QString sentence = equilibriumSentence(chain(), eq);
+    // The sentence shows only for a chain that does not simply hang.
+    const QString shown = forces->sentence->isVisible() ? forces->sentence->text() : QString();
+    if (forces->sentence->isVisible() == sentence.isEmpty() || shown != sentence)
+        return QStringLiteral("forces view says \"%1\"%2, not \"%3\"")
+            .arg(shown, forces->sentence->isVisible() ? QString() : QStringLiteral(" (hidden)"),
+                 sentence);
+    const QString table = forces->table->text();
+    if (!table.contains(stepSolverComparison(chain(), eq).toHtmlEscaped()) ||
+        (eq.status != TEquilibriumStatus::none &&
+         !(table.contains(forceText(eq.V1)) && table.contains(forceText(eq.V2)))))
+        return QStringLiteral("forces view's table is not of the chain: %1").arg(table);
+    return {};
+}
+
 /// The first invariant the state breaks, or empty.
 QString fault() {
     const int n = chain().lineCount;
@@ -267,7 +293,24 @@ QString fault() {
         ui().load1label->isVisible() != chain().loadsMode ||
         ui().load3label->isVisible() != (chain().loadsMode && n == 4))
         return QStringLiteral("display does not follow mode and count");
+    if (const QString broken = forcesFault(); !broken.isEmpty()) return broken;
     return chain().solved ? shapeFault() : QString();
+}
+
+/// Whether the diagram is the chain's, with the true shape over it exactly while the forces
+/// view is open with its box ticked; empty if it is.
+QString diagramFault() {
+    const TForcesView *forces = ui().forcesView;
+    const QImage &diagram = view().diagram;
+    QImage fresh(diagram.size(), QImage::Format_RGB32);
+    fresh.setDevicePixelRatio(diagram.devicePixelRatio());
+    {
+        TCanvas canvas(&fresh);
+        drawDiagram(canvas, chain(), diagramWidth, diagramHeight);
+        if (forces->isVisible() && forces->trueShapeCheck->isChecked())
+            drawTrueShape(canvas, chain(), trueEquilibrium(chain()));
+    }
+    return diagram == fresh ? QString() : QStringLiteral("the diagram is not the chain's");
 }
 
 /// Random real input for the window from a fixed seed.
@@ -282,8 +325,14 @@ class Storm {
             wheelUp = pick({0.2, 0.5, 0.8, 0.95});
             stepKeys = pick({2.0, 17.0});
         }
-        const std::array<double, 9> weights{
-            17, stepKeys, 30, 1, 14, resetWeight, resetWeight * 1.5, resetWeight * 0.5, 2};
+        // The forces view opens now and then, being slow to lay out, and stays open for about
+        // a third of the storm: every step then reaches it too.
+        const bool forcesOpen = ui().forcesView->isVisible();
+        const double toggle = forcesOpen ? 0.5 : 0.25;
+        const double tick = forcesOpen ? 1 : 0;
+        const std::array<double, 11> weights{
+            17, stepKeys, 30,  1, 14, resetWeight, resetWeight * 1.5, resetWeight * 0.5,
+            2,  toggle,   tick};
         const auto kind =
             Kind(std::discrete_distribution<int>(weights.begin(), weights.end())(random));
         switch (kind) {
@@ -331,6 +380,11 @@ class Storm {
                 return click(ui().resetBtn);
             case ClickInfo:
                 return click(ui().infocheck);
+            case ToggleForces:
+                return toggleForces();
+            case TickTrueShape:
+                clickCheck(ui().forcesView->trueShapeCheck);
+                return QStringLiteral("true shape box clicked");
         }
         return {};
     }
@@ -353,6 +407,23 @@ class Storm {
         for (;;) {
             QWidget *w = children[below(static_cast<std::size_t>(children.size()))];
             if (w->isVisible()) return w;
+        }
+    }
+
+    /// Opens or closes the forces view by its button or Ctrl+F, or closes it as the window
+    /// manager would.
+    QString toggleForces() {
+        switch (below(3)) {
+            case 0:
+                return click(ui().forcesBtn);
+            case 1: {
+                QWidget *target = anyVisibleChild();
+                QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+                return QStringLiteral("Ctrl+F to %1").arg(nameOf(target));
+            }
+            default:
+                ui().forcesView->close();
+                return QStringLiteral("forces view closed");
         }
     }
 
@@ -387,7 +458,8 @@ class tst_Storm : public QObject {
     Q_OBJECT
 
   private slots:
-    /// Any order of keys, notches and clicks keeps the chain, the display and the log sound.
+    /// Any order of keys, notches and clicks keeps the chain, the display, the forces view and
+    /// the log sound.
     void randomInput() {
         TForm1 window;
         form = &window;
@@ -398,7 +470,7 @@ class tst_Storm : public QObject {
         for (int i = 1; i <= eventCount; ++i) {
             currentEvent = i;
             const QString event = storm.next(i);
-            const QString broken = fault();
+            const QString broken = i % pictureEvery == 0 ? diagramFault() + fault() : fault();
             if (!broken.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4\n   state: %5")
                                      .arg(seed)
