@@ -62,15 +62,16 @@ std::string fieldName(TField field, bool loadsMode);
 /// base is at most 1000, at most the lengths' sum - 0.1 and more than a third of it; a load is
 /// 0.1..50; the step box takes one of the nine deltas. A value that moves meets what stepping
 /// checks on the way: a longer length stays below the base and a shorter one at least the
-/// scale; a longer base stays below the sum - 0.2 and a shorter one above 0.39 of it. Those
-/// two are not asked of a value that stays, since moving the base or another length can break
-/// them while stepping goes on. The sum bounds allow a slack of 1e-9 of their size for the
+/// scale; a longer base stays below the sum - 0.2 and a shorter one above 0.39 of it. These
+/// are not asked of a value that stays where it is, since stepping the base or another length
+/// can break them and go on. The sum bounds allow a slack of 1e-9 of their size for the
 /// rounding of binary sums; the directional ones compare exactly as stepping does.
 std::optional<std::string> valueRefusal(const TChain &chain, TField field, double value);
 
-/// The first value of chain that valueRefusal refuses where it stands, with its reason, after a
-/// count other than 3 or 4; nothing when chain may stand as it is. Only the boxes the chain
-/// uses are looked at (no loads in bars mode); scale and basePx are taken to follow the base.
+/// Why chain may not stand as it is: a count other than 3 or 4, or else the first value that
+/// valueRefusal refuses where it stands, with its reason; nothing when it may. Only the boxes
+/// the chain uses are looked at (no loads in bars mode); scale and basePx are taken to follow
+/// the base.
 std::optional<std::string> chainRefusal(const TChain &chain);
 
 }  // namespace calc_unit
