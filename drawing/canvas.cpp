@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace Unit1 {
@@ -174,7 +175,7 @@ struct TCanvas::Impl {
     /// Device pixels per logical pixel.
     double scale;
     QPainter painter;
-    /// The current point, device pixels.
+    /// The current point, logical pixels.
     QPoint penPos{0, 0};
     /// The font the painter holds; setting a font resolves it again, so a repeat is skipped.
     const FontChoice *painterFont = nullptr;
@@ -201,6 +202,27 @@ struct TCanvas::Impl {
                           : static_cast<int>(std::lround(logical * scale));
     }
     QPoint px(QPoint p) const { return {px(p.x()), px(p.y())}; }
+    /// The ends on the device of a thin line from logical a to b, `stroke` device pixels wide:
+    /// its first device pixel and the one past its last. Along the axis it mostly runs on, it
+    /// covers the blocks of device pixels of the logical pixels it covers, stretched at either
+    /// end to meet the stroke of a line at the pixel beyond; across, it is the stroke at the top
+    /// or left of its block. So lines that meet at 100 % meet at every scale, in whichever
+    /// direction they run, whether a stroke is wider or narrower than a block.
+    std::pair<QPoint, QPoint> thinEnds(QPoint a, QPoint b, int stroke) const {
+        QPoint first = px(a);
+        QPoint past = px(b);
+        const bool xMajor = std::abs(b.x() - a.x()) >= std::abs(b.y() - a.y());
+        const int from = xMajor ? a.x() : a.y();
+        const int to = xMajor ? b.x() : b.y();
+        if (from == to) return {first, first};
+        const int lo = std::min(from, to + 1);
+        const int hi = std::max(from, to - 1);
+        const int deviceLo = std::min(px(lo), px(lo - 1) + stroke);
+        const int deviceHi = std::max(px(hi + 1), px(hi) + stroke);
+        (xMajor ? first.rx() : first.ry()) = to > from ? deviceLo : deviceHi - 1;
+        (xMajor ? past.rx() : past.ry()) = to > from ? deviceHi : deviceLo - 1;
+        return {first, past};
+    }
     /// A logical stroke width in whole device pixels, never less than one.
     int width(int logical) const { return std::max(1, px(std::max(logical, 1))); }
     /// A device length back in logical pixels.
@@ -226,24 +248,26 @@ double TCanvas::Scale() const {
 }
 
 void TCanvas::MoveTo(int x, int y) {
-    d->penPos = d->px(QPoint(x, y));
+    d->penPos = QPoint(x, y);
 }
 
 void TCanvas::LineTo(int x, int y) {
     QPainter &painter = d->open();
-    const QPoint to = d->px(QPoint(x, y));
+    const QPoint from = d->penPos;
+    const QPoint to(x, y);
     const int w = d->width(Pen.Width);
     if (Pen.Width <= 1) {
         const int dot = Pen.Style == TPenStyle::psDot ? d->width(dotRun) : 0;
-        thinLine(painter, d->penPos, to, w, dot, Pen.Color);
+        const auto [first, past] = d->thinEnds(from, to, w);
+        thinLine(painter, first, past, w, dot, Pen.Color);
     } else {
         // Round caps let consecutive segments meet without a gap. An odd-width stroke is centred
         // on the pixel's middle, an even one on its corner, so both edges fall on pixel borders.
         const double shift = w % 2 == 1 ? 0.5 : 0.0;
         const Qt::PenStyle style = Pen.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine;
         painter.setPen(QPen(Pen.Color, w, style, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawLine(QPointF(d->penPos) + QPointF(shift, shift),
-                         QPointF(to) + QPointF(shift, shift));
+        painter.drawLine(QPointF(d->px(from)) + QPointF(shift, shift),
+                         QPointF(d->px(to)) + QPointF(shift, shift));
     }
     d->penPos = to;
 }

@@ -29,7 +29,9 @@ enum class TPenStyle { psSolid, psDot };
 /// covers A but not B, a text is placed by the top-left corner of its cell, a font height is that
 /// cell's height. A logical pixel is one device pixel on a device of pixel ratio 1 (every picture
 /// exactly as drawn at 100 %); on a denser device, or under a zoom, every edge, stroke and glyph
-/// is placed on the device's own pixels, so pictures stay crisp at any scale.
+/// is placed on the device's own pixels, so pictures stay crisp at any scale. There a logical
+/// pixel is a block of device pixels: a 1-pixel line covers the blocks of the pixels it covers
+/// at 100 % (at a scale of 2 exactly those), so lines that meet at 100 % meet at any scale.
 /// The Smooth calls draw antialiased at fractional positions, for pictures that need no pixel
 /// rule.
 class TCanvas {

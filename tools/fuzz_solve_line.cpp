@@ -11,10 +11,12 @@
 #include <sstream>
 #include <string>
 
+#include "chain_line.h"
 #include "solve_line.h"
 
 // Feeds arbitrary bytes to the batch tool's line reader and solve, and checks that every answer
-// is one JSON object per line: an error, or numbers that are all finite.
+// is one JSON object per line: an error, or numbers that are all finite; and that every chain a
+// line holds is written back as a line that reads as the same chain.
 
 namespace {
 
@@ -58,6 +60,18 @@ void checkEquilibrium(const QJsonObject &eq) {
     check(eq["step_error"].isNull() || allFinite(eq["step_error"]));
 }
 
+/// The chain of a line, written as a line and read again, has the same inputs.
+void checkRoundTrip(std::string_view line) {
+    calc_unit::TChain chain;
+    if (!calc_unit::readChainLine(line, chain).empty()) return;
+    const std::string written = calc_unit::writeChainLine(chain);
+    calc_unit::TChain back;
+    check(calc_unit::readChainLine(written, back).empty());
+    check(back.loadsMode == chain.loadsMode && back.lineCount == chain.lineCount &&
+          back.base == chain.base && back.lineLen == chain.lineLen && back.loads == chain.loads);
+    check(calc_unit::writeChainLine(back) == written);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
@@ -74,6 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     solve_tool::TStopwatch stopwatch;
     const int status = solve_tool::solveStream(in, out, stopwatch, &drawOnly);
     check(status == solve_tool::statusSolved || status == solve_tool::statusLineError);
+    std::istringstream inputLines(std::string(reinterpret_cast<const char *>(data), size));
+    for (std::string line; std::getline(inputLines, line);) checkRoundTrip(line);
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
         QJsonParseError error{};

@@ -7,85 +7,18 @@
 #include <QJsonDocument>
 #include <QString>
 #include <QStringDecoder>
-#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
 
 #include "Unit1_drawing.h"
+#include "chain_line.h"
 
 namespace solve_tool {
 
 namespace {
 
-/// Longest part of a word repeated in an error text, in bytes.
-constexpr std::size_t maxQuotedBytes = 40;
-/// The keys a line may use, each at most once.
-constexpr std::array<std::string_view, 9> keys{"mode",    "base",  "lengths", "loads",  "info",
-                                               "diagram", "panel", "forces",  "polygon"};
-
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
-}
-
-std::string quoted(std::string_view word, std::size_t most = maxQuotedBytes) {
-    const bool cut = word.size() > most;
-    std::string text(1, '\'');
-    text.append(word.substr(0, most));
-    text.append(cut ? "...'" : "'");
-    return text;
-}
-
-bool parsePositive(std::string_view text, double &value) {
-    const char *end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value) && value > 0;
-}
-
-/// Splits text at commas into finite positive numbers; returns what is wrong, empty when nothing.
-std::string parseList(std::string_view key, std::string_view text, std::vector<double> &values) {
-    values.clear();
-    while (true) {
-        const std::size_t comma = text.find(',');
-        const std::string_view item = text.substr(0, comma);
-        double value = 0;
-        if (!parsePositive(item, value))
-            return std::string(key) + ": " + quoted(item) + " is not a finite positive number";
-        values.push_back(value);
-        if (comma == std::string_view::npos) return {};
-        text.remove_prefix(comma + 1);
-    }
-}
-
-/// Takes the value at the front of text into value: up to the next blank, or a string in double
-/// quotes where \" and \\ stand for a quote and a backslash. Returns what is wrong, empty when
-/// nothing.
-std::string takeValue(std::string_view &text, std::string &value) {
-    value.clear();
-    if (text.empty() || text.front() != '"') {
-        std::size_t end = 0;
-        while (end < text.size() && !isBlank(text[end])) ++end;
-        value = text.substr(0, end);
-        text.remove_prefix(end);
-        if (value.find('"') != std::string::npos) return "quote inside an unquoted value";
-        return {};
-    }
-    std::size_t at = 1;
-    for (; at < text.size() && text[at] != '"'; ++at) {
-        if (text[at] != '\\') {
-            value.push_back(text[at]);
-            continue;
-        }
-        if (++at == text.size()) break;
-        if (text[at] != '"' && text[at] != '\\')
-            return "unknown escape " + quoted(text.substr(at - 1, 2)) + " (only \\\" and \\\\)";
-        value.push_back(text[at]);
-    }
-    if (at >= text.size()) return "unterminated quote";
-    text.remove_prefix(at + 1);
-    if (!text.empty() && !isBlank(text.front())) return "text after the closing quote";
-    return {};
-}
+using calc_unit::quotedWord;
 
 /// What keeps path from naming a picture file; empty when nothing.
 std::string pathProblem(std::string_view path) {
@@ -98,7 +31,24 @@ std::string pathProblem(std::string_view path) {
     if (utf8.hasError()) return "path is not valid UTF-8";
     if (!pictureFormat(path).isEmpty()) return {};
     if (pathSuffix(path).empty()) return "no suffix naming the picture format, such as .png";
-    return "unknown picture format " + quoted(pathSuffix(path));
+    return "unknown picture format " + quotedWord(pathSuffix(path));
+}
+
+/// Reads one of the tool's words into line, info into info; what is wrong, empty when nothing.
+std::string readToolWord(const calc_unit::TLineWord &word, TChainLine &line, bool &info) {
+    const std::string_view key = word.key;
+    if (key == "info" || key == "forces") {
+        if (word.value != "on" && word.value != "off")
+            return std::string(key) + ": " + quotedWord(word.value) + " is not on or off";
+        (key == "info" ? info : line.forces) = word.value == "on";
+        return {};
+    }
+    if (const std::string problem = pathProblem(word.value); !problem.empty())
+        return std::string(key) + ": " + problem;
+    (key == "diagram" ? line.diagramPath
+     : key == "panel" ? line.panelPath
+                      : line.polygonPath) = word.value;
+    return {};
 }
 
 QJsonArray vectorArray(calc_unit::TVector v) {
@@ -169,86 +119,25 @@ bool readLine(std::istream &in, std::string &line, bool &tooLong) {
     return true;
 }
 
-bool isSkipped(std::string_view line) {
-    std::size_t first = 0;
-    while (first < line.size() && isBlank(line[first])) ++first;
-    return first == line.size() || line[first] == '#';
-}
-
 std::string parseChainLine(std::string_view text, TChainLine &line) {
     line = TChainLine{};
-    calc_unit::TChain &chain = line.chain;
-    double base = 0;
-    std::array<bool, keys.size()> seen{};
-    std::vector<double> lengths;
-    std::vector<double> loadList;
-    std::string value;
-    while (true) {
-        while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
-        if (text.empty()) break;
-        std::size_t equals = 0;
-        while (equals < text.size() && text[equals] != '=' && !isBlank(text[equals])) ++equals;
-        if (equals == text.size() || text[equals] != '=')
-            return "word " + quoted(text.substr(0, equals)) + " is not key=value";
-        const std::string_view key = text.substr(0, equals);
-        text.remove_prefix(equals + 1);
-        std::size_t k = 0;
-        while (k < keys.size() && keys[k] != key) ++k;
-        if (k == keys.size()) return "unknown key " + quoted(key);
-        if (seen[k]) return "repeated key " + quoted(key);
-        seen[k] = true;
-        if (const std::string wrong = takeValue(text, value); !wrong.empty())
-            return std::string(key) + ": " + wrong;
-
-        std::string wrong;
-        if (key == "mode") {
-            if (value != "loads" && value != "bars")
-                return "mode: " + quoted(value) + " is not loads or bars";
-            chain.loadsMode = value == "loads";
-        } else if (key == "info" || key == "forces") {
-            if (value != "on" && value != "off")
-                return std::string(key) + ": " + quoted(value) + " is not on or off";
-            (key == "info" ? chain.processInfo : line.forces) = value == "on";
-        } else if (key == "base") {
-            if (!parsePositive(value, base))
-                return "base: " + quoted(value) + " is not a finite positive number";
-        } else if (key == "lengths") {
-            wrong = parseList(key, value, lengths);
-        } else if (key == "loads") {
-            wrong = parseList(key, value, loadList);
-        } else {
-            if (const std::string problem = pathProblem(value); !problem.empty())
-                return std::string(key) + ": " + problem;
-            (key == "diagram" ? line.diagramPath
-             : key == "panel" ? line.panelPath
-                              : line.polygonPath) = value;
-        }
-        if (!wrong.empty()) return wrong;
-    }
-
-    if (!seen[1]) return "missing key 'base'";
-    if (!seen[2]) return "missing key 'lengths'";
-    if (lengths.size() < 3 || lengths.size() > calc_unit::maxLines)
-        return "lengths: 3 or 4 numbers needed, not " + std::to_string(lengths.size());
-    chain.lineCount = static_cast<std::uint8_t>(lengths.size());
-    for (std::size_t i = 0; i < lengths.size(); ++i) chain.lineLen[i + 1] = lengths[i];
-    if (chain.loadsMode) {
-        if (!seen[3]) return "missing key 'loads'";
-        if (loadList.size() != lengths.size() - 1)
-            return "loads: " + std::to_string(lengths.size() - 1) + " numbers needed, not " +
-                   std::to_string(loadList.size());
-        for (std::size_t i = 0; i < loadList.size(); ++i) chain.loads[i + 1] = loadList[i];
-    } else if (seen[3]) {
-        return "loads are not allowed in bars mode";
-    }
+    calc_unit::TLineWords words;
+    const std::string wrongWord = calc_unit::readLineWords(text, words);
+    // The tool's words before a faulty word come first in the line, and so do their faults.
+    bool info = false;
+    for (const calc_unit::TLineWord &word : words.others)
+        if (std::string wrong = readToolWord(word, line, info); !wrong.empty()) return wrong;
+    if (!wrongWord.empty()) return wrongWord;
+    if (std::string wrong = calc_unit::checkLineWords(words); !wrong.empty()) return wrong;
     if (!line.diagramPath.empty() && line.diagramPath == line.panelPath)
         return "panel: same path as the diagram";
     if (!line.polygonPath.empty() && line.polygonPath == line.diagramPath)
         return "polygon: same path as the diagram";
     if (!line.polygonPath.empty() && line.polygonPath == line.panelPath)
         return "polygon: same path as the panel";
-    if (calc_unit::scaleIndex(base) == 0) return "base above 1000 has no drawing scale";
-    calc_unit::setBase(chain, base);
+    if (std::string wrong = calc_unit::chainOfWords(words, line.chain); !wrong.empty())
+        return wrong;
+    line.chain.processInfo = info;
     return {};
 }
 
@@ -297,7 +186,7 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
         if (const auto failure = write(pictures)) {
             const TPicture &failed = pictures.at(failure->index);
             return errorAnswer(lineNo, "cannot write " + std::string(failed.name) + " to " +
-                                           quoted(failed.path, std::string::npos) + ": " +
+                                           quotedWord(failed.path, std::string::npos) + ": " +
                                            failure->reason);
         }
     }
@@ -336,7 +225,7 @@ int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch, TPic
         if (tooLong) {
             answer =
                 errorAnswer(lineNo, "line longer than " + std::to_string(maxLineBytes) + " bytes");
-        } else if (isSkipped(line)) {
+        } else if (calc_unit::isCommentLine(line)) {
             continue;
         } else if (const std::string wrong = parseChainLine(line, parsed); !wrong.empty()) {
             answer = errorAnswer(lineNo, wrong);

@@ -16,8 +16,9 @@
 
 class QGuiApplication;
 
-// The batch solver: chains read one per line as key=value words, each answered by one line of
-// JSON. Everything a chain needs is on its own line, so no answer depends on the lines before.
+// The batch solver: chains read one per line as key=value words (chain_line.h) with the tool's
+// settings among them, each answered by one line of JSON. Everything a chain needs is on its own
+// line, so no answer depends on the lines before.
 namespace solve_tool {
 
 /// Longest line kept, in bytes; the rest of a longer line is read and dropped.
@@ -47,9 +48,6 @@ struct TChainLine {
 /// Reads the next line (without its '\n' and a trailing '\r') into line, keeping at most
 /// maxLineBytes and setting tooLong when more were dropped; false at the end of the input.
 bool readLine(std::istream &in, std::string &line, bool &tooLong);
-
-/// True for lines that carry no chain: empty, only blanks, or starting with '#'.
-bool isSkipped(std::string_view line);
 
 /// Reads the words of one line into chain; returns what is wrong with them, empty when nothing.
 std::string parseChainLine(std::string_view text, TChainLine &line);

@@ -5,6 +5,24 @@
 
 using Unit1::TBrushStyle;
 using Unit1::TCanvas;
+using Unit1::TPenStyle;
+
+/// Something drawn on a canvas, for the tables that draw it at several scales.
+using Drawing = void (*)(TCanvas &);
+Q_DECLARE_METATYPE(Drawing)
+
+namespace {
+
+/// A white image at pixel ratio `ratio` that holds `width` x `height` logical pixels under a
+/// zoom of `zoom`.
+QImage scaledBlank(int width, int height, double ratio, double zoom = 1) {
+    const double scale = ratio * zoom;
+    QImage image = pixels::blank(int(std::lround(width * scale)), int(std::lround(height * scale)));
+    image.setDevicePixelRatio(ratio);
+    return image;
+}
+
+}  // namespace
 
 class tst_Canvas : public QObject {
     Q_OBJECT
@@ -21,6 +39,15 @@ class tst_Canvas : public QObject {
     void fontHeights();
     void missingFace();
     void drawImage();
+    void dottedLines_data();
+    void dottedLines();
+    void scaleTwo_data();
+    void scaleTwo();
+    void pixelsAtScale_data();
+    void pixelsAtScale();
+    void imagesAtScale();
+    void imagePartsTile_data();
+    void imagePartsTile();
 };
 
 enum class Shape { rectangle, ellipse };
@@ -151,28 +178,46 @@ void tst_Canvas::widePens() {
 }
 
 void tst_Canvas::textCell_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<double>("zoom");
     QTest::addColumn<int>("height");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("scale number") << 16 << false << QStringLiteral("1000");
-    QTest::newRow("panel heading") << 20 << true << QStringLiteral("vector[1]");
-    QTest::newRow("theta label") << 20 << false << QStringLiteral(u"\u03b8    = ");
-    QTest::newRow("load value") << 24 << true << QStringLiteral("1.25");
+    QTest::newRow("scale number") << 1.0 << 1.0 << 16 << false << QStringLiteral("1000");
+    QTest::newRow("panel heading") << 1.0 << 1.0 << 20 << true << QStringLiteral("vector[1]");
+    QTest::newRow("theta label") << 1.0 << 1.0 << 20 << false << QStringLiteral(u"\u03b8    = ");
+    QTest::newRow("load value") << 1.0 << 1.0 << 24 << true << QStringLiteral("1.25");
+    QTest::newRow("pixel ratio 2, scale number")
+        << 2.0 << 1.0 << 16 << false << QStringLiteral("1000");
+    QTest::newRow("zoom 2, panel heading")
+        << 1.0 << 2.0 << 20 << true << QStringLiteral("vector[1]");
+    QTest::newRow("pixel ratio 1.5, theta label")
+        << 1.5 << 1.0 << 20 << false << QStringLiteral(u"\u03b8    = ");
+    QTest::newRow("pixel ratio 1.5, load value")
+        << 1.5 << 1.0 << 24 << true << QStringLiteral("1.25");
+    QTest::newRow("zoom 0.75 on pixel ratio 2")
+        << 2.0 << 0.75 << 16 << false << QStringLiteral("1000");
 }
 
+// A text's cell starts at its place on the device's pixels and is as high as the font's height
+// allows there; the size read back in logical pixels is the cell's. At 100 % that is exactly
+// the cell at the place; at a scale of 2 the glyphs are drawn at that height, not enlarged.
 void tst_Canvas::textCell() {
+    QFETCH(double, ratio);
+    QFETCH(double, zoom);
     QFETCH(int, height);
     QFETCH(bool, bold);
     QFETCH(QString, text);
 
+    const double scale = ratio * zoom;
     const QPoint at(7, 5);
-    QImage solid = pixels::blank(160, 40);
-    QImage clear = pixels::blank(160, 40);
+    QImage solid = scaledBlank(160, 40, ratio, zoom);
+    QImage clear = scaledBlank(160, 40, ratio, zoom);
     int w = 0;
     int h = 0;
     for (QImage *image : {&solid, &clear}) {
-        TCanvas canvas(image);
+        TCanvas canvas(image, zoom);
         canvas.Font.Height = height;
         canvas.Font.Bold = bold;
         canvas.Brush = {QColor(192, 192, 192),
@@ -181,15 +226,32 @@ void tst_Canvas::textCell() {
         w = canvas.TextWidth(text);
         h = canvas.TextHeight(text);
     }
-    QVERIFY(h <= height);
     // With a solid brush the text sits on exactly its cell of brush colour.
-    QCOMPARE(pixels::boundsOf(solid, qRgb(255, 255, 255), solid.rect()), QRect(at, QSize(w, h)));
+    const QRect cell = pixels::boundsOf(solid, qRgb(255, 255, 255), solid.rect());
+    QCOMPARE(cell.topLeft(),
+             QPoint(int(std::lround(at.x() * scale)), int(std::lround(at.y() * scale))));
+    QVERIFY(cell.height() <= std::lround(height * scale));
+    QVERIFY2(cell.height() >= std::lround(height * scale) - 3,
+             qPrintable(QString::number(cell.height())));
+    QCOMPARE(w, int(std::lround(cell.width() / scale)));
+    QCOMPARE(h, int(std::lround(cell.height() / scale)));
     // The glyphs are plain black pixels inside the cell, and the clear brush adds nothing.
     const QRect ink = pixels::boundsOf(clear, qRgb(255, 255, 255), clear.rect());
     QVERIFY(!ink.isEmpty());
-    QVERIFY2(QRect(at, QSize(w + 1, h)).contains(ink), qPrintable(pixels::art(clear).join('\n')));
+    QVERIFY2(cell.adjusted(0, 0, 1, 0).contains(ink), qPrintable(pixels::art(clear).join('\n')));
     for (const QString &row : pixels::art(clear, ink))
         for (QChar c : row) QVERIFY(c == '.' || c == '#');
+    if (scale == 2) {
+        // Somewhere a 2 x 2 block of the ink is not one colour.
+        bool finer = false;
+        for (int y = ink.top() & ~1; y + 1 <= ink.bottom() && !finer; y += 2)
+            for (int x = ink.left() & ~1; x + 1 <= ink.right() && !finer; x += 2) {
+                const QRgb c = clear.pixel(x, y);
+                finer = clear.pixel(x + 1, y) != c || clear.pixel(x, y + 1) != c ||
+                        clear.pixel(x + 1, y + 1) != c;
+            }
+        QVERIFY(finer);
+    }
 }
 
 void tst_Canvas::fontHeights_data() {
@@ -236,6 +298,273 @@ void tst_Canvas::drawImage() {
         canvas.Draw(1, 1, stamp);
     }
     QCOMPARE(pixels::art(image), (QStringList{"....", "..b.", "...."}));
+}
+
+void tst_Canvas::dottedLines_data() {
+    QTest::addColumn<QList<QPoint>>("path");
+    QTest::addColumn<QStringList>("expected");
+
+    // Runs of two pixels of ink and two of gap, counted along the line from its start.
+    QTest::newRow("right") << QList<QPoint>{{0, 1}, {9, 1}}
+                           << QStringList{"..........", "##..##..#.", ".........."};
+    QTest::newRow("left starts its run at the start")
+        << QList<QPoint>{{9, 1}, {0, 1}} << QStringList{"..........", ".#..##..##", ".........."};
+    QTest::newRow("down") << QList<QPoint>{{1, 0}, {1, 6}}
+                          << QStringList{".#.", ".#.", "...", "...", ".#.", ".#.", "..."};
+    QTest::newRow("diagonal counts along its longer axis")
+        << QList<QPoint>{{0, 0}, {8, 2}} << QStringList{"##.......", "....##...", "........."};
+    QTest::newRow("one pixel") << QList<QPoint>{{4, 1}, {5, 1}}
+                               << QStringList{"..........", "....#.....", ".........."};
+}
+
+void tst_Canvas::dottedLines() {
+    QFETCH(QList<QPoint>, path);
+    QFETCH(QStringList, expected);
+
+    QImage image = pixels::blank(int(expected[0].size()), int(expected.size()));
+    {
+        TCanvas canvas(&image);
+        canvas.Pen.Style = TPenStyle::psDot;
+        canvas.MoveTo(path[0].x(), path[0].y());
+        canvas.LineTo(path[1].x(), path[1].y());
+    }
+    QCOMPARE(pixels::art(image), expected);
+}
+
+namespace {
+
+/// The picture with every pixel made a 2 x 2 block.
+QStringList doubled(const QStringList &rows) {
+    QStringList out;
+    for (const QString &row : rows) {
+        QString wide;
+        for (QChar c : row) wide += QString(2, c);
+        out << wide << wide;
+    }
+    return out;
+}
+
+/// A sunken frame's outer ring as the window draws it: top and left from the top-right corner,
+/// then bottom and right in another colour, back to the start.
+void frameRing(TCanvas &canvas) {
+    canvas.Pen.Color = Qt::black;
+    canvas.MoveTo(7, 1);
+    canvas.LineTo(1, 1);
+    canvas.LineTo(1, 4);
+    canvas.Pen.Color = Qt::blue;
+    canvas.LineTo(7, 4);
+    canvas.LineTo(7, 1);
+}
+
+void line(TCanvas &canvas, QPoint from, QPoint to) {
+    canvas.MoveTo(from.x(), from.y());
+    canvas.LineTo(to.x(), to.y());
+}
+
+void dotted(TCanvas &canvas, QPoint from, QPoint to) {
+    canvas.Pen.Style = TPenStyle::psDot;
+    line(canvas, from, to);
+}
+
+void circle(TCanvas &canvas) {
+    canvas.Brush.Color = QColor(192, 192, 192);
+    canvas.Ellipse(0, 0, 6, 6);
+}
+
+void box(TCanvas &canvas, int penWidth, TBrushStyle brush) {
+    canvas.Pen.Width = penWidth;
+    canvas.Brush = {QColor(192, 192, 192), brush};
+    canvas.Rectangle(1, 1, 7, 5);
+}
+
+void solidBox(TCanvas &canvas) {
+    box(canvas, 1, TBrushStyle::bsSolid);
+}
+
+}  // namespace
+
+void tst_Canvas::scaleTwo_data() {
+    QTest::addColumn<Drawing>("drawing");
+
+    QTest::newRow("line right") << +[](TCanvas &c) { line(c, {1, 1}, {6, 1}); };
+    QTest::newRow("line left") << +[](TCanvas &c) { line(c, {6, 1}, {1, 1}); };
+    QTest::newRow("line down") << +[](TCanvas &c) { line(c, {2, 0}, {2, 4}); };
+    QTest::newRow("line up") << +[](TCanvas &c) { line(c, {2, 4}, {2, 0}); };
+    QTest::newRow("frame ring closes its corners") << &frameRing;
+    QTest::newRow("dotted right") << +[](TCanvas &c) { dotted(c, {0, 1}, {9, 1}); };
+    QTest::newRow("dotted left") << +[](TCanvas &c) { dotted(c, {9, 1}, {0, 1}); };
+    QTest::newRow("dotted down") << +[](TCanvas &c) { dotted(c, {3, 0}, {3, 5}); };
+    QTest::newRow("dotted up") << +[](TCanvas &c) { dotted(c, {3, 5}, {3, 0}); };
+    QTest::newRow("rectangle, pen 1") << &solidBox;
+    QTest::newRow("rectangle, pen 2, clear")
+        << +[](TCanvas &c) { box(c, 2, TBrushStyle::bsClear); };
+    QTest::newRow("fill") << +[](TCanvas &c) {
+        c.Brush.Color = Qt::blue;
+        c.FillRect(2, 1, 5, 4);
+    };
+}
+
+// At a scale of 2, on a device of pixel ratio 2 or under a zoom of 2, straight lines, boxes and
+// fills cover exactly the 2 x 2 blocks of the pixels they cover at 100 %.
+void tst_Canvas::scaleTwo() {
+    QFETCH(Drawing, drawing);
+
+    QImage plain = pixels::blank(10, 6);
+    {
+        TCanvas canvas(&plain);
+        drawing(canvas);
+    }
+    QImage dense = scaledBlank(10, 6, 2);
+    {
+        TCanvas canvas(&dense);
+        QCOMPARE(canvas.Scale(), 2.0);
+        drawing(canvas);
+    }
+    QImage zoomed = pixels::blank(20, 12);
+    {
+        TCanvas canvas(&zoomed, 2);
+        drawing(canvas);
+    }
+    QCOMPARE(pixels::art(dense), doubled(pixels::art(plain)));
+    QCOMPARE(pixels::art(zoomed), pixels::art(dense));
+}
+
+void tst_Canvas::pixelsAtScale_data() {
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<Drawing>("drawing");
+    QTest::addColumn<QStringList>("expected");
+
+    // At 1.5 logical pixel n starts at device pixel round(1.5 n): 0, 2, 3, 5, 6, 8, 9, 11, 12;
+    // a 1-pixel pen strokes 2 device pixels, wider than some pixels, and dots run 3.
+    QTest::newRow("1.5: line right, blocks of pixels 1 to 4")
+        << 1.5 << +[](TCanvas &c) { line(c, {1, 1}, {5, 1}); }
+        << QStringList{"............", "............", "..######....", "..######....",
+                       "............"};
+    QTest::newRow("1.5: line left, pixels 5 to 2, the first one a full stroke")
+        << 1.5 << +[](TCanvas &c) { line(c, {5, 1}, {1, 1}); }
+        << QStringList{"............", "............", "...#######..", "...#######..",
+                       "............"};
+    QTest::newRow("1.5: frame ring closes its corners")
+        << 1.5 << &frameRing
+        << QStringList{"...............", "...............", "..###########..",
+                       "..#########bb..", "..##.......bb..", "..##.......bb..",
+                       "..bbbbbbbbbbb..", "..bbbbbbbbbbb..", "..............."};
+    QTest::newRow("1.5: rectangle covers its box, pen 2 device pixels")
+        << 1.5 << &solidBox << QStringList{"............", "............", "..#########.",
+                                           "..#########.", "..##sssss##.", "..##sssss##.",
+                                           "..#########.", "..#########.", "............"};
+    QTest::newRow("1.5: 6-pixel circle covers its 9-pixel box")
+        << 1.5 << &circle
+        << QStringList{"..#####.....", ".#######....", "##sssss##...", "##sssss##...",
+                       "##sssss##...", "##sssss##...", "##sssss##...", ".#######....",
+                       "..#####.....", "............"};
+    QTest::newRow("1.5: dotted, runs and gaps of 3")
+        << 1.5 << +[](TCanvas &c) { dotted(c, {0, 1}, {8, 1}); }
+        << QStringList{"...............", "...............", "###...###...#..", "###...###...#..",
+                       "..............."};
+    // At 2 a diagonal is finer than its 100 % pixels doubled: its steps fall on device pixels,
+    // and its dots run 4 device pixels along its longer axis.
+    QTest::newRow("2: dotted diagonal") << 2.0 << +[](TCanvas &c) {
+        dotted(c, {0, 0}, {8, 2});
+    } << QStringList{"##................", "####..............", "..##....##........",
+                     "........####......", "..........##......", ".................."};
+    // At 1.25 pixels start at 0, 1, 3, 4, 5, 6, 8, 9, 10; a 1-pixel pen strokes 1 device pixel,
+    // narrower than some pixels.
+    QTest::newRow("1.25: frame ring closes its corners")
+        << 1.25 << &frameRing
+        << QStringList{"............", ".#########..", ".#.......b..", ".#.......b..",
+                       ".#.......b..", ".bbbbbbbbb..", "............"};
+}
+
+void tst_Canvas::pixelsAtScale() {
+    QFETCH(double, ratio);
+    QFETCH(Drawing, drawing);
+    QFETCH(QStringList, expected);
+
+    QImage image = pixels::blank(int(expected[0].size()), int(expected.size()));
+    image.setDevicePixelRatio(ratio);
+    {
+        TCanvas canvas(&image);
+        drawing(canvas);
+    }
+    QCOMPARE(pixels::art(image), expected);
+}
+
+// An image is copied pixel for pixel from its own device pixels to the device's, whatever the
+// two pixel ratios; a part is given in the image's logical pixels.
+void tst_Canvas::imagesAtScale() {
+    QImage stamp = pixels::blank(4, 4);
+    stamp.setPixel(0, 0, qRgb(0, 0, 0));
+    stamp.setPixel(3, 0, qRgb(0, 0, 255));
+    stamp.setPixel(2, 1, qRgb(255, 0, 0));
+    stamp.setPixel(1, 3, qRgb(192, 192, 192));
+    stamp.setDevicePixelRatio(2);
+    const QStringList stampArt{"#..b", "..r.", "....", ".s.."};
+
+    QImage whole = scaledBlank(4, 4, 2);
+    QImage part = scaledBlank(4, 4, 2);
+    QImage plain = pixels::blank(8, 8);
+    QImage plainStamp = stamp.copy();
+    plainStamp.setDevicePixelRatio(1);
+    {
+        TCanvas canvas(&whole);
+        canvas.Draw(1, 1, stamp);
+    }
+    {
+        TCanvas canvas(&part);
+        canvas.Draw(1, 1, stamp, QRect(1, 0, 1, 2));
+    }
+    {
+        TCanvas canvas(&plain, 2);
+        canvas.Draw(1, 1, plainStamp);
+    }
+    QCOMPARE(pixels::art(whole, QRect(2, 2, 4, 4)), stampArt);
+    QCOMPARE(pixels::boundsOf(whole, qRgb(255, 255, 255), whole.rect()), QRect(2, 2, 4, 4));
+    QCOMPARE(pixels::art(part, QRect(2, 2, 2, 4)), (QStringList{".b", "r.", "..", ".."}));
+    QCOMPARE(pixels::boundsOf(part, qRgb(255, 255, 255), part.rect()), QRect(2, 2, 2, 2));
+    // An image of pixel ratio 1 under a zoom of 2 is not enlarged either.
+    QCOMPARE(pixels::art(plain, QRect(2, 2, 4, 4)), stampArt);
+    QCOMPARE(pixels::boundsOf(plain, qRgb(255, 255, 255), plain.rect()), QRect(2, 2, 4, 4));
+}
+
+void tst_Canvas::imagePartsTile_data() {
+    QTest::addColumn<double>("ratio");
+
+    QTest::newRow("2") << 2.0;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("1.25") << 1.25;
+}
+
+// Copied in bands, as the diagram copies its grid, an image is the image copied whole: the
+// parts neither overlap nor leave a gap, even where logical pixels are of uneven device widths.
+void tst_Canvas::imagePartsTile() {
+    QFETCH(double, ratio);
+
+    const QList<QRgb> colours{qRgb(0, 0, 0), qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(192, 192, 192),
+                              qRgb(128, 128, 128)};
+    QImage source = scaledBlank(7, 5, ratio);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x)
+            source.setPixel(x, y, colours[(x * 3 + y) % colours.size()]);
+    QImage whole = scaledBlank(7, 5, ratio);
+    QImage columns = scaledBlank(7, 5, ratio);
+    QImage rows = scaledBlank(7, 5, ratio);
+    {
+        TCanvas canvas(&whole);
+        canvas.Draw(0, 0, source);
+    }
+    {
+        TCanvas canvas(&columns);
+        for (int x = 0; x < 7; ++x) canvas.Draw(x, 0, source, QRect(x, 0, 1, 5));
+    }
+    {
+        TCanvas canvas(&rows);
+        for (int y = 0; y < 5; y += 2)
+            canvas.Draw(0, y, source, QRect(0, y, 7, std::min(2, 5 - y)));
+    }
+    QCOMPARE(pixels::art(whole), pixels::art(source));
+    QCOMPARE(pixels::art(columns), pixels::art(source));
+    QCOMPARE(pixels::art(rows), pixels::art(source));
 }
 
 QTEST_MAIN(tst_Canvas)

@@ -41,7 +41,7 @@ expect "weight boxes under joints 1 and 2" $(dia 245 493) "$silver" $(dia 284 53
 expect "thin lines, no bars" $(dia 148 230) "$white"
 expect "results panel without notice" $(pan 6 25) "$white" $(pan 178 25) "$white"
 [ "$(ink $((panelX + 10)) $((panelY + 0)) 80 20)" -gt 20 ] || fail "no vector[1] heading on the panel"
-sleep 0.5
+awaitSteady "the start picture kept changing"
 savePng "$outDir/screenshot.png"
 
 # A base step moves the second support: 20 - 0.1 = 19.9 is 955 pixels at scale 1, a wheel notch
@@ -111,21 +111,23 @@ expect "limits exceeded: red frame of the notice" $(pan 6 25) "$red" $(pan 178 2
 shot
 [ "$(ink $((panelX + 5)) $((panelY + 50)) 175 60)" -eq 0 ] || fail "process info shown while the box is unticked"
 
-# Ticking the box solves nothing; the next solve logs. A load step there and back ends on the
-# same chain, whose one line is "time-out": ink in the first line, nothing in the second.
+# Ticking the box solves nothing; the next solve logs. Once the tick shows, the window is
+# uncovered, and the panel it paints anew from the chain as it stands still has no process info.
+# A load step there and back ends on the same chain, whose one line is "time-out": ink in the
+# first line, nothing in the second.
+ticked() { shot && [ "$(ink 1040 16 16 17)" -gt 10 ]; }
 press infocheck
 park
-sleep 0.6
-shot
+waitFor "the process-info box shows no tick" ticked
+uncover
+expect "the panel painted anew" $(pan 6 25) "$red" $(pan 178 25) "$red" $(pan 90 6) "$red" \
+    $(pan 90 43) "$red"
 [ "$(ink $((panelX + 5)) $((panelY + 50)) 175 60)" -eq 0 ] || fail "process info shown before a new solve"
 press load1label
 park
 keys Down Up
-deadline=$((SECONDS + 10))
-until shot && [ "$(ink $((panelX + 5)) $((panelY + 50)) 100 20)" -gt 20 ]; do
-    [ $SECONDS -lt $deadline ] || fail "no process-info line after the solve"
-    sleep 0.1
-done
+infoLine() { shot && [ "$(ink $((panelX + 5)) $((panelY + 50)) 100 20)" -gt 20 ]; }
+waitFor "no process-info line after the solve" infoLine
 expect "limits exceeded still" $(pan 6 25) "$red"
 [ "$(ink $((panelX + 100)) $((panelY + 50)) 80 20)" -eq 0 ] || fail "first process-info line longer than \"time-out\""
 [ "$(ink $((panelX + 5)) $((panelY + 72)) 175 40)" -eq 0 ] || fail "more than one process-info line"
@@ -133,13 +135,8 @@ checks=$((checks + 1))
 savePng "$outDir/process-info.png"
 
 # Help and the logo open the bundled pages.
-opened() { # opened N: waits until the browser has been asked to open N pages
-    local deadline=$((SECONDS + 10))
-    until [ "$(cat "$work/opened" 2>/dev/null | wc -l)" -ge "$1" ]; do
-        [ $SECONDS -lt $deadline ] || fail "the browser was not asked to open page $1"
-        sleep 0.1
-    done
-}
+asked() { [ "$(cat "$work/opened" 2>/dev/null | wc -l)" -ge "$1" ]; }
+opened() { waitFor "the browser was not asked to open page $1" asked "$1"; } # opened N pages
 press helpBtn
 opened 1
 press Image1
@@ -156,12 +153,9 @@ checks=$((checks + 1))
 
 # The forces view: its button opens it, Ctrl+F closes it and opens it again.
 forcesShown() { xdotool search --onlyvisible --name '^Quenbry forces$' >/dev/null 2>&1; }
+forcesAre() { if [ "$1" = shown ]; then forcesShown; else ! forcesShown; fi; }
 awaitForces() { # awaitForces shown|hidden
-    local deadline=$((SECONDS + 10))
-    until { [ "$1" = shown ] && forcesShown; } || { [ "$1" = hidden ] && ! forcesShown; }; do
-        [ $SECONDS -lt $deadline ] || fail "the forces view is not $1"
-        sleep 0.1
-    done
+    waitFor "the forces view is not $1" forcesAre "$1"
     checks=$((checks + 1))
 }
 awaitForces hidden

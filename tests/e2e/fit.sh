@@ -23,16 +23,13 @@ diagramSum() {
 }
 
 # A load step (load 1 is selected at the start) redraws the diagram: its weight box reads 1.1.
+changedFrom() { [ "$(diagramSum)" != "$1" ]; }
 stepRedraws() {
-    local before after i
+    local before
+    awaitSteady "$1: the picture kept changing before the step"
     before=$(diagramSum)
     keys Down
-    for ((i = 0; i < 50; i++)); do
-        after=$(diagramSum)
-        [ "$after" != "$before" ] && return 0
-        sleep 0.1
-    done
-    fail "$1: the diagram did not change after a step"
+    waitFor "$1: the diagram did not change after a step" changedFrom "$before"
 }
 
 needTools
@@ -56,8 +53,9 @@ done
 startX 2600x2000
 startApp "$program" QT_SCALE_FACTOR=2
 onScreen "scale 2"
-shot
-fine=$(od -An -v -tu1 -w$((winW * 3)) "$work/shot.rgb" | awk -v w="$winW" -v h="$winH" '
+fineBlocks() {
+    shot
+    fine=$(od -An -v -tu1 -w$((winW * 3)) "$work/shot.rgb" | awk -v w="$winW" -v h="$winH" '
     NR % 2 == 1 { split($0, above); next }
     NR > h * 0.2 && NR < h * 0.8 {
         for (x = int(w * 0.1); x + 1 < w * 0.7; x += 2) {
@@ -68,7 +66,9 @@ fine=$(od -An -v -tu1 -w$((winW * 3)) "$work/shot.rgb" | awk -v w="$winW" -v h="
         }
     }
     END { print n + 0 }')
-[ "$fine" -gt 100 ] || fail "scale 2: the diagram is made of 2 x 2 blocks ($fine finer ones)"
+    [ "$fine" -gt 100 ]
+}
+within fineBlocks || fail "scale 2: the diagram is made of 2 x 2 blocks ($fine finer ones)"
 savePng "$outDir/fit-scale2.png"
 stopAll
 
@@ -77,6 +77,6 @@ startX
 mkdir -p "$work/nothing"
 startApp "$program" PATH="$work/nothing" BROWSER=
 click 1205 55
-timeout 10 xdotool search --sync --onlyvisible --name '^Page not opened$' >/dev/null ||
+timeout "$patience" xdotool search --sync --onlyvisible --name '^Page not opened$' >/dev/null ||
     fail "no message box for the page that could not be opened"
 echo "fit: all checks passed"

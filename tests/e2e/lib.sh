@@ -35,11 +35,31 @@ trap 'exit 130' INT TERM
 # Exit status that CTest counts as a skipped test.
 skipStatus=77
 
+# Seconds to wait for what a test expects before it fails: long, since the machine may be busy
+# with other work, and spent only when something is wrong.
+patience=30
+
+# within COMMAND...: runs COMMAND until it succeeds (status 0) or $patience s have passed (1).
+within() {
+    local deadline=$((SECONDS + patience))
+    until "$@"; do
+        [ $SECONDS -lt $deadline ] || return 1
+        sleep 0.1
+    done
+}
+
+# waitFor WHAT COMMAND...: runs COMMAND until it succeeds, or fails with WHAT after $patience s.
+waitFor() {
+    local what=$1
+    shift
+    within "$@" || fail "$what"
+}
+
 # Without the X server or the input and screenshot tools the test cannot run here: it is skipped,
 # not failed.
 needTools() {
     local t missing=()
-    for t in Xvfb xdotool import od awk; do command -v "$t" >/dev/null || missing+=("$t"); done
+    for t in Xvfb xdotool import convert od awk md5sum; do command -v "$t" >/dev/null || missing+=("$t"); done
     if [ ${#missing[@]} -ne 0 ]; then
         echo "SKIP: missing ${missing[*]}: install the Debian packages xvfb, xdotool and imagemagick" >&2
         exit "$skipStatus"
@@ -49,18 +69,14 @@ needTools() {
 # A display of its own, numbered by the server (-displayfd), so parallel runs never collide;
 # its screen is WIDTHxHEIGHT (1600x1200 unless given).
 startX() {
-    local fd i screen=${1:-1600x1200}
+    local fd screen=${1:-1600x1200}
     screenW=${screen%x*} screenH=${screen#*x}
     : >"$work/display"
     exec {fd}>"$work/display"
     Xvfb -displayfd "$fd" -screen 0 "${screen}x24" -nolisten tcp -noreset >"$work/xvfb.log" 2>&1 &
     pids+=($!)
     exec {fd}>&-
-    for ((i = 0; i < 100; i++)); do
-        [ -s "$work/display" ] && break
-        sleep 0.1
-    done
-    [ -s "$work/display" ] || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
+    within test -s "$work/display" || { cat "$work/xvfb.log" >&2; fail "Xvfb did not start"; }
     export DISPLAY=":$(tr -d '[:space:]' <"$work/display")"
 }
 
@@ -68,7 +84,7 @@ startX() {
 # opener (xdg-open, which Qt looks for first on a bare X server) and $BROWSER both lead to it.
 # Further arguments are environment settings for the program (a PATH of its own, a scale).
 startApp() {
-    local program=$1 i
+    local program=$1
     shift
     mkdir -p "$work/bin"
     printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
@@ -77,19 +93,42 @@ startApp() {
         "$@" "$program" >"$work/app.log" 2>&1 &
     app=$!
     pids+=("$app")
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^Quenbry$' | head -n 1) || true
+    wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Quenbry$' | head -n 1) ||
+        true
     [ -n "$wid" ] || fail "no window titled Quenbry appeared"
-    # The window takes its final size once it has seen its frame.
-    sleep 0.5
+    waitFor "the window did not settle in the middle of the screen" settled
+    takeFocus
+}
+
+# The window's place and size on the screen into winX, winY, winW, winH.
+readGeometry() {
     eval "$(xdotool getwindowgeometry --shell "$wid")"
     winX=$X winY=$Y winW=$WIDTH winH=$HEIGHT
-    # No window manager here: the program gets the keyboard by being given the input focus.
-    timeout 10 xdotool windowfocus --sync "$wid" || true
-    for ((i = 0; i < 50; i++)); do
-        [ "$(xdotool getwindowfocus)" = "$wid" ] && return 0
-        sleep 0.1
-    done
-    fail "the window did not take the input focus"
+}
+
+# The window has taken its final place and size. It is shown first as if a window manager had
+# framed it with a title bar, which sets it some pixels below the middle of the screen; once it
+# has seen that nothing frames it here, it fits itself to the screen and stands in the middle
+# (to a pixel or two of rounding).
+settled() {
+    readGeometry
+    local dx=$((2 * winX + winW - screenW)) dy=$((2 * winY + winH - screenH))
+    ((dx >= -4 && dx <= 4 && dy >= -4 && dy <= 4))
+}
+
+# No window manager here: the program gets the keyboard by being given the input focus.
+hasFocus() { [ "$(xdotool getwindowfocus)" = "$wid" ]; }
+takeFocus() {
+    timeout "$patience" xdotool windowfocus --sync "$wid" || true
+    waitFor "the window did not take the input focus" hasFocus
+}
+
+# Unmaps the window and maps it again. The window system keeps no copy of it, so whatever shows
+# afterwards the program has painted anew; the input focus, lost on the way, is given back.
+uncover() {
+    xdotool windowunmap --sync "$wid"
+    xdotool windowmap --sync "$wid"
+    takeFocus
 }
 
 alive() { kill -0 "$app" 2>/dev/null || fail "the program has ended"; }
@@ -100,7 +139,23 @@ shot() {
         fail "no screenshot could be taken"
 }
 
-savePng() { import -window root -crop "${winW}x${winH}+${winX}+${winY}" +repage "$1"; }
+# The last screenshot as a PNG file: the picture that was checked.
+savePng() { convert -size "${winW}x${winH}" -depth 8 "rgb:$work/shot.rgb" "$1"; }
+
+# awaitSteady WHAT: screenshots until one is the same as the one before it, the picture having
+# stopped changing, or fails with WHAT after $patience s.
+sameAsLastShot() {
+    local sum
+    shot
+    sum=$(md5sum <"$work/shot.rgb")
+    [ "$sum" = "$lastShotSum" ] && return 0
+    lastShotSum=$sum
+    return 1
+}
+awaitSteady() {
+    lastShotSum=
+    waitFor "$1" sameAsLastShot
+}
 
 # "R G B" of a client pixel in the last screenshot.
 px() { od -An -v -tu1 -j $((($2 * winW + $1) * 3)) -N3 "$work/shot.rgb" | xargs; }
@@ -115,9 +170,10 @@ ink() {
 }
 
 # expect WHAT X Y "R G B" [X Y "R G B" ...]: screenshots until every pixel has its colour, or fail
-# after 10 s. Redraws and the results panel's 330 ms delay make the screen lag the input.
+# after $patience s. Redraws and the results panel's 330 ms delay make the screen lag the input.
+# The last screenshot stays for further checks.
 expect() {
-    local what=$1 deadline=$((SECONDS + 10)) i bad
+    local what=$1 deadline=$((SECONDS + patience)) i bad
     shift
     while :; do
         alive
@@ -131,7 +187,7 @@ expect() {
         done
         [ -z "$bad" ] && { checks=$((checks + 1)); return 0; }
         if [ $SECONDS -ge $deadline ]; then
-            convert -size "${winW}x${winH}" -depth 8 "rgb:$work/shot.rgb" "$work/shot.png" 2>/dev/null || true
+            savePng "$work/shot.png" 2>/dev/null || true
             fail "$what: $bad"
         fi
         sleep 0.1
@@ -149,8 +205,7 @@ click() { # click X Y [BUTTON]: a real click at a client point
 park() { xdotool mousemove --sync $((winX + 600)) $((winY + 860)); }
 keys() { xdotool key --delay 40 "$@"; }
 wheel() { # wheel BUTTON COUNT: notches over the diagram; 4 turns away from the user (+120), 5 towards
-    local i
-    for ((i = 0; i < $2; i++)); do xdotool click "$1"; sleep 0.04; done
+    xdotool click --repeat "$2" --delay 40 "$1"
 }
 
 # Centres of the controls that the tests click, in client coordinates.
