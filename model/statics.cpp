@@ -58,13 +58,10 @@ constexpr int lineSteps = 80;
 constexpr double largestForce = 1e15;
 /// Largest turn of a bar's direction in one Newton step, radians.
 constexpr double largestTurn = 0.5;
-constexpr double golden = 0.6180339887498949;
+constexpr double golden = std::numbers::phi - 1;
 constexpr double largest = std::numeric_limits<double>::max();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double tiniest = std::numeric_limits<double>::min();
-/// Square roots of values between these need no rescaling.
-constexpr double squareSafeLo = 1e-150;
-constexpr double squareSafeHi = 1e150;
 
 /// A unit direction: cosine, sine, and 1 - |cosine| kept exact for nearly level members.
 struct TDir {
@@ -108,12 +105,6 @@ struct TMatrix {
     double yy = 0;
 };
 
-double normOf(double x, double y) {
-    const double m = std::max(std::fabs(x), std::fabs(y));
-    if (m > squareSafeLo && m < squareSafeHi) return std::sqrt(x * x + y * y);
-    return std::hypot(x, y);
-}
-
 double gapSize(TVector g) {
     return std::max(std::fabs(g.x), std::fabs(g.y));
 }
@@ -149,7 +140,7 @@ TDir alongAngle(double phi) {
 
 // d turned by atan(t): a retraction of a turn by t, exact to second order, without trigonometry.
 TDir turned(const TDir &d, double t) {
-    const double r = normOf(1, t);
+    const double r = vecLength({1, t});
     return unitDir((d.c - t * d.s) / r, (d.s + t * d.c) / r);
 }
 
@@ -180,7 +171,7 @@ TState hangAt(const TProblem &p, double H, double V) {
     s.V = V;
     for (int k = 1; k <= p.n; ++k) {
         const double v = V - p.before[k];
-        s.force[k] = normOf(H, v);
+        s.force[k] = vecLength({H, v});
         s.dir[k] = alongForce(H, v, s.force[k]);
     }
     s.gap = closure(p, s.dir);
@@ -285,7 +276,7 @@ TState pivotAt(const TProblem &p, int m, double rho, const TDir &e) {
             continue;
         }
         const double v = (p.before[m] - p.before[k]) + rho * e.s;
-        s.force[k] = normOf(s.H, v);
+        s.force[k] = vecLength({s.H, v});
         s.dir[k] = alongForce(s.H, v, s.force[k]);
     }
     s.gap = closure(p, s.dir);
@@ -375,7 +366,7 @@ TLineMin lineMin(const TProblem &p, int m, const TDir &e, double guess) {
         for (int k = 1; k <= p.n; ++k) {
             if (k == m) continue;
             const double D = p.before[m] - p.before[k];
-            const double r = normOf(rho * c, D + rho * s);
+            const double r = vecLength({rho * c, D + rho * s});
             d += p.len[k] * (rho + D * s) / r;
             const double q = D * c / r;
             curve += p.len[k] * q * q / r;
@@ -510,7 +501,7 @@ TState solveFold(const TProblem &p, int m) {
 // nearest to slack, from that member hanging loose.
 TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward) {
     const double tol = tolerance(p);
-    const double size = normOf(toward.x, toward.y);
+    const double size = vecLength(toward);
     const TDir down = unitDir(toward.x / size, toward.y / size);
     const auto pulling = [&](const TState &s) {
         return gapSize(s.gap) <= tol && s.force[s.pivot] >= 0;
@@ -579,7 +570,7 @@ void measure(TEquilibrium &eq, const TChain &chain) {
     double worstLength = 0;
     for (int k = 1; k <= n; ++k) {
         const double L = chain.lineLen[k];
-        const double len = normOf(eq.vectors[k].x, eq.vectors[k].y);
+        const double len = vecLength(eq.vectors[k]);
         const double off = eq.status == TEquilibriumStatus::slack && k == eq.slackLine
                                ? std::max(0.0, len - L)
                                : std::fabs(len - L);
@@ -596,20 +587,14 @@ void measure(TEquilibrium &eq, const TChain &chain) {
     for (int j = 1; j < n; ++j) {
         TVector f{0, eq.jointLoads[j] / heaviest};
         for (int k = j; k <= j + 1; ++k) {
-            const double len = normOf(eq.vectors[k].x, eq.vectors[k].y);
+            const double len = vecLength(eq.vectors[k]);
             if (!(len > 0) || eq.tensions[k] == 0) continue;
             const double t = (k == j ? -eq.tensions[k] : eq.tensions[k]) / heaviest;
             f = {f.x + t * (eq.vectors[k].x / len), f.y + t * (eq.vectors[k].y / len)};
         }
-        worst = std::max(worst, normOf(f.x, f.y));
+        worst = std::max(worst, vecLength(f));
     }
     eq.balance = std::isfinite(worst) ? worst : largest;
-}
-
-// Halving first would lose the smallest subnormals, adding first overflows the largest.
-double halfSum(double a, double b) {
-    const double sum = a + b;
-    return std::isfinite(sum) ? 0.5 * sum : 0.5 * a + 0.5 * b;
 }
 
 // The straight chain: lines end to end along the base, or bar m reaching past both supports
@@ -679,7 +664,7 @@ TEquilibrium trueEquilibrium(const TChain &chain) {
         longest = std::max(longest, chain.lineLen[k]);
     }
     for (int j = 1; j < n; ++j) {
-        eq.jointLoads[j] = bars ? halfSum(chain.lineLen[j], chain.lineLen[j + 1]) : chain.loads[j];
+        eq.jointLoads[j] = bars ? barLoad(chain.lineLen[j], chain.lineLen[j + 1]) : chain.loads[j];
         if (!usable(eq.jointLoads[j])) return noShape;
     }
     if (bars) {
@@ -717,7 +702,7 @@ TEquilibrium trueEquilibrium(const TChain &chain) {
         double right = 0;
         for (int k = 1; k < m; ++k) left += p.len[k];
         for (int k = m + 1; k <= n; ++k) right += p.len[k];
-        const double gap = normOf(p.base, right - left);
+        const double gap = vecLength({p.base, right - left});
         const double ratio = p.len[m] / gap;
         if (ratio > nearestRatio) {
             nearestRatio = ratio;
@@ -768,7 +753,7 @@ double stepError(const TChain &chain, const TEquilibrium &eq) {
     double worst = 0;
     for (int k = 1; k <= eq.lineCount; ++k) {
         const TVector step = jointPos(chain, k);
-        worst = std::max(worst, normOf(step.x - eq.joints[k].x, step.y - eq.joints[k].y));
+        worst = std::max(worst, vecLength({step.x - eq.joints[k].x, step.y - eq.joints[k].y}));
     }
     return worst / chain.base;
 }
