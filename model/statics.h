@@ -18,8 +18,8 @@
 //          (barLoad), and the outer halves of bars 1 and n rest on the supports themselves.
 //   S_k    W_1 + ... + W_k-1, the load hung at the joints before member k; S_1 = 0, S_n = sum W.
 //   (H, V) the force with which member 1 pulls on support 1: H towards support 2, V downward.
-//          V is V1, the upward force of support 1 on the chain; H > 0 draws the supports
-//          together and H < 0 pushes them apart. Support 2 is pulled by (-H, S_n - V).
+//          H > 0 draws the supports together, H < 0 pushes them apart. Support 2 is pulled by
+//          (-H, S_n - V). V1 = V and V2 = S_n - V, plus for bars the half bar on each support.
 //   t_k    = (H, V - S_k), the force member k exerts on its joint k-1 (and -t_k on joint k).
 //          It follows from the balance of each joint j: t_j+1 = t_j - (0, W_j).
 //   u_k    the unit direction of member k, from joint k-1 to joint k.

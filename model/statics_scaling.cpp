@@ -3,6 +3,7 @@
 
 #include "statics_internal.h"
 
+// The chain in the solve's units, and the sums that the solves and the decision make on it.
 namespace calc_unit::statics {
 
 namespace {
@@ -11,6 +12,7 @@ double powerOfTwoBelow(double x) {
     return std::ldexp(1.0, std::ilogb(x));
 }
 
+// Psi at a state, each member's term taken with its signed force: Phi_e where a bar pushes.
 double statePsi(const TProblem &p, const TState &s) {
     double psi = -p.base * s.H;
     for (int k = 1; k <= p.n; ++k) psi += p.len[k] * s.force[k];
