@@ -14,7 +14,9 @@ TDir alongAngle(double phi) {
     return unitDir(std::cos(phi), std::sin(phi));
 }
 
-// d turned by atan(t): a retraction of a turn by t, exact to second order, without trigonometry.
+// d moved by t along the tangent of the circle of directions and brought back to unit length, a
+// retraction: a turn by atan(t), which agrees with a turn by t to second order, without
+// trigonometry.
 TDir turned(const TDir &d, double t) {
     const double r = vecLength({1, t});
     return unitDir((d.c - t * d.s) / r, (d.s + t * d.c) / r);
