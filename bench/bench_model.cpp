@@ -1,8 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include <array>
-
 #include "calc_unit.h"
+#include "chains.h"
 #include "format.h"
 #include "kor7components.h"
 
@@ -18,13 +17,7 @@ std::uint32_t hurriedTicks() {
 
 // The solve alone. The stopwatch's Start clears the vector state that the GUI library's start-up
 // leaves behind, as it does before every timed solve in recalc; nothing in the loop soils it again.
-void solveLoop(benchmark::State &state, int count, double base, std::array<double, 5> lengths,
-               std::array<double, 4> loads) {
-    cu::TChain chain;
-    chain.lineCount = static_cast<std::uint8_t>(count);
-    chain.base = base;
-    chain.lineLen = lengths;
-    chain.loads = loads;
+void solveLoop(benchmark::State &state, cu::TChain chain) {
     Tkor7Timer stopwatch(&hurriedTicks, &Tkor7Timer::ReadCounter);
     stopwatch.Start();
     for (auto _ : state) {
@@ -36,12 +29,12 @@ void solveLoop(benchmark::State &state, int count, double base, std::array<doubl
 }
 
 void BM_solve3_default(benchmark::State &state) {
-    solveLoop(state, 3, 20, {0, 10, 10, 10}, {0, 1, 1});
+    solveLoop(state, chains::makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 1}));
 }
 BENCHMARK(BM_solve3_default);
 
 void BM_solve4_default(benchmark::State &state) {
-    solveLoop(state, 4, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1});
+    solveLoop(state, chains::makeChain(true, 4, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}));
 }
 BENCHMARK(BM_solve4_default);
 
@@ -49,7 +42,7 @@ BENCHMARK(BM_solve4_default);
 // base, loads 0.1 to 50): it spends the whole budget, and nearly every adjustment tries all 20
 // candidates before giving up.
 void BM_solve4_worst(benchmark::State &state) {
-    solveLoop(state, 4, 20, {0, 19, 7, 1, 1}, {0, 50, 50, 0.1});
+    solveLoop(state, chains::makeChain(true, 4, 20, {0, 19, 7, 1, 1}, {0, 50, 50, 0.1}));
 }
 BENCHMARK(BM_solve4_worst)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <string>
 
 #include "calc_unit_internal.h"
@@ -11,8 +12,8 @@ namespace calc_unit {
 
 namespace {
 
-constexpr double halfPi = 1.5707963267948966;
-constexpr double pi = 3.141592653589793;
+constexpr double halfPi = std::numbers::pi / 2;
+constexpr double pi = std::numbers::pi;
 constexpr double defaultBase = 20.0;
 constexpr double defaultScale = 1.0;
 constexpr double splitMinDet = 1e-6;
@@ -37,12 +38,6 @@ bool isFinite(TVector v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
 }
 
-// The sum of two huge lengths can overflow where their halves do not.
-double barLoad(double a, double b) {
-    const double sum = a + b;
-    return std::isfinite(sum) ? sum * 0.5 : a * 0.5 + b * 0.5;
-}
-
 // A rejected layout's group: the two compared values, the broken condition, a blank line.
 void logRejection(TChain &c, const std::string &first, const std::string &second,
                   std::string_view broken) {
@@ -58,7 +53,7 @@ void checkShape(TChain &c) {
     const int n = usedLines(c);
     for (int i = 1; i <= n; ++i) {
         const double tolerance = shapeTolerance * c.lineLen[i];
-        if (!(std::fabs(std::hypot(c.vectors[i].x, c.vectors[i].y) - c.lineLen[i]) <= tolerance)) {
+        if (!(std::fabs(vecLength(c.vectors[i]) - c.lineLen[i]) <= tolerance)) {
             c.solved = false;
             if (c.processInfo) addInfo(c, "line " + std::to_string(i) + " length not kept");
             return;
@@ -164,6 +159,12 @@ double triAngle(double opposite, double sideA, double sideB) {
     return angleOf(std::sqrt(1 - q * q), q);
 }
 
+// Nearly parallel segments can hold a load at their joint only with forces that grow as 1 / det
+// without bound. Below splitMinDet fixed factors stand in for them: finite, so that no inf or NaN
+// reaches a solver; large against every balance a solver accepts; and signed as for a joint bent
+// the way a hanging chain bends (+ along a, - along b), so that the solver reads the great pull
+// of a chain drawn nearly straight. The parts then do not add up to f. The iteration counts of
+// both solvers depend on these values.
 void splitForce(TVector &a, TVector &b, TVector f) {
     const double det = b.x * a.y - a.x * b.y;
     double s = splitFixed;
@@ -176,12 +177,14 @@ void splitForce(TVector &a, TVector &b, TVector f) {
     b = {t * b.x, t * b.y};
 }
 
-double vecLength(TVector v) {
-    return std::sqrt(v.x * v.x + v.y * v.y);
-}
-
 TVector vecAdd(TVector a, TVector b) {
     return {a.x + b.x, a.y + b.y};
+}
+
+// Halving first would lose the smallest subnormals; adding first overflows the largest lengths.
+double barLoad(double a, double b) {
+    const double sum = a + b;
+    return std::isfinite(sum) ? sum * 0.5 : a * 0.5 + b * 0.5;
 }
 
 // With joint 1 at or beyond the vertical through support 2 the direction to support 2 is
@@ -244,6 +247,8 @@ void solve3(TChain &chain) {
         }
         --chain.loopsLeft;
     } while (!converged && chain.loopsLeft != 0);
+    // The budget decides, not the test: a step that converges only as the last loop is spent
+    // still counts as a time-out, so that a solved chain always has loops left.
     if (chain.loopsLeft == 0) {
         chain.solved = false;
         addInfo(chain, "time-out");
@@ -377,6 +382,7 @@ void solve4(TChain &chain) {
         --chain.loopsLeft;
         if ((pass2 && pass3) || chain.loopsLeft == 0) break;
     }
+    // As in solve3, balances that pass only in the last allowed iteration count as a time-out.
     if (chain.loopsLeft != 0) return;
     chain.solved = false;
     addInfo(chain, "time-out");
@@ -437,7 +443,9 @@ void setBase(TChain &chain, double b) {
         std::min(std::nearbyint(chain.base / chain.scale * squarePx), maxBasePx));
 }
 
-// The limits compare in extended precision, so that a sum or a multiple of the step that lies
+// Each addition is made in extended precision and stored as a double at once, so the running sum
+// is a double after every addition, as the limits have always read it; only the comparisons
+// below are made in extended precision, so that a sum or a multiple of the step that lies
 // exactly on a limit is judged by its exact value.
 double lineSum(const TChain &chain) {
     double sum = 0;

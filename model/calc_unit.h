@@ -1,9 +1,12 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
+#include <numbers>
 #include <string>
 #include <string_view>
 
@@ -33,7 +36,7 @@ inline constexpr std::array<double, 10> deltas{0, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20
 /// Pixels per grid square of the diagram.
 inline constexpr int squarePx = 48;
 /// 180 / pi, for the degree texts.
-inline constexpr double degPerRad = 57.29577951308232;
+inline constexpr double degPerRad = 180 / std::numbers::pi;
 
 /// The process-info log: the newest `infoSize` lines, read back oldest first.
 class TInfoLog {
@@ -140,12 +143,26 @@ std::string degText(double angle);
 double angleOf(double y, double x);
 /// Angle between sideA and sideB facing `opposite` (cosine rule, clamped), radians in [0, pi].
 double triAngle(double opposite, double sideA, double sideB);
-/// Replaces a and b with the components of f along their directions (a + b = f).
+/// Replaces a and b with the components of f along their directions (a + b = f); for nearly
+/// parallel directions with 10000 a and -10000 b instead.
 void splitForce(TVector &a, TVector &b, TVector f);
-/// Euclidean length.
-double vecLength(TVector v);
+/// Euclidean length: exactly sqrt(x * x + y * y) where that neither overflows nor underflows,
+/// and std::hypot beyond, so that a length is never lost to its squares. The one norm of the
+/// model, inline because the exact solve takes it in its innermost loops.
+inline double vecLength(TVector v) {
+    // Squares of components between these stay normal doubles.
+    constexpr double squareSafeLo = 1e-150;
+    constexpr double squareSafeHi = 1e150;
+    const double m = std::max(std::fabs(v.x), std::fabs(v.y));
+    if (m > squareSafeLo && m < squareSafeHi) return std::sqrt(v.x * v.x + v.y * v.y);
+    return std::hypot(v.x, v.y);
+}
 /// Component-wise sum.
 TVector vecAdd(TVector a, TVector b);
+
+/// Load at the joint between bars of lengths a and b: half of each, in load units (a bar of
+/// length L weighs L).
+double barLoad(double a, double b);
 
 /// Bisects segment 1's angle until segment 2 carries one force; at most 1000 steps.
 void solve3(TChain &chain);
@@ -171,7 +188,8 @@ void setBase(TChain &chain, double b);
 /// The largest load a step may reach.
 inline constexpr double maxLoad = 50;
 
-/// Sum of the used segment lengths, model units, added in extended precision.
+/// Sum of the used segment lengths, model units. Each addition is rounded to a double at once:
+/// the sum is not carried in extended precision.
 double lineSum(const TChain &chain);
 /// value cut down to a whole multiple of step, a quotient within 1e-6 below a whole number
 /// counting as that number.

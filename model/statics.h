@@ -7,9 +7,91 @@
 
 // The exact static equilibrium of a chain, beside the step solvers: the shape of least
 // potential energy and the forces that hold it. Same frame and indexing as calc_unit.h; forces
-// in the chain's load units (a bar of length L weighs L). A member's force is positive in
-// tension; H is the horizontal pull of the chain on support 2 (support 1 feels -H), V1 and V2
-// the upward forces of the supports on the chain.
+// in the chain's load units (a bar of length L weighs L).
+//
+// ---- Symbols and signs ----
+// Support 1 is at (0, 0), support 2 at (B, 0), x towards support 2, y downward. Member k (a line
+// or a bar, k = 1..n, n = 3 or 4) runs from joint k-1 to joint k; joints 0 and n are the supports.
+//   B      the base.
+//   L_k    the length of member k.
+//   W_j    the load at inner joint j = 1..n-1, pointing down. Bars: W_j = (L_j + L_j+1) / 2
+//          (barLoad), and the outer halves of bars 1 and n rest on the supports themselves.
+//   S_k    W_1 + ... + W_k-1, the load hung at the joints before member k; S_1 = 0, S_n = sum W.
+//   (H, V) the force with which member 1 pulls on support 1: H towards support 2, V downward.
+//          H > 0 draws the supports together, H < 0 pushes them apart. Support 2 is pulled by
+//          (-H, S_n - V). V1 = V and V2 = S_n - V, plus for bars the half bar on each support.
+//   t_k    = (H, V - S_k), the force member k exerts on its joint k-1 (and -t_k on joint k).
+//          It follows from the balance of each joint j: t_j+1 = t_j - (0, W_j).
+//   u_k    the unit direction of member k, from joint k-1 to joint k.
+//   T_k    member k's axial force, + tension, - compression. A member that pulls lies along its
+//          force, u_k = t_k / |t_k| and T_k = |t_k|; one that pushes lies against it,
+//          u_k = -t_k / |t_k| and T_k = -|t_k|.
+//   the closure  sum L_k u_k - (B, 0): zero when the members, laid end to end, reach support 2.
+//
+// ---- Psi and the least energy ----
+// The loads settle as low as the members allow: the equilibrium is the shape of least energy
+// E = -sum W_j y_j among those whose members are no longer than L_k. Summing the joint balances
+// by parts gives, for any (H, V) and any such shape with joints p_j,
+//   sum W_j y_j = sum t_k . (p_k - p_k-1) - H B  <=  sum L_k |t_k| - H B  =:  Psi(H, V).
+// So -Psi(H, V) is a floor under the energy of every shape, whatever trial force (H, V) is put
+// in: "weak duality", a bound that any trial force gives on how low the loads can hang. Psi is
+// convex and its gradient is the closure with every member pulling,
+//   dPsi/dH = sum L_k u_k.x - B,   dPsi/dV = sum L_k u_k.y,
+// so at its minimum the chain closes, the floor is reached, and -min Psi is the least energy.
+// Psi is smooth except at its cone points, (H, V) = (0, S_k), where t_k = 0 and |t_k| has the
+// shape of a cone's tip. Newton's method assumes a smooth bowl; next to a cone point it crawls.
+//
+// ---- The decision, in this order (trueEquilibrium) ----
+//   none     an input is not finite and positive; or the chain is shorter than B; or a bar is
+//            longer than the others and B together (its bar margin is negative).
+//   taut     the chain is as long as B, or a bar as long as the others and B together, within
+//            tautShare: the chain lies straight and H and the member forces are unbounded.
+//   slack    lines: one line m is longer than the gap the others leave when they hang straight
+//            down from the supports, |(B, right - left)| with left and right the lengths on
+//            either side of m. The minimum of Psi is then the cone point (0, S_m): line m
+//            carries nothing and hangs loose. Closed form (slackState).
+//   folded   bars, the same test: a bar cannot hang loose, so bar m pushes (solveFold).
+//   hanging  otherwise: every member pulls (solveHanging).
+// The spare length sum L_k - B and the bar margins are compensated sums (accurateSum), so that a
+// chain 1e-9 from straight is judged by its true spare length.
+//
+// ---- Hanging ----
+// Damped Newton on Psi in (H, V), from the forces of a nearly level chain:
+// V = sum L_k S_k / sum L_k, H = sqrt(sum L_k (V - S_k)^2 / (2 (sum L_k - B))). A step is taken
+// when Psi falls enough (Armijo) or, near the minimum where Psi's changes drown in its rounding,
+// when the closure shrinks enough; H stays above floorH of its value. Near slack the minimum
+// lies by a cone point, and there the member m nearest to slack is described instead by its
+// force rho and direction e, t_m = rho e, and the closure is solved by Newton in rho and the turn
+// of e, from rho = 0 and e along the gap: the pivot form, in which the closure stays smooth while
+// t_m passes through zero.
+//
+// ---- Folded ----
+// Bar m pushes: t_m = rho e with rho < 0, e the bar's direction. A rigid bar adds exactly L_m e to
+// the closure whatever its force, so with e fixed the floor reads
+//   sum W_j y_j <= Phi_e(rho) = rho L_m + sum_{k != m} L_k |t_k| - H B,
+//   (H, V) = (rho e.x, S_m + rho e.y),
+// and the least energy with bar m along e is -min_rho Phi_e. The fold is the direction of least
+// energy, -max_e min_rho Phi_e: for each sampled e a line search finds the least Phi_e
+// (lineMin; dPhi_e/drho > 0 at rho = 0, since the bar would be slack, so the minimum lies at
+// rho < 0); the best local maxima of those minima over e are refined by Newton in the pivot form,
+// or by golden section where Newton fails, and the one of least energy is kept. At the answer
+// the closure vanishes along e (the inner minimum) and across it (the outer maximum): Psi is
+// stationary with bar m pushing.
+//
+// A Newton step in the pivot form turns e by t, found on the tangent of the circle of directions.
+// `turned` moves e by t along the tangent and shrinks the result back to unit length: a
+// retraction, a cheap way back onto the circle. It turns e by atan(t), which agrees with t to
+// second order, and needs no sine or cosine.
+//
+// ---- Scaling and the result ----
+// Lengths are divided by the power of two at or below the longest of B and the lengths, loads by
+// the one at or below the largest joint load: the scaling is exact and every value is near 1, so
+// that the tolerances are relative to the chain. A nearly level member keeps 1 - |cos| apart
+// from its cosine (TDir::versine), so that the closure of a nearly taut chain keeps its sag. The
+// joints are laid from both supports towards the member that moves least when it takes up the
+// closure residual (long and lightly loaded); what is left shows in lengthError and balance.
+//
+// The constants of the solve, and why each has its value: statics_internal.h.
 namespace calc_unit {
 
 /// How a chain stands in equilibrium.
@@ -36,7 +118,8 @@ struct TEquilibrium {
     std::array<TVector, maxLines + 1> vectors{};
     /// Axial forces 1..lineCount, + tension, - compression, load units; NaN when taut.
     std::array<double, maxLines + 1> tensions{};
-    /// Horizontal pull on support 2, load units; negative when the chain pushes; NaN when taut.
+    /// Horizontal pull of the chain on each support towards the other, load units; negative
+    /// when the chain pushes them apart; NaN when taut.
     double H = 0;
     /// Upward force of support 1 on the chain, load units; bars include half of bar 1.
     double V1 = 0;

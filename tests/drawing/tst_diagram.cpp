@@ -3,6 +3,7 @@
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "chains.h"
 #include "pixels.h"
 
 using Unit1::TBrushStyle;
@@ -14,9 +15,8 @@ namespace {
 /// vectors it is handed. With 48 pixels to the unit from (24, 24), the shapes below put their
 /// joints on whole pixels, worked out by hand in the comments.
 calc_unit::TChain shapedChain(bool loadsMode, int lineCount) {
-    calc_unit::TChain chain;
-    chain.loadsMode = loadsMode;
-    chain.lineCount = static_cast<std::uint8_t>(lineCount);
+    calc_unit::TChain chain =
+        chains::makeChain(loadsMode, lineCount, 20, {0, 10, 10, 10}, {0, 1, 1});
     if (lineCount == 3)
         chain.vectors = {calc_unit::TVector{}, {5, 5}, {10, 2.5}, {5, -7.5}};
     else

@@ -4,6 +4,7 @@
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "chains.h"
 #include "pixels.h"
 #include "statics.h"
 
@@ -17,17 +18,6 @@ bool tensionInk(QRgb c) {
 }
 bool compressionInk(QRgb c) {
     return qRed(c) > qBlue(c) + 60 && qRed(c) > qGreen(c) + 60;
-}
-
-calc_unit::TChain chainOf(bool loadsMode, double base, std::array<double, 5> lengths,
-                          std::array<double, 4> loads) {
-    calc_unit::TChain chain;
-    chain.loadsMode = loadsMode;
-    chain.lineCount = lengths[4] > 0 ? 4 : 3;
-    chain.lineLen = lengths;
-    chain.loads = loads;
-    calc_unit::setBase(chain, base);
-    return chain;
 }
 
 QImage polygon(const calc_unit::TChain &chain, int size = Unit1::polygonSize) {
@@ -123,7 +113,7 @@ void tst_Forces::compressionHasItsColour() {
         return n;
     };
     QCOMPARE(count(polygon(calc_unit::TChain{})), 0);
-    QVERIFY(count(polygon(chainOf(false, 15, {0, 2, 2, 16, 0}, {0, 1, 1, 0}))) > 20);
+    QVERIFY(count(polygon(chains::makeChain(false, 3, 15, {0, 2, 2, 16}))) > 20);
 }
 
 void tst_Forces::sentences_data() {
@@ -151,7 +141,7 @@ void tst_Forces::sentences() {
     QFETCH(QList<double>, lengths);
     QFETCH(QString, sentence);
     const calc_unit::TChain chain =
-        chainOf(loadsMode, base, {0, lengths[0], lengths[1], lengths[2], 0}, {0, 1, 1, 0});
+        chains::makeChain(loadsMode, 3, base, {0, lengths[0], lengths[1], lengths[2]}, {0, 1, 1});
     QCOMPARE(Unit1::equilibriumSentence(chain, calc_unit::trueEquilibrium(chain)), sentence);
     // The picture says it at its top-left, in black.
     const QImage image = polygon(chain);

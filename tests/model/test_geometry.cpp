@@ -94,6 +94,18 @@ TEST(VecOps, LengthAndSum) {
     EXPECT_DOUBLE_EQ(s.y, 2.5);
 }
 
+// Where the squares overflow or underflow the length is still the length; in between it is the
+// plain square root of the sum of squares, to the last bit.
+TEST(VecOps, LengthSurvivesTheEndsOfTheRange) {
+    EXPECT_DOUBLE_EQ(cu::vecLength({3e300, -4e300}), 5e300);
+    EXPECT_DOUBLE_EQ(cu::vecLength({-3e-310, 4e-310}), 5e-310);
+    EXPECT_EQ(cu::vecLength({1.7e308, 1.7e308}), std::hypot(1.7e308, 1.7e308));
+    EXPECT_EQ(cu::vecLength({0, 0}), 0);
+    for (const cu::TVector v : {cu::TVector{0.1, 0.7}, cu::TVector{1e149, 3e148},
+                                cu::TVector{-2e-149, 7e-150}, cu::TVector{1, 1e-200}})
+        EXPECT_EQ(cu::vecLength(v), std::sqrt(v.x * v.x + v.y * v.y)) << v.x << ", " << v.y;
+}
+
 struct SlopeCase {
     cu::TVector v;
     double degrees;

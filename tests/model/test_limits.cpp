@@ -3,6 +3,7 @@
 #include <string>
 
 #include "calc_unit.h"
+#include "chains.h"
 
 namespace cu = calc_unit;
 
@@ -21,9 +22,8 @@ struct LimitCase {
 };
 
 bool allowed(const LimitCase &c) {
-    cu::TChain chain;
-    chain.lineCount = c.lengths[4] > 0 ? 4 : 3;
-    chain.lineLen = c.lengths;
+    // With the scale that goes with the base, which lineDownAllowed reads.
+    cu::TChain chain = chains::makeChain(true, c.lengths[4] > 0 ? 4 : 3, c.base, c.lengths);
     cu::setBase(chain, c.base);
     switch (c.limit) {
         case Limit::baseDown:

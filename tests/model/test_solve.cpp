@@ -7,28 +7,19 @@
 
 #include "calc_unit.h"
 #include "calc_unit_internal.h"
+#include "chains.h"
 #include "format.h"
 
 namespace cu = calc_unit;
 
 namespace {
 
-struct Chain {
-    int count;
-    bool loadsMode;
-    double base;
-    std::array<double, 5> lengths;
-    std::array<double, 4> loads;
-};
+using chains::chainText;
+using chains::makeChain;
 
-cu::TChain makeChain(const Chain &c, bool info) {
-    cu::TChain chain;
-    chain.lineCount = static_cast<std::uint8_t>(c.count);
-    chain.loadsMode = c.loadsMode;
-    chain.base = c.base;
-    chain.lineLen = c.lengths;
-    chain.loads = c.loads;
-    chain.processInfo = info;
+/// The chain with process info on, so that its solve writes the log.
+cu::TChain logged(cu::TChain chain) {
+    chain.processInfo = true;
     return chain;
 }
 
@@ -42,7 +33,7 @@ int loops(const cu::TChain &chain) {
 
 struct Example {
     const char *name;
-    Chain chain;
+    cu::TChain chain;
     bool solved;
     int loops;
     std::array<cu::TVector, 5> vectors;
@@ -54,11 +45,11 @@ class WorkedExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(WorkedExample, IterationsAndShape) {
     const Example e = GetParam();
-    cu::TChain chain = makeChain(e.chain, false);
+    cu::TChain chain = e.chain;
     cu::solveChain(chain);
     EXPECT_EQ(chain.solved, e.solved);
     EXPECT_EQ(loops(chain), e.loops);
-    for (int i = 1; i <= e.chain.count; ++i) {
+    for (int i = 1; i <= e.chain.lineCount; ++i) {
         EXPECT_NEAR(chain.vectors[i].x, e.vectors[i].x, e.tolerance) << "vector " << i;
         EXPECT_NEAR(chain.vectors[i].y, e.vectors[i].y, e.tolerance) << "vector " << i;
     }
@@ -71,56 +62,56 @@ constexpr double rough = 0.005;
 INSTANTIATE_TEST_SUITE_P(
     Chains, WorkedExample,
     ::testing::Values(Example{"lines",
-                              {3, true, 20, {0, 10, 10, 10}, {0, 1, 1}},
+                              makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 1}),
                               true,
                               14,
                               {{{}, {5, r3}, {10, 0}, {5, -r3}}},
                               1e-3,
                               "60.0"},
                       Example{"bars",
-                              {3, false, 20, {0, 10, 10, 10}, {0, 1, 1}},
+                              makeChain(false, 3, 20, {0, 10, 10, 10}, {0, 1, 1}),
                               true,
                               17,
                               {{{}, {5, r3}, {10, 0}, {5, -r3}}},
                               1e-3,
                               "60.0"},
                       Example{"loads50",
-                              {3, true, 20, {0, 10, 10, 10}, {0, 50, 50}},
+                              makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 50, 50}),
                               true,
                               19,
                               {{{}, {5, r3}, {10, 0}, {5, -r3}}},
                               1e-3,
                               "60.0"},
                       Example{"loadsTenth",
-                              {3, true, 20, {0, 10, 10, 10}, {0, 0.1, 0.1}},
+                              makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 0.1, 0.1}),
                               true,
                               10,
                               {{{}, {5, r3}, {10, -0.003}, {5, -r3}}},
                               rough,
                               "60.0"},
                       Example{"base12",
-                              {3, true, 12, {0, 10, 10, 10}, {0, 1, 1}},
+                              makeChain(true, 3, 12, {0, 10, 10, 10}, {0, 1, 1}),
                               true,
                               10,
                               {{{}, {1, 9.95}, {10, 0}, {1, -9.95}}},
                               rough,
                               "84.3"},
                       Example{"loads1and2",
-                              {3, true, 20, {0, 10, 10, 10}, {0, 1, 2}},
+                              makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 2}),
                               true,
                               14,
                               {{{}, {6.05, 7.96}, {9.93, 1.19}, {4.02, -9.16}}},
                               0.01,
                               "52.8"},
                       Example{"fourLines",
-                              {4, true, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}},
+                              makeChain(true, 4, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}),
                               true,
                               15,
                               {{{}, {3.44, 7.22}, {6.56, 4.58}, {6.56, -4.58}, {3.44, -7.22}}},
                               rough,
                               "64.5"},
                       Example{"fourBars",
-                              {4, false, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}},
+                              makeChain(false, 4, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}),
                               true,
                               19,
                               {{{}, {3.44, 7.22}, {6.56, 4.58}, {6.56, -4.58}, {3.44, -7.22}}},
@@ -136,7 +127,7 @@ double cross(cu::TVector a, cu::TVector b) {
 // line, or segment 3 hangs straight down from support 2 when they cannot; at the high end
 // segments 2 and 3 lie in one line, or segment 1 hangs straight down.
 TEST(SolveThree, BracketEndsAreTheExtremeLayouts) {
-    cu::TChain chain = makeChain({3, true, 20, {0, 10, 10, 10}, {0, 1, 1}}, false);
+    cu::TChain chain = makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 1});
     cu::TBracket bracket = cu::startBracket3(chain);
     // Segments 1 and 2 straight: a 20, 20, 10 triangle.
     EXPECT_NEAR(bracket.angleLo, std::acos(7.0 / 8), 1e-15);
@@ -162,7 +153,8 @@ class TimeOut : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TimeOut, ReversedBracketSpendsTheBudget) {
     const bool info = GetParam();
-    cu::TChain chain = makeChain({3, true, 15, {0, 2, 2, 16}, {0, 1, 1}}, info);
+    cu::TChain chain = makeChain(true, 3, 15, {0, 2, 2, 16}, {0, 1, 1});
+    chain.processInfo = info;
     const cu::TBracket bracket = cu::startBracket3(chain);
     EXPECT_GT(bracket.angleLo, bracket.angleHi);
     cu::solveChain(chain);
@@ -177,7 +169,7 @@ TEST_P(TimeOut, ReversedBracketSpendsTheBudget) {
 INSTANTIATE_TEST_SUITE_P(ProcessInfo, TimeOut, ::testing::Bool());
 
 TEST(SolveFour, TooShortChainRejectsItsStart) {
-    cu::TChain chain = makeChain({4, true, 20, {0, 4, 4, 4, 4}, {0, 1, 1, 1}}, true);
+    cu::TChain chain = logged(makeChain(true, 4, 20, {0, 4, 4, 4, 4}, {0, 1, 1, 1}));
     chain.vectors = {cu::TVector{}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
     cu::solveChain(chain);
     EXPECT_FALSE(chain.solved);
@@ -188,7 +180,7 @@ TEST(SolveFour, TooShortChainRejectsItsStart) {
 }
 
 TEST(SolveFour, ShapeIsMirrorSymmetric) {
-    cu::TChain chain = makeChain({4, true, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}}, false);
+    cu::TChain chain = makeChain(true, 4, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1});
     cu::solveChain(chain);
     ASSERT_TRUE(chain.solved);
     EXPECT_NEAR(chain.vectors[1].x, chain.vectors[4].x, 1e-3);
@@ -206,7 +198,7 @@ class BarLoads : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(BarLoads, HalfOfEachBarRestsOnEachEnd) {
     const BarCase c = GetParam();
-    cu::TChain chain = makeChain({c.count, false, 20, c.lengths, {0, 3, 3, 3}}, false);
+    cu::TChain chain = makeChain(false, c.count, 20, c.lengths, {0, 3, 3, 3});
     cu::solveChain(chain);
     EXPECT_EQ(chain.loads, c.loads);
 }
@@ -222,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 // sum above the base) that the bare solvers end "solved" on a shape that is no equilibrium.
 struct MendCase {
     const char *name;
-    Chain chain;
+    cu::TChain chain;
     const char *line;
 };
 
@@ -230,18 +222,18 @@ class Mend : public ::testing::TestWithParam<MendCase> {};
 
 TEST_P(Mend, BrokenShapeIsNotSolved) {
     const MendCase c = GetParam();
-    cu::TChain bare = makeChain(c.chain, true);
-    if (c.chain.count == 3)
+    cu::TChain bare = logged(c.chain);
+    if (c.chain.lineCount == 3)
         cu::solve3(bare);
     else
         cu::solve4(bare);
     ASSERT_TRUE(bare.solved) << "the bare solver accepts the shape";
 
-    cu::TChain checked = makeChain(c.chain, true);
+    cu::TChain checked = logged(c.chain);
     cu::solveChain(checked);
     EXPECT_FALSE(checked.solved);
     EXPECT_EQ(checked.loopsLeft, bare.loopsLeft);
-    for (int i = 1; i <= c.chain.count; ++i) {
+    for (int i = 1; i <= c.chain.lineCount; ++i) {
         EXPECT_EQ(checked.vectors[i].x, bare.vectors[i].x) << i;
         EXPECT_EQ(checked.vectors[i].y, bare.vectors[i].y) << i;
     }
@@ -254,18 +246,20 @@ TEST_P(Mend, BrokenShapeIsNotSolved) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chains, Mend,
-    ::testing::Values(
-        MendCase{"fourStretched",
-                 {4, true, 20, {0, 16, 17, 1, 11}, {0, 0.1, 1, 0.1}},
-                 "line 3 length not kept"},
-        MendCase{"fourLeaning", {4, true, 20, {0, 1, 21, 3, 3}, {0, 1, 1, 1}}, "line 3 leans back"},
-        MendCase{"threeLeaning", {3, true, 20, {0, 5, 21, 5}, {0, 0.1, 0.1}}, "line 1 leans back"},
-        MendCase{
-            "threeStretched", {3, true, 20, {0, 22, 1, 1}, {0, 50, 1}}, "line 3 length not kept"}),
+    ::testing::Values(MendCase{"fourStretched",
+                               makeChain(true, 4, 20, {0, 16, 17, 1, 11}, {0, 0.1, 1, 0.1}),
+                               "line 3 length not kept"},
+                      MendCase{"fourLeaning",
+                               makeChain(true, 4, 20, {0, 1, 21, 3, 3}, {0, 1, 1, 1}),
+                               "line 3 leans back"},
+                      MendCase{"threeLeaning", makeChain(true, 3, 20, {0, 5, 21, 5}, {0, 0.1, 0.1}),
+                               "line 1 leans back"},
+                      MendCase{"threeStretched", makeChain(true, 3, 20, {0, 22, 1, 1}, {0, 50, 1}),
+                               "line 3 length not kept"}),
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(Mend, NoLogLineWithProcessInfoOff) {
-    cu::TChain chain = makeChain({4, true, 20, {0, 16, 17, 1, 11}, {0, 0.1, 1, 0.1}}, false);
+    cu::TChain chain = makeChain(true, 4, 20, {0, 16, 17, 1, 11}, {0, 0.1, 1, 0.1});
     cu::solveChain(chain);
     EXPECT_FALSE(chain.solved);
     EXPECT_TRUE(chain.info.empty());
@@ -315,10 +309,10 @@ void expectHangingEquilibrium(const cu::TChain &chain) {
     }
 }
 
-class Physics : public ::testing::TestWithParam<Chain> {};
+class Physics : public ::testing::TestWithParam<cu::TChain> {};
 
 TEST_P(Physics, SolvedShapeIsInEquilibrium) {
-    cu::TChain chain = makeChain(GetParam(), false);
+    cu::TChain chain = GetParam();
     cu::solveChain(chain);
     ASSERT_TRUE(chain.solved);
     expectHangingEquilibrium(chain);
@@ -326,23 +320,23 @@ TEST_P(Physics, SolvedShapeIsInEquilibrium) {
 
 INSTANTIATE_TEST_SUITE_P(
     Chains, Physics,
-    ::testing::Values(Chain{3, true, 20, {0, 10, 10, 10}, {0, 1, 1}},
-                      Chain{3, true, 20, {0, 10, 10, 10}, {0, 1, 2}},
-                      Chain{3, true, 12, {0, 10, 10, 10}, {0, 1, 1}},
-                      Chain{3, true, 18.5, {0, 4, 12.5, 9}, {0, 7.5, 0.3}},
-                      Chain{3, true, 0.5, {0, 0.2, 0.3, 0.4}, {0, 50, 0.1}},
-                      Chain{3, false, 20, {0, 6, 10, 14}, {0, 1, 1}},
-                      Chain{3, false, 700, {0, 650, 100, 300}, {0, 1, 1}},
-                      Chain{4, true, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}},
-                      Chain{4, true, 20, {0, 5, 9, 7, 6}, {0, 2, 0.5, 3}},
-                      Chain{4, true, 15, {0, 3, 10, 4, 2}, {0, 1, 4, 1}},
-                      Chain{4, true, 3, {0, 1.5, 0.4, 0.4, 1.5}, {0, 0.1, 50, 0.1}},
-                      Chain{4, false, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}},
-                      Chain{4, false, 30, {0, 12, 6, 9, 14}, {0, 1, 1, 1}}));
+    ::testing::Values(makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 1}),
+                      makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 2}),
+                      makeChain(true, 3, 12, {0, 10, 10, 10}, {0, 1, 1}),
+                      makeChain(true, 3, 18.5, {0, 4, 12.5, 9}, {0, 7.5, 0.3}),
+                      makeChain(true, 3, 0.5, {0, 0.2, 0.3, 0.4}, {0, 50, 0.1}),
+                      makeChain(false, 3, 20, {0, 6, 10, 14}, {0, 1, 1}),
+                      makeChain(false, 3, 700, {0, 650, 100, 300}, {0, 1, 1}),
+                      makeChain(true, 4, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}),
+                      makeChain(true, 4, 20, {0, 5, 9, 7, 6}, {0, 2, 0.5, 3}),
+                      makeChain(true, 4, 15, {0, 3, 10, 4, 2}, {0, 1, 4, 1}),
+                      makeChain(true, 4, 3, {0, 1.5, 0.4, 0.4, 1.5}, {0, 0.1, 50, 0.1}),
+                      makeChain(false, 4, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1}),
+                      makeChain(false, 4, 30, {0, 12, 6, 9, 14}, {0, 1, 1, 1})));
 
 struct EdgeCase {
     const char *name;
-    Chain chain;
+    cu::TChain chain;
 };
 
 class Edges : public ::testing::TestWithParam<EdgeCase> {};
@@ -350,11 +344,10 @@ class Edges : public ::testing::TestWithParam<EdgeCase> {};
 // Chains at the rims of what stepping allows: each ends within its budget with finite vectors,
 // and is either a hanging equilibrium or reported as not solved.
 TEST_P(Edges, FiniteWithinBudgetAndHonest) {
-    const Chain c = GetParam().chain;
-    cu::TChain chain = makeChain(c, true);
+    cu::TChain chain = logged(GetParam().chain);
     cu::solveChain(chain);
     EXPECT_LE(chain.loopsLeft, cu::loopBudget);
-    for (int i = 1; i <= c.count; ++i) {
+    for (int i = 1; i <= chain.lineCount; ++i) {
         EXPECT_TRUE(std::isfinite(chain.vectors[i].x) && std::isfinite(chain.vectors[i].y)) << i;
     }
     if (chain.solved) expectHangingEquilibrium(chain);
@@ -363,31 +356,36 @@ TEST_P(Edges, FiniteWithinBudgetAndHonest) {
 INSTANTIATE_TEST_SUITE_P(
     Chains, Edges,
     ::testing::Values(
-        EdgeCase{"FirstAsLongAsBase", {3, true, 20, {0, 20, 5, 5}, {0, 1, 1}}},
-        EdgeCase{"FirstLongerThanBase", {3, true, 20, {0, 22, 5, 5}, {0, 1, 1}}},
-        EdgeCase{"FirstLongerThanBaseBars", {3, false, 20, {0, 25, 3, 3}, {0, 1, 1}}},
-        EdgeCase{"FourFirstAsLongAsBase", {4, true, 20, {0, 20, 5, 5, 5}, {0, 1, 1, 1}}},
-        EdgeCase{"FourFirstLongerThanBase", {4, true, 20, {0, 25, 4, 4, 4}, {0, 1, 1, 1}}},
-        EdgeCase{"NearlyTaut", {3, true, 20, {0, 6.7, 6.7, 6.7}, {0, 1, 1}}},
-        EdgeCase{"NearlyTautHeavy", {3, true, 20, {0, 6.7, 6.7, 6.7}, {0, 50, 50}}},
-        EdgeCase{"FourNearlyTaut", {4, true, 20, {0, 5.1, 5, 5, 5}, {0, 1, 1, 1}}},
-        EdgeCase{"HundredfoldMiddle", {3, true, 10, {0, 0.1, 10, 0.1}, {0, 1, 1}}},
-        EdgeCase{"HundredfoldEnd", {3, true, 15, {0, 0.1, 10, 10}, {0, 1, 1}}},
-        EdgeCase{"FourHundredfold", {4, false, 15, {0, 0.1, 10, 10, 0.1}, {0, 1, 1, 1}}},
-        EdgeCase{"LightAgainstHeavy", {3, true, 20, {0, 10, 10, 10}, {0, 0.1, 50}}},
-        EdgeCase{"FourLightAgainstHeavy", {4, true, 20, {0, 8, 8, 8, 8}, {0, 50, 0.1, 50}}},
-        EdgeCase{"FourHeavyMiddle", {4, true, 20, {0, 8, 8, 8, 8}, {0, 0.1, 50, 0.1}}},
-        EdgeCase{"SmallestBase", {3, true, 0.2, {0, 0.1, 0.1, 0.1}, {0, 0.1, 0.1}}},
-        EdgeCase{"FourSmallestBase", {4, true, 0.3, {0, 0.1, 0.1, 0.1, 0.1}, {0, 0.1, 50, 0.1}}},
-        EdgeCase{"LargestBase", {3, true, 1000, {0, 950, 950, 950}, {0, 1, 1}}},
-        EdgeCase{"LargestBaseShortChain", {3, false, 1000, {0, 500, 300, 250}, {0, 1, 1}}},
-        EdgeCase{"FourLargestBase", {4, true, 1000, {0, 740, 740, 740, 740}, {0, 50, 1, 0.1}}},
-        EdgeCase{"LeftOverFourthLength", {3, true, 20, {0, 10, 10, 10, 1e6}, {0, 1, 1, 1e6}}},
-        EdgeCase{"LeftOverFourthLengthBars", {3, false, 12, {0, 10, 10, 10, 0.1}, {0, 1, 1, 0}}}),
+        EdgeCase{"FirstAsLongAsBase", makeChain(true, 3, 20, {0, 20, 5, 5}, {0, 1, 1})},
+        EdgeCase{"FirstLongerThanBase", makeChain(true, 3, 20, {0, 22, 5, 5}, {0, 1, 1})},
+        EdgeCase{"FirstLongerThanBaseBars", makeChain(false, 3, 20, {0, 25, 3, 3}, {0, 1, 1})},
+        EdgeCase{"FourFirstAsLongAsBase", makeChain(true, 4, 20, {0, 20, 5, 5, 5}, {0, 1, 1, 1})},
+        EdgeCase{"FourFirstLongerThanBase", makeChain(true, 4, 20, {0, 25, 4, 4, 4}, {0, 1, 1, 1})},
+        EdgeCase{"NearlyTaut", makeChain(true, 3, 20, {0, 6.7, 6.7, 6.7}, {0, 1, 1})},
+        EdgeCase{"NearlyTautHeavy", makeChain(true, 3, 20, {0, 6.7, 6.7, 6.7}, {0, 50, 50})},
+        EdgeCase{"FourNearlyTaut", makeChain(true, 4, 20, {0, 5.1, 5, 5, 5}, {0, 1, 1, 1})},
+        EdgeCase{"HundredfoldMiddle", makeChain(true, 3, 10, {0, 0.1, 10, 0.1}, {0, 1, 1})},
+        EdgeCase{"HundredfoldEnd", makeChain(true, 3, 15, {0, 0.1, 10, 10}, {0, 1, 1})},
+        EdgeCase{"FourHundredfold", makeChain(false, 4, 15, {0, 0.1, 10, 10, 0.1}, {0, 1, 1, 1})},
+        EdgeCase{"LightAgainstHeavy", makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 0.1, 50})},
+        EdgeCase{"FourLightAgainstHeavy",
+                 makeChain(true, 4, 20, {0, 8, 8, 8, 8}, {0, 50, 0.1, 50})},
+        EdgeCase{"FourHeavyMiddle", makeChain(true, 4, 20, {0, 8, 8, 8, 8}, {0, 0.1, 50, 0.1})},
+        EdgeCase{"SmallestBase", makeChain(true, 3, 0.2, {0, 0.1, 0.1, 0.1}, {0, 0.1, 0.1})},
+        EdgeCase{"FourSmallestBase",
+                 makeChain(true, 4, 0.3, {0, 0.1, 0.1, 0.1, 0.1}, {0, 0.1, 50, 0.1})},
+        EdgeCase{"LargestBase", makeChain(true, 3, 1000, {0, 950, 950, 950}, {0, 1, 1})},
+        EdgeCase{"LargestBaseShortChain", makeChain(false, 3, 1000, {0, 500, 300, 250}, {0, 1, 1})},
+        EdgeCase{"FourLargestBase",
+                 makeChain(true, 4, 1000, {0, 740, 740, 740, 740}, {0, 50, 1, 0.1})},
+        EdgeCase{"LeftOverFourthLength",
+                 makeChain(true, 3, 20, {0, 10, 10, 10, 1e6}, {0, 1, 1, 1e6})},
+        EdgeCase{"LeftOverFourthLengthBars",
+                 makeChain(false, 3, 12, {0, 10, 10, 10, 0.1}, {0, 1, 1, 0})}),
     [](const ::testing::TestParamInfo<EdgeCase> &p) { return std::string(p.param.name); });
 
 TEST(PlaceThree, JointOneBeyondSupportTwoStaysFinite) {
-    cu::TChain chain = makeChain({3, true, 30, {0, 34, 8, 8}, {0, 1, 1}}, true);
+    cu::TChain chain = logged(makeChain(true, 3, 30, {0, 34, 8, 8}, {0, 1, 1}));
     for (const double alpha : {0.0, 0.2, std::atan2(16.0, 30.0)}) {
         cu::place3(chain, alpha);
         for (int i = 1; i <= 3; ++i) {
@@ -414,10 +412,9 @@ TEST(Extremes, NothingNonFiniteLeavesASolve) {
                 for (const double l : values)
                     for (const double w : values) {
                         cu::TChain chain =
-                            makeChain({count, mode, b, {0, l, 20, l, 7}, {0, w, 1, w}}, true);
+                            logged(makeChain(mode, count, b, {0, l, 20, l, 7}, {0, w, 1, w}));
+                        SCOPED_TRACE(chainText(chain));
                         cu::solveChain(chain);
-                        SCOPED_TRACE(::testing::Message()
-                                     << count << " " << mode << " " << b << " " << l << " " << w);
                         for (int i = 1; i <= count; ++i) {
                             ASSERT_TRUE(std::isfinite(chain.vectors[i].x) &&
                                         std::isfinite(chain.vectors[i].y));

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "calc_unit.h"
+#include "chains.h"
 #include "statics.h"
 
 namespace cu = calc_unit;
@@ -17,22 +18,14 @@ using cu::TEquilibriumStatus;
 
 namespace {
 
-using Lengths = std::array<double, 5>;
-using Loads = std::array<double, 4>;
+using chains::chainText;
+using chains::Lengths;
+using chains::Loads;
+using chains::makeChain;
 using Joints = std::array<cu::TVector, 5>;
 
 constexpr double accuracy = 1e-9;
 constexpr double pi = std::numbers::pi;
-
-cu::TChain makeChain(bool loadsMode, int count, double base, Lengths lengths, Loads loads = {}) {
-    cu::TChain c;
-    c.loadsMode = loadsMode;
-    c.lineCount = static_cast<std::uint8_t>(count);
-    c.base = base;
-    c.lineLen = lengths;
-    c.loads = loads;
-    return c;
-}
 
 double totalLength(const cu::TChain &c) {
     double sum = 0;
@@ -349,8 +342,10 @@ TEST(NoShape, ShortChainsAndLongBars) {
     for (const cu::TChain &c :
          {makeChain(true, 3, 20, {0, 5, 5, 5}, {0, 1, 1}),
           makeChain(false, 4, 20, {0, 5, 5, 5, 4.9}), makeChain(false, 3, 20, {0, 30, 2, 3}),
-          makeChain(false, 4, 10, {0, 1, 40, 1, 1})})
+          makeChain(false, 4, 10, {0, 1, 40, 1, 1})}) {
+        SCOPED_TRACE(chainText(c));
         EXPECT_EQ(cu::trueEquilibrium(c).status, TEquilibriumStatus::none);
+    }
     // A line that long is simply slack.
     const cu::TEquilibrium lines =
         cu::trueEquilibrium(makeChain(true, 3, 20, {0, 30, 2, 3}, {0, 1, 1}));
@@ -364,8 +359,10 @@ TEST(NoShape, UnusableInputs) {
                                 makeChain(true, 3, 20, {0, 10, -10, 10}, {0, 1, 1}),
                                 makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 0}),
                                 makeChain(true, 3, 20, {0, 10, nan, 10}, {0, 1, 1}),
-                                makeChain(false, 3, inf, {0, 10, 10, 10})})
+                                makeChain(false, 3, inf, {0, 10, 10, 10})}) {
+        SCOPED_TRACE(chainText(c));
         EXPECT_EQ(cu::trueEquilibrium(c).status, TEquilibriumStatus::none);
+    }
 }
 
 // ---- the boundaries between statuses ----
@@ -466,7 +463,7 @@ class RandomChains : public ::testing::Test {
             const cu::TEquilibrium eq = cu::trueEquilibrium(c);
             if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::taut)
                 continue;
-            SCOPED_TRACE(i);
+            SCOPED_TRACE("random chain " + std::to_string(i) + ": " + chainText(c));
             check(c, eq);
         }
     }
@@ -581,6 +578,7 @@ TEST(FoldedBars, TakeTheLeastEnergyOfSeveralBalances) {
          {makeChain(false, 3, 10, {0, 15, 18, 22}), makeChain(false, 4, 10, {0, 20, 23, 25, 14}),
           makeChain(false, 4, 10, {0, 27, 19, 16, 18}),
           makeChain(false, 4, 10, {0, 30, 15, 3, 19})}) {
+        SCOPED_TRACE(chainText(c));
         const cu::TEquilibrium eq = cu::trueEquilibrium(c);
         ASSERT_EQ(eq.status, TEquilibriumStatus::folded);
         EXPECT_EQ(eq.pushingLine, 2);
@@ -608,7 +606,7 @@ TEST(StepSolver, AgreesWithTheExactShape) {
         cu::solveChain(step);
         if (!step.solved) continue;
         ++solved;
-        EXPECT_LT(cu::stepError(step, eq), 5e-4) << i;
+        EXPECT_LT(cu::stepError(step, eq), 5e-4) << chainText(c);
     }
     EXPECT_GT(solved, 100);
 }
@@ -632,7 +630,7 @@ TEST(Extremes, AnyFinitePositiveInputGivesFiniteNumbersOrNaNWhenTaut) {
             makeChain(unit(rng) < 0.5, unit(rng) < 0.5 ? 3 : 4, value(),
                       {0, value(), value(), value(), value()}, {0, value(), value(), value()});
         const cu::TEquilibrium eq = cu::trueEquilibrium(c);
-        SCOPED_TRACE(i);
+        SCOPED_TRACE(chainText(c));
         if (eq.status == TEquilibriumStatus::none) continue;
         const bool taut = eq.status == TEquilibriumStatus::taut;
         const auto finite = [](cu::TVector v) { return std::isfinite(v.x) && std::isfinite(v.y); };
@@ -661,6 +659,7 @@ TEST(Extremes, LimitsOfTheDoubleRange) {
               makeChain(loadsMode, 4, bottom, {0, 3 * bottom, bottom, bottom, 2 * bottom},
                         {0, bottom, top, bottom}),
               makeChain(loadsMode, 3, 1, {0, 1e300, 1e-300, 1e300}, {0, 1e-300, 1e300})}) {
+            SCOPED_TRACE(chainText(c));
             const cu::TEquilibrium eq = cu::trueEquilibrium(c);
             EXPECT_NE(eq.status, TEquilibriumStatus::none);
             EXPECT_TRUE(std::isfinite(eq.V1) && std::isfinite(eq.V2));

@@ -1,0 +1,236 @@
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "statics_internal.h"
+
+// The pivot form, member m described by its force rho and direction e, and the bar that pushes.
+// See the note in statics.h.
+namespace calc_unit::statics {
+
+namespace {
+
+TDir alongAngle(double phi) {
+    return unitDir(std::cos(phi), std::sin(phi));
+}
+
+// d moved by t along the tangent of the circle of directions and brought back to unit length, a
+// retraction: a turn by atan(t), which agrees with a turn by t to second order, without
+// trigonometry.
+TDir turned(const TDir &d, double t) {
+    const double r = vecLength({1, t});
+    return unitDir((d.c - t * d.s) / r, (d.s + t * d.c) / r);
+}
+
+// The state in which member m carries t_m = rho e and lies along e, the others pulling.
+TState pivotAt(const TProblem &p, int m, double rho, const TDir &e) {
+    TState s;
+    s.pivot = m;
+    s.H = rho * e.c;
+    s.V = p.before[m] + rho * e.s;
+    for (int k = 1; k <= p.n; ++k) {
+        if (k == m) {
+            s.dir[k] = e;
+            s.force[k] = rho;
+            continue;
+        }
+        const double v = (p.before[m] - p.before[k]) + rho * e.s;
+        s.force[k] = vecLength({s.H, v});
+        s.dir[k] = alongForce(s.H, v, s.force[k]);
+    }
+    s.gap = closure(p, s.dir);
+    return s;
+}
+
+// Derivatives of the closure by rho and by the turn of e.
+TMatrix pivotJacobian(const TProblem &p, const TState &s) {
+    const int m = s.pivot;
+    const TDir &e = s.dir[m];
+    const double rho = s.force[m];
+    TMatrix J{0, -p.len[m] * e.s, 0, p.len[m] * e.c};
+    for (int k = 1; k <= p.n; ++k) {
+        if (k == m) continue;
+        const TDir &d = s.dir[k];
+        const double a = p.len[k] / s.force[k];
+        const double wx = -d.s;
+        const double wy = d.c;
+        const double along = wx * e.c + wy * e.s;
+        const double across = (-wx * e.s + wy * e.c) * rho;
+        J.xx += a * wx * along;
+        J.yx += a * wy * along;
+        J.xy += a * wx * across;
+        J.yy += a * wy * across;
+    }
+    return J;
+}
+
+/// The least Phi_e on one line: where it lies, its value, and whether the search found it.
+struct TLineMin {
+    double rho = 0;
+    double psi = -largest;
+    bool found = false;
+};
+
+// The least Phi_e, Psi on the line of forces t_m = rho e. dPhi_e/drho grows with rho and is
+// positive at 0 (bar m would be slack): safeguarded Newton from the neighbour's answer, doubling
+// leftwards until the root is bracketed. The scan needs Phi_e, not rho, so it stops once the
+// predicted fall of Phi_e is negligible.
+TLineMin lineMin(const TProblem &p, int m, const TDir &e, double guess) {
+    const double c = e.c;
+    const double s = e.s;
+    double curve = 0;
+    double psi = 0;
+    const auto slope = [&](double rho) {
+        double d = p.len[m] - p.base * c;
+        curve = 0;
+        psi = (p.len[m] - p.base * c) * rho;
+        for (int k = 1; k <= p.n; ++k) {
+            if (k == m) continue;
+            const double D = p.before[m] - p.before[k];
+            const double r = vecLength({rho * c, D + rho * s});
+            d += p.len[k] * (rho + D * s) / r;
+            const double q = D * c / r;
+            curve += p.len[k] * q * q / r;
+            psi += p.len[k] * r;
+        }
+        return d;
+    };
+    double lo = -largest;
+    double hi = 0;
+    double rho = guess < 0 ? guess : -1;
+    for (int i = 0; i < lineSteps; ++i) {
+        const double d = slope(rho);
+        if (!std::isfinite(d) || !std::isfinite(psi)) return {};
+        if (d * d <= scanFall * curve * (std::fabs(psi) + p.total)) break;
+        if (d < 0)
+            lo = rho;
+        else
+            hi = rho;
+        if (hi - lo <= closureTolerance * std::fabs(lo)) break;  // rho is known to rounding
+        double next = rho - d / curve;
+        if (!(next > lo && next < hi)) next = lo > -largest ? 0.5 * (lo + hi) : 2 * hi;
+        if (!(next >= -largestForce)) return {};
+        rho = next;
+    }
+    return {rho, psi, true};
+}
+
+// Largest of the line minima over phi within [lo, hi], by golden section.
+TState goldenFold(const TProblem &p, int m, double lo, double hi, double rho) {
+    double a = hi - golden * (hi - lo);
+    double b = lo + golden * (hi - lo);
+    TLineMin fa = lineMin(p, m, alongAngle(a), rho);
+    TLineMin fb = lineMin(p, m, alongAngle(b), rho);
+    for (int i = 0; i < goldenSteps; ++i) {
+        if (fa.psi >= fb.psi) {
+            hi = b;
+            b = a;
+            fb = fa;
+            a = hi - golden * (hi - lo);
+            fa = lineMin(p, m, alongAngle(a), fb.rho);
+        } else {
+            lo = a;
+            a = b;
+            fa = fb;
+            b = lo + golden * (hi - lo);
+            fb = lineMin(p, m, alongAngle(b), fa.rho);
+        }
+    }
+    return fa.psi >= fb.psi ? pivotAt(p, m, fa.rho, alongAngle(a))
+                            : pivotAt(p, m, fb.rho, alongAngle(b));
+}
+
+}  // namespace
+
+// Damped on the residual.
+TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, const TDir &centre,
+                   double reach) {
+    TState s = pivotAt(p, m, rho, start);
+    const double tol = tolerance(p);
+    bool polish = false;
+    for (int step = 0; step < newtonSteps && finiteState(s); ++step) {
+        const double size = gapSize(s.gap);
+        if (size <= tol) {
+            if (polish) break;
+            polish = true;
+        }
+        const TMatrix J = pivotJacobian(p, s);
+        const double det = J.xx * J.yy - J.xy * J.yx;
+        if (!(std::fabs(det) > 0) || !std::isfinite(det)) break;
+        const double dRho = -(J.yy * s.gap.x - J.xy * s.gap.y) / det;
+        const double dTurn = -(J.xx * s.gap.y - J.yx * s.gap.x) / det;
+        double alpha = 1;
+        if (std::fabs(dTurn) > largestTurn) alpha = largestTurn / std::fabs(dTurn);
+        bool taken = false;
+        for (int h = 0; h < halvings; ++h, alpha *= 0.5) {
+            const TDir next = turned(s.dir[m], alpha * dTurn);
+            if (next.c * centre.c + next.s * centre.s < reach) continue;
+            const TState t = pivotAt(p, m, s.force[m] + alpha * dRho, next);
+            if (!finiteState(t)) continue;
+            if (gapSize(t.gap) < (1 - armijo * alpha) * size ||
+                (size <= tol && gapSize(t.gap) <= size)) {
+                s = t;
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) break;
+    }
+    return s;
+}
+
+// The others can close the chain only while cos phi >= (B^2 + L_m^2 - others^2) / (2 B L_m). The
+// samples span the wider arc cos phi >= (L_m - others) / B about phi = 0, which holds that one and
+// is the whole circle exactly when that one is. They turn by a fixed rotation, so that only the
+// first costs a sine and cosine.
+TState solveFold(const TProblem &p, int m) {
+    const double margin = barMargin(p, m);
+    const bool circle = !(p.base > 0) || margin >= 2 * p.base;
+    const double half = circle ? std::numbers::pi : 2 * std::asin(std::sqrt(margin / (2 * p.base)));
+    const double spacing = 2 * half / foldSamples;
+    const double first = -half + (circle ? 0 : 0.5 * spacing);
+    const double turnC = std::cos(spacing);
+    const double turnS = std::sin(spacing);
+
+    std::array<TLineMin, foldSamples> line{};
+    std::array<TDir, foldSamples> dir{};
+    double rho = -1;
+    double step = 0;
+    for (int i = 0; i < foldSamples; ++i) {
+        dir[i] = i == 0 ? alongAngle(first)
+                        : unitDir(dir[i - 1].c * turnC - dir[i - 1].s * turnS,
+                                  dir[i - 1].s * turnC + dir[i - 1].c * turnS);
+        line[i] = lineMin(p, m, dir[i], rho + step);
+        step = 0;
+        if (!line[i].found) continue;
+        if (i > 0 && line[i - 1].found) step = line[i].rho - line[i - 1].rho;
+        rho = line[i].rho;
+    }
+    const auto at = [&](int i) {
+        if (circle) return line[(i + foldSamples) % foldSamples].psi;
+        return i < 0 || i >= foldSamples ? -largest : line[i].psi;
+    };
+    std::array<int, foldSamples> peaks{};
+    int peakCount = 0;
+    for (int i = 0; i < foldSamples; ++i)
+        if (line[i].found && at(i) >= at(i - 1) && at(i) >= at(i + 1)) peaks[peakCount++] = i;
+    std::sort(peaks.begin(), peaks.begin() + peakCount,
+              [&](int a, int b) { return line[a].psi > line[b].psi; });
+
+    TState best;
+    best.pivot = m;
+    for (int j = 0; j < std::min(peakCount, foldRefined); ++j) {
+        const int i = peaks[j];
+        TState s = pivotNewton(p, m, line[i].rho, dir[i], dir[i], turnC);
+        if (!(gapSize(s.gap) <= tolerance(p)) || !(s.force[m] < 0)) {
+            const double phi = first + i * spacing;
+            const TState g = goldenFold(p, m, phi - spacing, phi + spacing, line[i].rho);
+            s = pivotNewton(p, m, g.force[m], g.dir[m], dir[i], std::cos(2 * spacing));
+            if (better(p, g, s)) s = g;
+        }
+        if (j == 0 || better(p, s, best)) best = s;
+    }
+    return best;
+}
+
+}  // namespace calc_unit::statics

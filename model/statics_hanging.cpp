@@ -1,0 +1,144 @@
+#include <cmath>
+
+#include "statics_internal.h"
+
+// Every member pulling: Newton on Psi in (H, V). See the note in statics.h.
+namespace calc_unit::statics {
+
+namespace {
+
+// The state of the pull (H, V) with every member pulling.
+TState hangAt(const TProblem &p, double H, double V) {
+    TState s;
+    s.H = H;
+    s.V = V;
+    for (int k = 1; k <= p.n; ++k) {
+        const double v = V - p.before[k];
+        s.force[k] = vecLength({H, v});
+        s.dir[k] = alongForce(H, v, s.force[k]);
+    }
+    s.gap = closure(p, s.dir);
+    return s;
+}
+
+// Psi for H > 0, with sum L_k (|t_k| - H) taken without cancellation.
+double hangPsi(const TProblem &p, const TState &s) {
+    double psi = s.H * p.spare;
+    for (int k = 1; k <= p.n; ++k) {
+        const double v = s.V - p.before[k];
+        psi += p.len[k] * v * (v / (s.force[k] + s.H));
+    }
+    return psi;
+}
+
+// Hessian of Psi: sum L_k / |t_k| w_k w_k^T, w_k normal to segment k; its determinant as a sum
+// of squares, so that it stays positive for nearly parallel members.
+TMatrix hangHessian(const TProblem &p, const TState &s, double &det) {
+    TMatrix J;
+    TValues a{};
+    det = 0;
+    for (int k = 1; k <= p.n; ++k) {
+        a[k] = p.len[k] / s.force[k];
+        const TDir &d = s.dir[k];
+        J.xx += a[k] * d.s * d.s;
+        J.xy -= a[k] * d.c * d.s;
+        J.yy += a[k] * d.c * d.c;
+        for (int i = 1; i < k; ++i) {
+            const double cross = s.dir[i].s * d.c - s.dir[i].c * d.s;
+            det += a[i] * a[k] * cross * cross;
+        }
+    }
+    J.yx = J.xy;
+    return J;
+}
+
+// Damped Newton: a step is taken when Psi falls enough or, once Psi is too flat to tell, when
+// the residual halves; H stays positive.
+TState hangNewton(const TProblem &p, double H, double V, int steps) {
+    TState s = hangAt(p, H, V);
+    double psi = hangPsi(p, s);
+    const double tol = tolerance(p);
+    bool polish = false;
+    for (int step = 0; step < steps && finiteState(s); ++step) {
+        if (gapSize(s.gap) <= tol) {
+            if (polish) break;
+            polish = true;
+        }
+        double det = 0;
+        const TMatrix J = hangHessian(p, s, det);
+        if (!(det > 0)) break;
+        const double dH = -(J.yy * s.gap.x - J.xy * s.gap.y) / det;
+        const double dV = -(J.xx * s.gap.y - J.yx * s.gap.x) / det;
+        const double slope = s.gap.x * dH + s.gap.y * dV;
+        double alpha = 1;
+        if (s.H + dH < s.H * floorH) alpha = (1 - floorH) * s.H / -dH;
+        bool taken = false;
+        for (int h = 0; h < halvings; ++h, alpha *= 0.5) {
+            const TState t = hangAt(p, s.H + alpha * dH, s.V + alpha * dV);
+            if (!finiteState(t)) continue;
+            const double tpsi = hangPsi(p, t);
+            if (tpsi <= psi + armijo * alpha * slope ||
+                gapSize(t.gap) < residualCut * gapSize(s.gap)) {
+                s = t;
+                psi = tpsi;
+                taken = true;
+                break;
+            }
+        }
+        if (!taken) break;
+    }
+    return s;
+}
+
+// The forces of a nearly level chain: slopes small, H = sqrt(sum L_k v_k^2 / (2 spare)).
+TState hangStart(const TProblem &p) {
+    double moment = 0;
+    for (int k = 1; k <= p.n; ++k) moment += p.len[k] * p.before[k];
+    const double V = moment / p.total;
+    double q = 0;
+    for (int k = 1; k <= p.n; ++k) q += p.len[k] * (V - p.before[k]) * (V - p.before[k]);
+    return hangAt(p, std::sqrt(q / (2 * p.spare)), V);
+}
+
+}  // namespace
+
+// With line m slack, H = 0 and V = S_m: the lines before m hang straight down from support 1,
+// those after it straight down from support 2, each carrying the load below it.
+TState slackState(const TProblem &p, int m) {
+    TState s;
+    s.V = p.before[m];
+    for (int k = 1; k <= p.n; ++k) {
+        s.dir[k] = {0, k < m ? 1.0 : -1.0, 1};
+        s.force[k] = std::fabs(p.before[m] - p.before[k]);
+    }
+    return s;
+}
+
+// Newton on Psi from the level-chain estimate does well unless it slides towards a cone point of
+// Psi, where a member's force vanishes. So the pivot form about the member nearest to slack,
+// started from that member hanging loose along its gap, goes first where the member is long
+// against its gap, and after a quick try of Newton on Psi elsewhere.
+TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward) {
+    const double tol = tolerance(p);
+    const double size = vecLength(toward);
+    const TDir alongGap = unitDir(toward.x / size, toward.y / size);
+    const auto pulling = [&](const TState &s) {
+        return gapSize(s.gap) <= tol && s.force[s.pivot] >= 0;
+    };
+    TState loose;
+    if (ratio >= nearSlack) {
+        loose = pivotNewton(p, nearest, 0, alongGap, alongGap, -1);
+        if (pulling(loose)) return loose;
+    }
+    const TState start = hangStart(p);
+    const TState quick = hangNewton(p, start.H, start.V, quickSteps);
+    if (gapSize(quick.gap) <= tol) return quick;
+    if (ratio < nearSlack) {
+        loose = pivotNewton(p, nearest, 0, alongGap, alongGap, -1);
+        if (pulling(loose)) return loose;
+    }
+    const TState slow = hangNewton(p, quick.H, quick.V, newtonSteps);
+    return better(p, slow, loose) ? slow : loose;
+}
+
+}  // namespace calc_unit::statics

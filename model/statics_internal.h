@@ -1,0 +1,236 @@
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <limits>
+#include <numbers>
+
+#include "calc_unit.h"
+#include "statics.h"
+
+// The pieces of the exact solve that its files share, for the model and its tests. The symbols
+// (H, V, t_k, S_k, L_k, u_k, rho, e, Psi) are those of the note in statics.h; every value here is
+// in the units of the scaled problem, TProblem.
+namespace calc_unit::statics {
+
+// ---- limits of the decision ----
+
+/// Relative distance from straight within which a chain counts as taut. The forces grow as
+/// 1 / sqrt(spare length), and with them the rounding of the joint balance: at 1e-9 the forces are
+/// some 3e4 times the loads and the balance holds to 3e-11; from about 1e-12 on it would break
+/// the 1e-9 that the result promises.
+inline constexpr double tautShare = 1e-9;
+
+// ---- the Newton solves ----
+
+/// Closure residual, relative to the chain's length plus the base, that ends a Newton solve:
+/// about five rounding units of the sums it is made of, the least that rounding lets a solve
+/// reach for certain. Also the relative width at which a line search's bracket has closed.
+inline constexpr double closureTolerance = 1e-15;
+/// Newton steps a solve may take: most solves close in 2 to 10 and few need more than 30; 60
+/// bounds the cost of one that stalls.
+inline constexpr int newtonSteps = 60;
+/// Newton steps on Psi before a slow solve is retaken in the pivot form about the member nearest
+/// to slack: from the level-chain start a solve that does well closes within 11 (the last one
+/// polishes); one still open after 12 is sliding towards a cone point.
+inline constexpr int quickSteps = 12;
+/// Halvings of one Newton step: after 40 the step is 1e-12 of Newton's, and a direction that
+/// still gains nothing has lost its meaning to rounding.
+inline constexpr int halvings = 40;
+/// Sufficient decrease of a damped Newton step, the customary Armijo constant: almost any fall
+/// will do, a rise never.
+inline constexpr double armijo = 1e-4;
+/// Fall of the residual that takes a step where Psi is too flat to compare: near the minimum Psi
+/// changes below its rounding while the residual still halves with each good step.
+inline constexpr double residualCut = 0.5;
+/// Least share of H that a Newton step on Psi may leave: H may fall sixteenfold a step towards a
+/// nearly slack chain's small pull, yet never reach 0, where Psi's cone points lie. A power of
+/// two, so that the floor is exact; the cost hardly depends on it.
+inline constexpr double floorH = 0.0625;
+/// Closure tolerances within which two shapes being compared both count as closed: a solve that
+/// stalled short of the tolerance but within 1e-12 is still far inside what the result promises,
+/// and its energy can be weighed against another's.
+inline constexpr double comparisonFactor = 1e3;
+/// Length over gap of the member nearest to slack from which the pivot form is tried before
+/// Newton on Psi. Beyond this ratio the pivot form closes the hanging chains at once; over random
+/// chains the cost is least for a threshold near 0.5, and at least 12% higher when Newton on Psi
+/// always goes first.
+inline constexpr double nearSlack = 0.5;
+/// Largest turn of a bar's direction in one Newton step, radians: about half a radian keeps the
+/// bend of the closure within reach of Newton's linear model, and `turned` close to a true turn.
+inline constexpr double largestTurn = 0.5;
+
+// ---- the folded solve ----
+
+/// Directions of a pushing bar sampled for the least energy, 15 degrees apart on a whole circle.
+/// Over random folded chains a third as many find the same shapes; the rest is margin, so that
+/// two balances never share a sample's neighbourhood.
+inline constexpr int foldSamples = 24;
+/// Local maxima of the sampled energy that are refined, best first: folded chains of three or
+/// four bars show at most three at this spacing, and the best sample's nearly always wins.
+inline constexpr int foldRefined = 4;
+/// Steps of the golden-section search that rescues a refinement: they shrink the bracket by
+/// 0.618^60, about 3e-13, to the rounding of the angle.
+inline constexpr int goldenSteps = 60;
+/// Predicted fall of Psi, relative, below which a line search takes its minimum as found: the
+/// scan only ranks directions and starts the refinement, which closes the shape exactly, and Psi
+/// is quadratic in the error of rho, so rho is then known to about 1e-4.
+inline constexpr double scanFall = 1e-8;
+/// Steps of the line search for the force of the pushing bar: 50 doublings from 1 reach
+/// largestForce, and Newton then needs a handful; the searches seen take at most 45.
+inline constexpr int lineSteps = 80;
+/// Largest force of the pushing bar tried, in units of the largest load: beyond it the loads are
+/// below the rounding of the forces and the shape is indistinguishable from a straight one, which
+/// the taut test has already taken; a direction that needs more cannot be the fold's.
+inline constexpr double largestForce = 1e15;
+/// The golden section's ratio, 1 / phi.
+inline constexpr double golden = std::numbers::phi - 1;
+
+/// The largest double: the residual of a state not yet solved, and the energy of a direction
+/// whose line search found nothing.
+inline constexpr double largest = std::numeric_limits<double>::max();
+
+/// A unit direction (c, s) = (cos, sin), and versine = 1 - |c| worked out as s^2 / (1 + |c|):
+/// accurate where c rounds to +-1, so that a nearly level member keeps the sag that the cosine
+/// alone would round away.
+struct TDir {
+    double c = 1;
+    double s = 0;
+    double versine = 0;
+};
+
+using TDirs = std::array<TDir, maxLines + 1>;
+using TValues = std::array<double, maxLines + 1>;
+
+/// A chain scaled by powers of two, so that the scaling is exact and every value is near 1.
+/// Arrays are indexed from 1 like TChain's.
+struct TProblem {
+    /// Number of members, 3 or 4.
+    int n = 3;
+    /// Distance between the supports, in lengthUnit.
+    double base = 1;
+    /// Member lengths L_k, in lengthUnit.
+    TValues len{};
+    /// S_k: the load at joints 1..k-1, in forceUnit; member k carries (H, V - S_k), and before[n]
+    /// is the whole load.
+    TValues before{};
+    /// Sum of the lengths.
+    double total = 0;
+    /// total - base, summed without cancellation.
+    double spare = 0;
+    /// Model units per unit: the power of two at or below the longest of base and lengths.
+    double lengthUnit = 1;
+    /// Load units per unit: the power of two at or below the largest joint load.
+    double forceUnit = 1;
+};
+
+/// A solution of the scaled chain: the members' directions u_k and signed forces (+ tension),
+/// the pull (H, V) and the closure residual of the directions.
+struct TState {
+    /// u_k, k = 1..n.
+    TDirs dir{};
+    /// T_k, k = 1..n, + tension.
+    TValues force{};
+    /// Pull of member 1 on support 1, towards support 2.
+    double H = 0;
+    /// Pull of member 1 on support 1, downward.
+    double V = 0;
+    /// The closure of dir; `largest` until a state is worked out.
+    TVector gap{largest, largest};
+    /// The member described by its force rho and direction e (the pivot form), 0 for none.
+    int pivot = 0;
+};
+
+/// A 2x2 matrix, rows first.
+struct TMatrix {
+    double xx = 0;
+    double xy = 0;
+    double yx = 0;
+    double yy = 0;
+};
+
+/// Size of a closure residual: its larger component.
+inline double gapSize(TVector g) {
+    return std::max(std::fabs(g.x), std::fabs(g.y));
+}
+
+/// Sum of terms[0..count-1], Neumaier's way: exact enough that a chain 1e-9 from straight keeps
+/// its spare length.
+template <std::size_t size>
+double accurateSum(const std::array<double, size> &terms, int count) {
+    double sum = 0;
+    double carry = 0;
+    for (int i = 0; i < count; ++i) {
+        const double x = terms[i];
+        const double t = sum + x;
+        carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
+        sum = t;
+    }
+    return sum + carry;
+}
+
+/// The direction (c, s), which must be a unit vector.
+inline TDir unitDir(double c, double s) {
+    return {c, s, s * s / (1 + std::fabs(c))};
+}
+
+/// The direction of the force (x, y), whose size is r; level for a zero force.
+inline TDir alongForce(double x, double y, double r) {
+    if (!(r > 0)) return {};
+    const double s = y / r;
+    return {x / r, s, s * (y / (r + std::fabs(x)))};
+}
+
+/// The absolute closure residual that ends a Newton solve of p.
+inline double tolerance(const TProblem &p) {
+    return closureTolerance * (p.total + p.base);
+}
+
+/// Whether a Newton iterate can be judged: residual, H and V finite.
+inline bool finiteState(const TState &s) {
+    return std::isfinite(s.gap.x) && std::isfinite(s.gap.y) && std::isfinite(s.H) &&
+           std::isfinite(s.V);
+}
+
+// ---- scaling and sums (statics_scaling.cpp) ----
+
+/// The chain's lengths and the given joint loads 1..n-1, scaled; inputs finite and positive.
+TProblem scaledProblem(const TChain &chain, int n, const std::array<double, maxLines> &jointLoads);
+/// sum L_k u_k - (base, 0): how far the members laid along dir end from support 2.
+TVector closure(const TProblem &p, const TDirs &dir);
+/// The others' lengths plus the base minus member m's: how far a straight bar m stays within
+/// what the rest of the chain can reach; negative when it cannot fit.
+double barMargin(const TProblem &p, int m);
+/// Of two shapes the one of less energy, that is of larger Psi, if both count as closed; else
+/// the one that closes better.
+bool better(const TProblem &p, const TState &a, const TState &b);
+
+// ---- the hanging solve (statics_hanging.cpp) ----
+
+/// The lines' equilibrium with line m slack: the others hang straight down from the supports.
+TState slackState(const TProblem &p, int m);
+/// Every member pulling. `nearest` is the member nearest to slack, `ratio` its length over the
+/// gap the others leave, and `toward` that gap as a vector.
+TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward);
+
+// ---- the folded solve (statics_folded.cpp) ----
+
+/// Newton on the closure in member m's force rho and the turn of its direction, from `start`;
+/// the direction stays within the angle whose cosine is `reach` of `centre`.
+TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, const TDir &centre,
+                   double reach);
+/// Bar m pushing: the shape of least energy among those in which it does.
+TState solveFold(const TProblem &p, int m);
+
+// ---- placing and measuring the result (statics_result.cpp) ----
+
+/// eq, already holding its loads, finished as the straight chain: lines end to end along the
+/// base (longBar 0), or bar longBar reaching past both supports with the others folded back.
+TEquilibrium straight(TEquilibrium eq, const TChain &chain, const TProblem &p, int longBar);
+/// Finishes eq, which holds its status and loads, from the solution s of p: joints laid out,
+/// forces in the chain's units, residuals measured.
+void settle(TEquilibrium &eq, const TChain &chain, const TProblem &p, const TState &s);
+
+}  // namespace calc_unit::statics

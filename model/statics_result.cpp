@@ -1,0 +1,132 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "statics_internal.h"
+
+// The solution of the scaled problem laid out as joints in the chain's units, its forces scaled
+// back, and the residuals that the result reports about itself.
+namespace calc_unit::statics {
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double tiniest = std::numeric_limits<double>::min();
+
+double saturate(double x) {
+    if (std::isnan(x)) return 0;
+    return std::clamp(x, -largest, largest);
+}
+
+TVector saturate(TVector v) {
+    return {saturate(v.x), saturate(v.y)};
+}
+
+// Joints laid from both supports towards the member that takes up the closure residual.
+void place(TEquilibrium &eq, const TChain &chain, const TDirs &dir, int absorb) {
+    const int n = eq.lineCount;
+    eq.joints[0] = {0, 0};
+    eq.joints[n] = {chain.base, 0};
+    for (int k = 1; k < absorb; ++k) {
+        eq.vectors[k] = saturate(TVector{chain.lineLen[k] * dir[k].c, chain.lineLen[k] * dir[k].s});
+        eq.joints[k] = saturate(vecAdd(eq.joints[k - 1], eq.vectors[k]));
+    }
+    for (int k = n; k > absorb; --k) {
+        eq.vectors[k] = saturate(TVector{chain.lineLen[k] * dir[k].c, chain.lineLen[k] * dir[k].s});
+        eq.joints[k - 1] =
+            saturate(TVector{eq.joints[k].x - eq.vectors[k].x, eq.joints[k].y - eq.vectors[k].y});
+    }
+    eq.vectors[absorb] = saturate(TVector{eq.joints[absorb].x - eq.joints[absorb - 1].x,
+                                          eq.joints[absorb].y - eq.joints[absorb - 1].y});
+}
+
+// The member that moves least when it takes up the closure residual: long and lightly loaded.
+int absorber(const TProblem &p, const TValues &force) {
+    int best = 1;
+    double bestShare = -1;
+    for (int k = 1; k <= p.n; ++k) {
+        const double share = p.len[k] / std::max(std::fabs(force[k]), tiniest);
+        if (share > bestShare) {
+            bestShare = share;
+            best = k;
+        }
+    }
+    return best;
+}
+
+// The residuals the result reports about itself, from its vectors and forces as they stand.
+void measure(TEquilibrium &eq, const TChain &chain) {
+    const int n = eq.lineCount;
+    double worstLength = 0;
+    for (int k = 1; k <= n; ++k) {
+        const double L = chain.lineLen[k];
+        const double len = vecLength(eq.vectors[k]);
+        const double off = eq.status == TEquilibriumStatus::slack && k == eq.slackLine
+                               ? std::max(0.0, len - L)
+                               : std::fabs(len - L);
+        worstLength = std::max(worstLength, std::isfinite(off / L) ? off / L : largest);
+    }
+    eq.lengthError = worstLength;
+    if (eq.status == TEquilibriumStatus::taut) {
+        eq.balance = nan;
+        return;
+    }
+    double heaviest = 0;
+    for (int j = 1; j < n; ++j) heaviest = std::max(heaviest, eq.jointLoads[j]);
+    double worst = 0;
+    for (int j = 1; j < n; ++j) {
+        TVector f{0, eq.jointLoads[j] / heaviest};
+        for (int k = j; k <= j + 1; ++k) {
+            const double len = vecLength(eq.vectors[k]);
+            if (!(len > 0) || eq.tensions[k] == 0) continue;
+            const double t = (k == j ? -eq.tensions[k] : eq.tensions[k]) / heaviest;
+            f = {f.x + t * (eq.vectors[k].x / len), f.y + t * (eq.vectors[k].y / len)};
+        }
+        worst = std::max(worst, vecLength(f));
+    }
+    eq.balance = std::isfinite(worst) ? worst : largest;
+}
+
+}  // namespace
+
+// V1 and V2 follow from moments about the supports.
+TEquilibrium straight(TEquilibrium eq, const TChain &chain, const TProblem &p, int longBar) {
+    eq.status = TEquilibriumStatus::taut;
+    TDirs dir{};
+    int absorb = longBar;
+    if (longBar == 0) {
+        absorb = 1;
+        for (int k = 2; k <= p.n; ++k)
+            if (p.len[k] > p.len[absorb]) absorb = k;
+    } else {
+        for (int k = 1; k <= p.n; ++k)
+            if (k != longBar) dir[k] = {-1, 0, 0};
+    }
+    place(eq, chain, dir, absorb);
+    double v1 = 0;
+    double v2 = 0;
+    const double b = chain.base;
+    for (int j = 1; j < p.n; ++j) {
+        const double x = eq.joints[j].x;
+        v1 += eq.jointLoads[j] * ((b - x) / b);
+        v2 += eq.jointLoads[j] * (x / b);
+    }
+    eq.V1 = saturate(v1 + eq.supportLoad1);
+    eq.V2 = saturate(v2 + eq.supportLoad2);
+    eq.H = nan;
+    for (int k = 1; k <= p.n; ++k) eq.tensions[k] = nan;
+    measure(eq, chain);
+    return eq;
+}
+
+void settle(TEquilibrium &eq, const TChain &chain, const TProblem &p, const TState &s) {
+    const int n = p.n;
+    place(eq, chain, s.dir, eq.slackLine != 0 ? eq.slackLine : absorber(p, s.force));
+    for (int k = 1; k <= n; ++k) eq.tensions[k] = saturate(s.force[k] * p.forceUnit);
+    eq.H = saturate(s.H * p.forceUnit);
+    eq.V1 = saturate(s.V * p.forceUnit + eq.supportLoad1);
+    eq.V2 = saturate((p.before[n] - s.V) * p.forceUnit + eq.supportLoad2);
+    measure(eq, chain);
+}
+
+}  // namespace calc_unit::statics
