@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <random>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "chain_line.h"
+#include "chains.h"
 
 namespace cu = calc_unit;
 
@@ -21,13 +23,12 @@ struct ChainInputs {
 };
 
 cu::TChain chainOf(const ChainInputs &in) {
-    cu::TChain chain;
-    chain.loadsMode = in.loadsMode;
-    chain.lineCount = static_cast<std::uint8_t>(in.lengths.size());
-    for (std::size_t i = 0; i < in.lengths.size(); ++i) chain.lineLen[i + 1] = in.lengths[i];
-    for (std::size_t i = 0; i < in.loads.size(); ++i) chain.loads[i + 1] = in.loads[i];
-    cu::setBase(chain, in.base);
-    return chain;
+    chains::Lengths lengths{};
+    chains::Loads loads{};
+    std::copy(in.lengths.begin(), in.lengths.end(), lengths.begin() + 1);
+    std::copy(in.loads.begin(), in.loads.end(), loads.begin() + 1);
+    return chains::scaledChain(in.loadsMode, static_cast<int>(in.lengths.size()), in.base, lengths,
+                               loads);
 }
 
 /// Compares every input a line carries, bit for bit, and the scale that goes with the base.

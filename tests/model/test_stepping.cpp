@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "chains.h"
 #include "stepping.h"
 
 namespace cu = calc_unit;
@@ -24,13 +25,7 @@ struct Setup {
 };
 
 cu::TChain chainOf(const Setup &s) {
-    cu::TChain chain;
-    chain.lineCount = s.lengths[4] > 0 ? 4 : 3;
-    chain.lineLen = s.lengths;
-    chain.loads = s.loads;
-    chain.loadsMode = s.loadsMode;
-    cu::setBase(chain, s.base);
-    return chain;
+    return chains::scaledChain(s.loadsMode, s.lengths[4] > 0 ? 4 : 3, s.base, s.lengths, s.loads);
 }
 
 constexpr std::array<double, 5> four{0, 8, 8, 8, 8};

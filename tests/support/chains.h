@@ -1,12 +1,12 @@
 #pragma once
 
 #include <array>
-#include <charconv>
 #include <cstdint>
 #include <ostream>
 #include <string>
 
 #include "calc_unit.h"
+#include "chain_line.h"
 
 // Chains for the tests and the benchmark: built from their inputs in one call, and written out
 // as a line of the batch tool, so that a failing case can be pasted into quenbry-solve.
@@ -30,30 +30,19 @@ inline calc_unit::TChain makeChain(bool loadsMode, int count, double base, Lengt
     return chain;
 }
 
-/// x in the fewest digits that read back as x.
-inline std::string numberText(double x) {
-    std::array<char, 32> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), x).ptr;
-    return std::string(text.data(), end);
+/// makeChain with the scale and basePx of its base, as a chain line or a typed base sets them.
+inline calc_unit::TChain scaledChain(bool loadsMode, int count, double base, Lengths lengths,
+                                     Loads loads = {}) {
+    calc_unit::TChain chain = makeChain(loadsMode, count, base, lengths, loads);
+    calc_unit::setBase(chain, base);
+    return chain;
 }
 
 /// The chain's inputs as the batch tool reads them, e.g. "mode=loads base=20 lengths=10,10,10
 /// loads=1,2" or "mode=bars base=15 lengths=2,2,16"; the segments a solve uses, every digit.
-inline std::string chainText(const calc_unit::TChain &chain) {
-    const int n = chain.lineCount == 3 ? 3 : 4;
-    std::string text = chain.loadsMode ? "mode=loads" : "mode=bars";
-    text += " base=";
-    text += numberText(chain.base);
-    const auto list = [&](const char *key, const double *values, int count) {
-        text += key;
-        for (int i = 0; i < count; ++i) {
-            if (i > 0) text += ',';
-            text += numberText(values[i]);
-        }
-    };
-    list(" lengths=", &chain.lineLen[1], n);
-    if (chain.loadsMode) list(" loads=", &chain.loads[1], n - 1);
-    return text;
+inline std::string chainText(calc_unit::TChain chain) {
+    if (chain.lineCount != 3) chain.lineCount = 4;
+    return calc_unit::writeChainLine(chain);
 }
 
 }  // namespace chains

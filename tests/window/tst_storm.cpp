@@ -20,26 +20,12 @@
 #include "paint_box.h"
 #include "speed_button.h"
 #include "static_text.h"
+#include "window_under_test.h"
 
 using namespace Unit1;
 using namespace calc_unit;
 
 namespace {
-
-/// The window under storm.
-TForm1 *form = nullptr;
-
-TForm1::TView view() {
-    return form->view();
-}
-
-const TForm1::TControls &ui() {
-    return form->view().ui;
-}
-
-const TChain &chain() {
-    return form->view().chain;
-}
 
 constexpr std::uint32_t seed = 20240611;
 constexpr int eventCount = 100000;

@@ -21,22 +21,12 @@
 #include "quenbry_config.h"
 #include "speed_button.h"
 #include "static_text.h"
+#include "window_under_test.h"
 
 using namespace Unit1;
 using namespace calc_unit;
 
 namespace {
-
-/// The window under test.
-TForm1 *form = nullptr;
-
-TForm1::TView view() {
-    return form->view();
-}
-
-const TForm1::TControls &ui() {
-    return form->view().ui;
-}
 
 /// How a test reaches the window: the arrow keys and wheel notches of every size.
 enum Input { KeyUp, KeyDown, KeyLeft, KeyRight, WheelAway, WheelToward, Wheel240, Wheel60 };
