@@ -70,14 +70,14 @@ TChain withDefaults(TChain chain) {
 
 template <class Control>
 Control *TForm1::make(const char *name) {
-    const TControlSpec &spec = controlSpec(name);
+    const TControlRow &row = controlRow(name);
     auto *control = new Control(this);
     control->setObjectName(QLatin1StringView(name));
-    if constexpr (requires { control->Tag; }) control->Tag = spec.tag;
+    if constexpr (requires { control->Tag; }) control->Tag = row.tag;
     if constexpr (requires { control->setText(QString()); })
-        control->setText(QString::fromLatin1(spec.caption));
-    if (*spec.hint != '\0') control->setToolTip(QString::fromLatin1(spec.hint));
-    fitting.place(control, spec);
+        control->setText(QString::fromLatin1(row.caption));
+    if (*row.hint != '\0') control->setToolTip(QString::fromLatin1(row.hint));
+    fitting.place(control, row);
     return control;
 }
 

@@ -32,8 +32,8 @@ TFitting::TFitting(QWidget *window) : window_(window) {
     window->installEventFilter(this);
 }
 
-void TFitting::place(QWidget *control, const TControlSpec &spec) {
-    placed_.push_back({control, spec.design, spec.fontPx, spec.bold});
+void TFitting::place(QWidget *control, const TControlRow &row) {
+    placed_.push_back({control, row.design, row.fontPx, row.bold});
 }
 
 QRect TFitting::designRect(const QWidget *control) const {

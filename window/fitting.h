@@ -21,8 +21,8 @@ class TFitting : public QObject {
     /// Fits window, whose client area is designSize() at zoom 1.
     explicit TFitting(QWidget *window);
 
-    /// Lays control out by spec at every zoom.
-    void place(QWidget *control, const TControlSpec &spec);
+    /// Lays control out by row at every zoom.
+    void place(QWidget *control, const TControlRow &row);
     /// The place of control at zoom 1; empty for a control not placed.
     QRect designRect(const QWidget *control) const;
     /// design (pixels at zoom 1) at the current zoom.

@@ -21,7 +21,7 @@ constexpr int buttonFontPx = 21;
 /// Font of the process-info check box.
 constexpr int checkFontPx = 13;
 
-constexpr TControlSpec specs[] = {
+constexpr TControlRow rows[] = {
     // name, place, font, bold, caption, hint, tag
     {"PaintBox1", {diagramLeft, boxesTop, diagramWidth, diagramHeight}, 0, false, "", "", 0},
     {"barimage", {80, 8, iconSize, iconSize}, 0, false, "", "select bars", 1},
@@ -66,11 +66,11 @@ constexpr TControlSpec specs[] = {
 }  // namespace
 
 // A name without a row is a fault of the window's own code, found at its first start.
-const TControlSpec &controlSpec(std::string_view name) {
-    const auto *spec = std::find_if(std::begin(specs), std::end(specs),
-                                    [name](const TControlSpec &s) { return s.name == name; });
-    if (spec == std::end(specs)) std::abort();
-    return *spec;
+const TControlRow &controlRow(std::string_view name) {
+    const auto *row = std::find_if(std::begin(rows), std::end(rows),
+                                   [name](const TControlRow &s) { return s.name == name; });
+    if (row == std::end(rows)) std::abort();
+    return *row;
 }
 
 QSize designSize() {

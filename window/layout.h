@@ -8,7 +8,7 @@
 namespace Unit1 {
 
 /// A control of the window, placed in pixels of the client area at zoom 1.
-struct TControlSpec {
+struct TControlRow {
     /// The control's name, also its object name.
     const char *name;
     QRect design;
@@ -27,7 +27,7 @@ struct TControlSpec {
 inline constexpr int windowFontPx = 16;
 
 /// The row of the control called name; every control of the window has one.
-const TControlSpec &controlSpec(std::string_view name);
+const TControlRow &controlRow(std::string_view name);
 /// Size of the client area at zoom 1.
 QSize designSize();
 
