@@ -81,6 +81,10 @@ QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEq
             return QStringLiteral("%1 pushes: the chain folds").arg(name(chain, eq.pushingLine));
         case TEquilibriumStatus::taut:
             return QStringLiteral("the chain is taut: the forces are unbounded");
+        case TEquilibriumStatus::failed:
+            return QStringLiteral("no answer: %1")
+                .arg(QString::fromUtf8(eq.failure.data(),
+                                       static_cast<qsizetype>(eq.failure.size())));
         case TEquilibriumStatus::none:
             break;
     }

@@ -57,6 +57,8 @@ std::string_view statusName(TEquilibriumStatus s) {
             return "folded";
         case TEquilibriumStatus::taut:
             return "taut";
+        case TEquilibriumStatus::failed:
+            return "failed";
         case TEquilibriumStatus::none:
             break;
     }

@@ -101,9 +101,11 @@ enum class TEquilibriumStatus {
     folded,   ///< bars: one bar in compression
     taut,     ///< the chain lies straight; H and the member forces are unbounded
     none,     ///< the chain cannot span the supports; only the status is meaningful
+    failed,   ///< the solve found no answer it can vouch for; `failure` says why
 };
 
-/// The status as the batch tool writes it: "hanging", "slack", "folded", "taut" or "none".
+/// The status as the batch tool writes it: "hanging", "slack", "folded", "taut", "none" or
+/// "failed".
 std::string_view statusName(TEquilibriumStatus s);
 
 /// A chain in equilibrium. Arrays are indexed from 1 like TChain's; for `none` every number is 0.
@@ -138,6 +140,11 @@ struct TEquilibrium {
     int slackLine = 0;
     /// The bar in compression when folded (1..lineCount), otherwise 0.
     int pushingLine = 0;
+    /// The answer misses the accuracy promise (joints within 1e-9 of the base of the exact
+    /// equilibrium, balance within 1e-9 of the largest joint load).
+    bool inexact = false;
+    /// Why the solve failed, in plain words, when the status is failed; empty otherwise.
+    std::string_view failure;
 };
 
 /// The equilibrium of the chain's mode, count, base, lengths and loads (bars: loads unread);
