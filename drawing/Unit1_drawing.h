@@ -65,6 +65,17 @@ QString forceText(double force);
 /// What happens to a chain that does not simply hang ("string 3 is slack: ..."); empty if it
 /// hangs.
 QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
+/// One row of the forces table: the force's name ("T1", "H"), its value as text, and what it
+/// does ("tension"), empty where there is nothing to say.
+struct TForceRow {
+    QString name;
+    QString value;
+    QString note;
+};
+/// The forces table of eq (of chain's inputs): a row a member, then H, V1, V2 and the total
+/// load; no rows when there is no equilibrium to show. The one table the forces view, the
+/// copied numbers, the saved numbers and the printed page all show.
+QList<TForceRow> forceRows(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
 /// How the step solver's answer in chain compares with eq, in one line.
 QString stepSolverComparison(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
 

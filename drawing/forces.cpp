@@ -102,6 +102,30 @@ QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEq
         .arg(name(chain, longest));
 }
 
+QList<TForceRow> forceRows(const calc_unit::TChain &, const calc_unit::TEquilibrium &eq) {
+    QList<TForceRow> rows;
+    if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::failed)
+        return rows;
+    const bool unbounded = eq.status == TEquilibriumStatus::taut;
+    const QString endless = QStringLiteral("unbounded");
+    for (int k = 1; k <= eq.lineCount; ++k) {
+        const double T = eq.tensions[static_cast<std::size_t>(k)];
+        QString state;
+        if (!unbounded)
+            state = eq.slackLine == k ? QStringLiteral("slack")
+                    : T < 0           ? QStringLiteral("compression")
+                                      : QStringLiteral("tension");
+        rows.append({QStringLiteral("T%1").arg(k), unbounded ? endless : forceText(T), state});
+    }
+    double total = eq.supportLoad1 + eq.supportLoad2;
+    for (int j = 1; j < eq.lineCount; ++j) total += eq.jointLoads[static_cast<std::size_t>(j)];
+    rows.append({QStringLiteral("H"), unbounded ? endless : forceText(eq.H), {}});
+    rows.append({QStringLiteral("V1"), forceText(eq.V1), {}});
+    rows.append({QStringLiteral("V2"), forceText(eq.V2), {}});
+    rows.append({QStringLiteral("total load"), forceText(total), {}});
+    return rows;
+}
+
 QString stepSolverComparison(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
     if (eq.status == TEquilibriumStatus::none)
         return QStringLiteral("step solver: no shape either");

@@ -16,36 +16,14 @@ constexpr int viewFontPx = 14;
 /// The polygon's least size, pixels.
 constexpr QSize leastPolygon{400, 400};
 
-QString memberState(const calc_unit::TEquilibrium &eq, int k, double T) {
-    if (eq.slackLine == k) return QStringLiteral("slack");
-    return T < 0 ? QStringLiteral("compression") : QStringLiteral("tension");
-}
-
-/// The table as rich text: one row a member, then H, V1, V2 and the total load.
+/// The table as rich text: the forces table, then the step solver's comparison.
 QString tableText(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
-    using calc_unit::TEquilibriumStatus;
     QString rows;
-    const auto row = [&rows](const QString &name, const QString &value, const QString &note) {
+    for (const TForceRow &row : forceRows(chain, eq))
         rows += QStringLiteral(
                     "<tr><td>%1</td><td align=\"right\">&nbsp;&nbsp;%2</td>"
                     "<td>&nbsp;&nbsp;%3</td></tr>")
-                    .arg(name, value, note);
-    };
-    if (eq.status != TEquilibriumStatus::none) {
-        const bool unbounded = eq.status == TEquilibriumStatus::taut;
-        for (int k = 1; k <= eq.lineCount; ++k) {
-            const double T = eq.tensions[static_cast<std::size_t>(k)];
-            row(QStringLiteral("T%1").arg(k),
-                unbounded ? QStringLiteral("unbounded") : forceText(T),
-                unbounded ? QString() : memberState(eq, k, T));
-        }
-        double total = eq.supportLoad1 + eq.supportLoad2;
-        for (int j = 1; j < eq.lineCount; ++j) total += eq.jointLoads[static_cast<std::size_t>(j)];
-        row(QStringLiteral("H"), unbounded ? QStringLiteral("unbounded") : forceText(eq.H), {});
-        row(QStringLiteral("V1"), forceText(eq.V1), {});
-        row(QStringLiteral("V2"), forceText(eq.V2), {});
-        row(QStringLiteral("total load"), forceText(total), {});
-    }
+                    .arg(row.name, row.value, row.note);
     return QStringLiteral("<table>%1</table><p>%2</p>")
         .arg(rows, stepSolverComparison(chain, eq).toHtmlEscaped());
 }
