@@ -14,8 +14,10 @@ namespace {
 
 /// Which member would carry nothing, and which is nearest to that.
 struct TSlackTest {
-    /// The member longer than the gap the others leave hanging straight down, 0 for none.
+    /// The member at least as long as the gap the others leave hanging straight down, 0 for none.
     int slack = 0;
+    /// Whether it is exactly as long as that gap.
+    bool exactly = false;
     /// The member longest against that gap.
     int nearest = 1;
     /// Its length over the gap.
@@ -40,7 +42,10 @@ TSlackTest slackTest(const TProblem &p) {
             t.nearest = m;
             t.toward = {p.base, right - left};
         }
-        if (ratio >= 1) t.slack = m;
+        if (const int sign = gapSign(p, m, left, right); sign >= 0) {
+            t.slack = m;
+            t.exactly = sign == 0;
+        }
     }
     return t;
 }
@@ -85,13 +90,12 @@ TEquilibrium trueEquilibrium(const TChain &chain) {
     }
     const TProblem p = scaledProblem(chain, n, eq.jointLoads);
 
-    if (p.spare < -tautShare * p.base) return noShape;
-    if (p.spare <= tautShare * p.base) return straight(eq, chain, p, 0);
+    if (p.spare < 0) return noShape;
+    if (p.spare == 0) return straight(eq, chain, p, 0);
     if (bars) {
         for (int m = 1; m <= n; ++m) {
-            const double margin = barMargin(p, m);
-            if (margin < -tautShare * p.len[m]) return noShape;
-            if (margin <= tautShare * p.len[m]) return straight(eq, chain, p, m);
+            if (p.margin[m] < 0) return noShape;
+            if (p.margin[m] == 0) return straight(eq, chain, p, m);
         }
     }
 
@@ -100,13 +104,17 @@ TEquilibrium trueEquilibrium(const TChain &chain) {
         eq.status = TEquilibriumStatus::slack;
         eq.slackLine = t.slack;
         settle(eq, chain, p, slackState(p, t.slack));
+    } else if (t.slack != 0 && t.exactly) {
+        // A bar exactly as long as its gap lies along it carrying nothing, like a slack line.
+        eq.status = TEquilibriumStatus::hanging;
+        settle(eq, chain, p, slackState(p, t.slack));
     } else if (t.slack != 0) {
         eq.status = TEquilibriumStatus::folded;
         eq.pushingLine = t.slack;
-        settle(eq, chain, p, solveFold(p, t.slack));
+        settle(eq, chain, p, precise(p, solveFold(p, t.slack)));
     } else {
         eq.status = TEquilibriumStatus::hanging;
-        settle(eq, chain, p, solveHanging(p, t.nearest, t.ratio, t.toward));
+        settle(eq, chain, p, precise(p, solveHanging(p, t.nearest, t.ratio, t.toward)));
     }
     return eq;
 }

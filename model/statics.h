@@ -44,16 +44,19 @@
 // ---- The decision, in this order (trueEquilibrium) ----
 //   none     an input is not finite and positive; or the chain is shorter than B; or a bar is
 //            longer than the others and B together (its bar margin is negative).
-//   taut     the chain is as long as B, or a bar as long as the others and B together, within
-//            tautShare: the chain lies straight and H and the member forces are unbounded.
-//   slack    lines: one line m is longer than the gap the others leave when they hang straight
-//            down from the supports, |(B, right - left)| with left and right the lengths on
-//            either side of m. The minimum of Psi is then the cone point (0, S_m): line m
+//   taut     the chain is exactly as long as B, or a bar exactly as long as the others and B
+//            together: the chain lies straight and H and the member forces are unbounded.
+//   slack    lines: one line m is at least as long as the gap the others leave when they hang
+//            straight down from the supports, |(B, right - left)| with left and right the lengths
+//            on either side of m. The minimum of Psi is then the cone point (0, S_m): line m
 //            carries nothing and hangs loose. Closed form (slackState).
-//   folded   bars, the same test: a bar cannot hang loose, so bar m pushes (solveFold).
+//   folded   bars, the same test with the bar longer than its gap: a bar cannot hang loose, so
+//            bar m pushes (solveFold). A bar exactly as long as its gap lies along it carrying
+//            nothing, and the chain hangs.
 //   hanging  otherwise: every member pulls (solveHanging).
-// The spare length sum L_k - B and the bar margins are compensated sums (accurateSum), so that a
-// chain 1e-9 from straight is judged by its true spare length.
+// Every comparison is exact: the spare length sum L_k - B and the bar margins are summed without
+// rounding (TExactSum), and so is the slack test where its rounded form is not certain. No band
+// surrounds taut: a chain 1e-20 of B from straight hangs, its forces some 1e10 times its loads.
 //
 // ---- Hanging ----
 // Damped Newton on Psi in (H, V), from the forces of a nearly level chain:
@@ -76,20 +79,44 @@
 // rho < 0); the best local maxima of those minima over e are refined by Newton in the pivot form,
 // or by golden section where Newton fails, and the one of least energy is kept. At the answer
 // the closure vanishes along e (the inner minimum) and across it (the outer maximum): Psi is
-// stationary with bar m pushing.
+// stationary with bar m pushing. A bar whose margin is a millionth of B or less folds nearly
+// straight, with forces a thousand times its loads or more; there Newton in the pivot form starts
+// from the small-slope forces (foldStart), as the hanging solve does from the level chain's.
 //
 // A Newton step in the pivot form turns e by t, found on the tangent of the circle of directions.
 // `turned` moves e by t along the tangent and shrinks the result back to unit length: a
 // retraction, a cheap way back onto the circle. It turns e by atan(t), which agrees with t to
 // second order, and needs no sine or cosine.
 //
+// ---- Loads far apart ----
+// A member's force is worked out as a sum, V - S_k, or rho e + S_m - S_k in the pivot form, and
+// rounds by a rounding unit of its terms; a member that carries far less than the loads around it
+// would turn by that over its force. So the load differences S_m - S_k are summed from the loads
+// between (TProblem::between), and a solve whose rounding may move a joint by more than a
+// hundredth of the promise (drift) is retaken in the pivot form about its least pulled member,
+// where every force is as precise as its own size allows (precise). A load negligible beside the
+// others, 1e-16 or 1e-300 of them, then hangs its joint as low as its members allow instead of
+// being lost in a sum. Loads spanning more than the double range can hold apart are brought
+// within it, gaps between loads that are negligible anyway narrowed (liftedLoads). Where the
+// direct solve cannot close a chain whose loads lie far apart, it follows the loads from a
+// spread it closes to the true one (hangAlongLoads).
+//
 // ---- Scaling and the result ----
 // Lengths are divided by the power of two at or below the longest of B and the lengths, loads by
 // the one at or below the largest joint load: the scaling is exact and every value is near 1, so
 // that the tolerances are relative to the chain. A nearly level member keeps 1 - |cos| apart
-// from its cosine (TDir::versine), so that the closure of a nearly taut chain keeps its sag. The
-// joints are laid from both supports towards the member that moves least when it takes up the
+// from its cosine (TDir::versine), so that the closure of a nearly taut chain keeps its sag; the
+// level part of the closure of a nearly straight chain is its exact spare length or bar margin.
+// The joints are laid from both supports towards the member that moves least when it takes up the
 // closure residual (long and lightly loaded); what is left shows in lengthError and balance.
+//
+// ---- The promise ----
+// The joints lie within 1e-9 of B of the exact equilibrium and every joint balances within 1e-9
+// of the largest joint load. Where the result cannot vouch for that, it says so (inexact): a
+// length off by more than 1e-9 of B, a balance off by more than 1e-9, or a drift that large. A
+// chain whose forces exceed some 1e7 times its loads is one: the forces themselves round by more.
+// A solve that ends in a number that is not finite, or finds no state, fails with its reason; no
+// NaN becomes a number.
 //
 // The constants of the solve, and why each has its value: statics_internal.h.
 namespace calc_unit {
@@ -101,14 +128,15 @@ enum class TEquilibriumStatus {
     folded,   ///< bars: one bar in compression
     taut,     ///< the chain lies straight; H and the member forces are unbounded
     none,     ///< the chain cannot span the supports; only the status is meaningful
-    failed,   ///< the solve found no answer it can vouch for; `failure` says why
+    failed,   ///< the solve found no answer; only the status and `failure` are meaningful
 };
 
 /// The status as the batch tool writes it: "hanging", "slack", "folded", "taut", "none" or
 /// "failed".
 std::string_view statusName(TEquilibriumStatus s);
 
-/// A chain in equilibrium. Arrays are indexed from 1 like TChain's; for `none` every number is 0.
+/// A chain in equilibrium. Arrays are indexed from 1 like TChain's; for `none` and `failed`
+/// every number is 0 but the loads.
 struct TEquilibrium {
     /// How the chain stands; decides which of the numbers below have a value.
     TEquilibriumStatus status = TEquilibriumStatus::none;
@@ -134,14 +162,14 @@ struct TEquilibrium {
     double supportLoad2 = 0;
     /// Largest force residual at an inner joint over the largest joint load; NaN when taut.
     double balance = 0;
-    /// Largest |segment length - L| / L; a slack line counts only where it is too long.
+    /// Largest |segment length - L| over the base; a slack line counts only where it is too long.
     double lengthError = 0;
     /// The line that carries nothing when slack (1..lineCount), otherwise 0.
     int slackLine = 0;
     /// The bar in compression when folded (1..lineCount), otherwise 0.
     int pushingLine = 0;
     /// The answer misses the accuracy promise (joints within 1e-9 of the base of the exact
-    /// equilibrium, balance within 1e-9 of the largest joint load).
+    /// equilibrium, balance within 1e-9 of the largest joint load) or cannot vouch for it.
     bool inexact = false;
     /// Why the solve failed, in plain words, when the status is failed; empty otherwise.
     std::string_view failure;
@@ -149,7 +177,8 @@ struct TEquilibrium {
 
 /// The equilibrium of the chain's mode, count, base, lengths and loads (bars: loads unread);
 /// never reads the step solver's results. Finite positive inputs give finite numbers except the
-/// NaNs of `taut`; a result too large for a double saturates at the largest one.
+/// NaNs of `taut`, or the status failed; a result too large for a double saturates at the
+/// largest one.
 TEquilibrium trueEquilibrium(const TChain &chain);
 
 /// Largest distance between the step solver's joints (running sums of chain.vectors) and eq's

@@ -22,10 +22,12 @@ TDir turned(const TDir &d, double t) {
     return unitDir((d.c - t * d.s) / r, (d.s + t * d.c) / r);
 }
 
-// The state in which member m carries t_m = rho e and lies along e, the others pulling.
-TState pivotAt(const TProblem &p, int m, double rho, const TDir &e) {
+// The state in which member m carries t_m = rho e and lies along e, the others pulling but bar
+// `push`, which lies against its force.
+TState pivotAt(const TProblem &p, int m, double rho, const TDir &e, int push) {
     TState s;
     s.pivot = m;
+    s.push = push;
     s.H = rho * e.c;
     s.V = p.before[m] + rho * e.s;
     for (int k = 1; k <= p.n; ++k) {
@@ -34,15 +36,21 @@ TState pivotAt(const TProblem &p, int m, double rho, const TDir &e) {
             s.force[k] = rho;
             continue;
         }
-        const double v = (p.before[m] - p.before[k]) + rho * e.s;
-        s.force[k] = vecLength({s.H, v});
-        s.dir[k] = alongForce(s.H, v, s.force[k]);
+        const double v = p.between[m][k] + rho * e.s;
+        const double r = vecLength({s.H, v});
+        s.dir[k] = alongForce(s.H, v, r);
+        s.force[k] = r;
+        if (k == push) {
+            s.dir[k] = {-s.dir[k].c, -s.dir[k].s, s.dir[k].versine};
+            s.force[k] = -r;
+        }
     }
     s.gap = closure(p, s.dir);
     return s;
 }
 
-// Derivatives of the closure by rho and by the turn of e.
+// Derivatives of the closure by rho and by the turn of e. A pushing bar turns the other way as
+// its force turns, which its negative force brings in.
 TMatrix pivotJacobian(const TProblem &p, const TState &s) {
     const int m = s.pivot;
     const TDir &e = s.dir[m];
@@ -86,7 +94,7 @@ TLineMin lineMin(const TProblem &p, int m, const TDir &e, double guess) {
         psi = (p.len[m] - p.base * c) * rho;
         for (int k = 1; k <= p.n; ++k) {
             if (k == m) continue;
-            const double D = p.before[m] - p.before[k];
+            const double D = p.between[m][k];
             const double r = vecLength({rho * c, D + rho * s});
             d += p.len[k] * (rho + D * s) / r;
             const double q = D * c / r;
@@ -136,19 +144,45 @@ TState goldenFold(const TProblem &p, int m, double lo, double hi, double rho) {
             fb = lineMin(p, m, alongAngle(b), fa.rho);
         }
     }
-    return fa.psi >= fb.psi ? pivotAt(p, m, fa.rho, alongAngle(a))
-                            : pivotAt(p, m, fb.rho, alongAngle(b));
+    return fa.psi >= fb.psi ? pivotAt(p, m, fa.rho, alongAngle(a), m)
+                            : pivotAt(p, m, fb.rho, alongAngle(b), m);
+}
+
+// The forces of a nearly straight fold, slopes small: bar m forward, the others back along it.
+// With a_k = V - S_k the closure across asks sum_{k != m} L_k a_k = L_m a_m, which gives V, and
+// along it sum_{k != m} L_k a_k^2 - L_m a_m^2 = 2 margin H^2, positive by Cauchy-Schwarz.
+TState foldStart(const TProblem &p, int m) {
+    double moment = -p.len[m] * p.before[m];
+    double length = -p.len[m];
+    for (int k = 1; k <= p.n; ++k) {
+        if (k == m) continue;
+        moment += p.len[k] * p.before[k];
+        length += p.len[k];
+    }
+    const double V = moment / length;
+    double q = 0;
+    for (int k = 1; k <= p.n; ++k) {
+        const double a = V - p.before[k];
+        q += (k == m ? -p.len[k] : p.len[k]) * a * a;
+    }
+    const double H = -std::sqrt(q / (2 * p.margin[m]));
+    const double a = V - p.before[m];
+    const double r = vecLength({H, a});
+    TState s;
+    s.force[m] = -r;
+    s.dir[m] = alongForce(-H, -a, r);
+    return s;
 }
 
 }  // namespace
 
 // Damped on the residual.
 TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, const TDir &centre,
-                   double reach) {
-    TState s = pivotAt(p, m, rho, start);
+                   double reach, int push, int steps) {
+    TState s = pivotAt(p, m, rho, start, push);
     const double tol = tolerance(p);
     bool polish = false;
-    for (int step = 0; step < newtonSteps && finiteState(s); ++step) {
+    for (int step = 0; step < steps && finiteState(s); ++step) {
         const double size = gapSize(s.gap);
         if (size <= tol) {
             if (polish) break;
@@ -165,7 +199,7 @@ TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, cons
         for (int h = 0; h < halvings; ++h, alpha *= 0.5) {
             const TDir next = turned(s.dir[m], alpha * dTurn);
             if (next.c * centre.c + next.s * centre.s < reach) continue;
-            const TState t = pivotAt(p, m, s.force[m] + alpha * dRho, next);
+            const TState t = pivotAt(p, m, s.force[m] + alpha * dRho, next, push);
             if (!finiteState(t)) continue;
             if (gapSize(t.gap) < (1 - armijo * alpha) * size ||
                 (size <= tol && gapSize(t.gap) <= size)) {
@@ -184,7 +218,12 @@ TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, cons
 // is the whole circle exactly when that one is. They turn by a fixed rotation, so that only the
 // first costs a sine and cosine.
 TState solveFold(const TProblem &p, int m) {
-    const double margin = barMargin(p, m);
+    const double margin = p.margin[m];
+    if (margin <= straightFold * p.base) {
+        const TState start = foldStart(p, m);
+        const TState s = pivotNewton(p, m, start.force[m], start.dir[m], start.dir[m], -1, m);
+        if (gapSize(s.gap) <= tolerance(p) && s.force[m] < 0) return s;
+    }
     const bool circle = !(p.base > 0) || margin >= 2 * p.base;
     const double half = circle ? std::numbers::pi : 2 * std::asin(std::sqrt(margin / (2 * p.base)));
     const double spacing = 2 * half / foldSamples;
@@ -218,19 +257,37 @@ TState solveFold(const TProblem &p, int m) {
               [&](int a, int b) { return line[a].psi > line[b].psi; });
 
     TState best;
-    best.pivot = m;
+    best.failure = "no folded shape was found";
+    if (peakCount == 0) return best;
     for (int j = 0; j < std::min(peakCount, foldRefined); ++j) {
         const int i = peaks[j];
-        TState s = pivotNewton(p, m, line[i].rho, dir[i], dir[i], turnC);
+        TState s = pivotNewton(p, m, line[i].rho, dir[i], dir[i], turnC, m);
         if (!(gapSize(s.gap) <= tolerance(p)) || !(s.force[m] < 0)) {
             const double phi = first + i * spacing;
             const TState g = goldenFold(p, m, phi - spacing, phi + spacing, line[i].rho);
-            s = pivotNewton(p, m, g.force[m], g.dir[m], dir[i], std::cos(2 * spacing));
+            s = pivotNewton(p, m, g.force[m], g.dir[m], dir[i], std::cos(2 * spacing), m);
             if (better(p, g, s)) s = g;
         }
         if (j == 0 || better(p, s, best)) best = s;
     }
     return best;
+}
+
+// The member of least force is the one whose force a sum of much larger terms would blur; as
+// the pivot its force is rho itself, and every other force is rho e plus the loads between, each
+// as precise as its own size allows.
+TState precise(const TProblem &p, const TState &s) {
+    if (!s.failure.empty() || !finiteState(s)) return s;
+    const double before = drift(p, s);
+    if (before <= driftShare * p.base) return s;
+    int least = 1;
+    for (int k = 2; k <= p.n; ++k)
+        if (std::fabs(s.force[k]) < std::fabs(s.force[least])) least = k;
+    const TState t = pivotNewton(p, least, s.force[least], s.dir[least], s.dir[least], -1, s.push);
+    if (!(gapSize(t.gap) <= tolerance(p)) || !(drift(p, t) < before)) return s;
+    for (int k = 1; k <= p.n; ++k)
+        if (k == s.push ? !(t.force[k] < 0) : !(t.force[k] >= 0)) return s;
+    return t;
 }
 
 }  // namespace calc_unit::statics

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cmath>
 
 #include "statics_internal.h"
@@ -50,6 +51,12 @@ TMatrix hangHessian(const TProblem &p, const TState &s, double &det) {
     }
     J.yx = J.xy;
     return J;
+}
+
+// Closed within `factor` tolerances, with the pivot, if any, pulling: the other members pull in a
+// state of either form.
+bool pulls(const TProblem &p, const TState &s, double factor = 1) {
+    return gapSize(s.gap) <= factor * tolerance(p) && s.force[s.pivot] >= 0;
 }
 
 // Damped Newton: a step is taken when Psi falls enough or, once Psi is too flat to tell, when
@@ -109,36 +116,111 @@ TState slackState(const TProblem &p, int m) {
     s.V = p.before[m];
     for (int k = 1; k <= p.n; ++k) {
         s.dir[k] = {0, k < m ? 1.0 : -1.0, 1};
-        s.force[k] = std::fabs(p.before[m] - p.before[k]);
+        s.force[k] = std::fabs(p.between[m][k]);
     }
     return s;
 }
+
+namespace {
 
 // Newton on Psi from the level-chain estimate does well unless it slides towards a cone point of
 // Psi, where a member's force vanishes. So the pivot form about the member nearest to slack,
 // started from that member hanging loose along its gap, goes first where the member is long
 // against its gap, and after a quick try of Newton on Psi elsewhere.
-TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward) {
+TState hangDirect(const TProblem &p, int nearest, double ratio, TVector toward) {
     const double tol = tolerance(p);
     const double size = vecLength(toward);
     const TDir alongGap = unitDir(toward.x / size, toward.y / size);
-    const auto pulling = [&](const TState &s) {
-        return gapSize(s.gap) <= tol && s.force[s.pivot] >= 0;
-    };
     TState loose;
     if (ratio >= nearSlack) {
         loose = pivotNewton(p, nearest, 0, alongGap, alongGap, -1);
-        if (pulling(loose)) return loose;
+        if (pulls(p, loose)) return loose;
     }
     const TState start = hangStart(p);
     const TState quick = hangNewton(p, start.H, start.V, quickSteps);
     if (gapSize(quick.gap) <= tol) return quick;
     if (ratio < nearSlack) {
         loose = pivotNewton(p, nearest, 0, alongGap, alongGap, -1);
-        if (pulling(loose)) return loose;
+        if (pulls(p, loose)) return loose;
     }
     const TState slow = hangNewton(p, quick.H, quick.V, newtonSteps);
     return better(p, slow, loose) ? slow : loose;
+}
+
+// p with every load's share of the heaviest raised to the power spread: 1 leaves the loads as
+// they are, less brings them closer together, every ratio alike.
+TProblem spreadLoads(const TProblem &p, double spread) {
+    TProblem q = p;
+    double heaviest = 0;
+    for (int j = 1; j < p.n; ++j) heaviest = std::max(heaviest, p.load[j]);
+    for (int j = 1; j < p.n; ++j)
+        q.load[j] = heaviest * std::exp2(spread * std::log2(p.load[j] / heaviest));
+    sumLoads(q);
+    return q;
+}
+
+// From loads within startSpread of each other, where the direct solve does well, to the true
+// ones in stages. Each stage starts from the one before: Newton on Psi from its pull, or where
+// that does not close, Newton in the pivot form about its least pulled member, whose force's
+// logarithm is carried on at the rate it moved by over the stage before. A stage need only
+// start the next one well, so it counts as closed as far as two shapes that are compared do.
+TState hangAlongLoads(const TProblem &p, int nearest, double ratio, TVector toward, double width) {
+    double spread = std::log2(startSpread) / width;
+    TState s = hangDirect(spreadLoads(p, spread), nearest, ratio, toward);
+    if (!pulls(spreadLoads(p, spread), s, comparisonFactor)) return TState{};
+    double stage = std::log2(stageSpread) / width;
+    // The force of the least pulled member at the stage before, which with its force now gives
+    // the rate at which its logarithm moves with the spread.
+    int lastLeast = 0;
+    double lastSpread = 0;
+    double lastForce = 0;
+    for (int halved = 0, stages = 0; spread < 1 && stages < pathStages; ++stages) {
+        const double next = std::min(1.0, spread + stage);
+        const TProblem q = next < 1 ? spreadLoads(p, next) : p;
+        int least = 1;
+        for (int k = 2; k <= p.n; ++k)
+            if (s.force[k] < s.force[least]) least = k;
+        double rho = s.force[least];
+        if (least == lastLeast && lastForce > 0 && rho > 0)
+            rho *= std::exp2(std::log2(rho / lastForce) * (next - spread) / (spread - lastSpread));
+        TState t = hangNewton(q, s.H, s.V, stageSteps);
+        if (!pulls(q, t, comparisonFactor))
+            t = pivotNewton(q, least, rho, s.dir[least], s.dir[least], -1, 0, stageSteps);
+        if (pulls(q, t, comparisonFactor)) {
+            lastLeast = least;
+            lastSpread = spread;
+            lastForce = s.force[least];
+            s = t;
+            spread = next;
+            stage *= 2;
+            halved = 0;
+        } else if (++halved <= stageHalvings) {
+            stage *= 0.5;
+        } else {
+            break;
+        }
+    }
+    // A path given up ends in a state of other loads, which says nothing about these.
+    return spread < 1 ? TState{} : s;
+}
+
+}  // namespace
+
+// A chain whose loads lie far apart and that the direct solve does not close is followed along
+// its loads.
+TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward) {
+    const TState s = hangDirect(p, nearest, ratio, toward);
+    if (pulls(p, s)) return s;
+    double heaviest = 0;
+    double lightest = largest;
+    for (int j = 1; j < p.n; ++j) {
+        heaviest = std::max(heaviest, p.load[j]);
+        lightest = std::min(lightest, p.load[j]);
+    }
+    const double width = std::log2(heaviest / lightest);
+    if (!(width > std::log2(startSpread))) return s;
+    const TState t = hangAlongLoads(p, nearest, ratio, toward, width);
+    return better(p, t, s) ? t : s;
 }
 
 }  // namespace calc_unit::statics

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <limits>
 #include <numbers>
+#include <string_view>
 
 #include "calc_unit.h"
 #include "statics.h"
@@ -15,13 +16,26 @@
 // in the units of the scaled problem, TProblem.
 namespace calc_unit::statics {
 
-// ---- limits of the decision ----
+// ---- the accuracy promise ----
 
-/// Relative distance from straight within which a chain counts as taut. The forces grow as
-/// 1 / sqrt(spare length), and with them the rounding of the joint balance: at 1e-9 the forces are
-/// some 3e4 times the loads and the balance holds to 3e-11; from about 1e-12 on it would break
-/// the 1e-9 that the result promises.
-inline constexpr double tautShare = 1e-9;
+/// What the result promises, relative: joints within this share of the base of the exact
+/// equilibrium, lengths within it of the base, the balance of every joint within it of the
+/// largest joint load. An answer that cannot vouch for it is marked inexact.
+inline constexpr double promised = 1e-9;
+/// The rounding unit of a double, 2^-53.
+inline constexpr double roundingUnit = std::numeric_limits<double>::epsilon() / 2;
+/// Powers of two the joint loads may span as they are: below 2^-1000 of the largest, about
+/// 9e-302, the forces a load sets would near the bottom of the double range, whose numbers hold
+/// fewer digits, and their reciprocals the top.
+inline constexpr int loadSpan = 1000;
+/// Powers of two between a load and the next larger one beyond which it is negligible beside it,
+/// in doubles and far below: its joint hangs as low as its members allow whatever its size. A
+/// wider span is brought within loadSpan by narrowing such gaps, never below this one.
+inline constexpr int negligibleGap = 200;
+/// Drift (drift()) over the base above which a solve is retaken in the pivot form about
+/// its least pulled member: a hundredth of the promise, so that the retaken answer keeps it with
+/// room for the rounding of laying out the joints.
+inline constexpr double driftShare = 1e-11;
 
 // ---- the Newton solves ----
 
@@ -58,6 +72,22 @@ inline constexpr double comparisonFactor = 1e3;
 /// chains the cost is least for a threshold near 0.5, and at least 12% higher when Newton on Psi
 /// always goes first.
 inline constexpr double nearSlack = 0.5;
+/// Ratio of the heaviest joint load to the lightest within which the direct hanging solve closes
+/// every random chain. Loads further apart leave a few sliding into a cone point of Psi, and
+/// those start again from loads brought within this ratio, every ratio shrunk alike, and follow
+/// them to the true ones: a chain whose lines all pull hangs in one shape, which moves smoothly
+/// with its loads.
+inline constexpr double startSpread = 100;
+/// How much further apart the first stage of that path takes the loads; each stage that closes
+/// doubles the next one, each that does not is halved and retaken.
+inline constexpr double stageSpread = 1e4;
+/// Newton steps a stage may take: a stage that needs more is too long, and halving it costs
+/// less than waiting.
+inline constexpr int stageSteps = 8;
+/// Times a stage may be halved in a row before the path is given up.
+inline constexpr int stageHalvings = 12;
+/// Stages a path may take, closed or not: it bounds the cost of a path that crawls.
+inline constexpr int pathStages = 100;
 /// Largest turn of a bar's direction in one Newton step, radians: about half a radian keeps the
 /// bend of the closure within reach of Newton's linear model, and `turned` close to a true turn.
 inline constexpr double largestTurn = 0.5;
@@ -81,16 +111,22 @@ inline constexpr double scanFall = 1e-8;
 /// Steps of the line search for the force of the pushing bar: 50 doublings from 1 reach
 /// largestForce, and Newton then needs a handful; the searches seen take at most 45.
 inline constexpr int lineSteps = 80;
-/// Largest force of the pushing bar tried, in units of the largest load: beyond it the loads are
-/// below the rounding of the forces and the shape is indistinguishable from a straight one, which
-/// the taut test has already taken; a direction that needs more cannot be the fold's.
+/// Largest force of the pushing bar the scan tries, in units of the largest load: a fold that
+/// needs more is nearly straight, and foldStart's small-slope forces find it instead.
 inline constexpr double largestForce = 1e15;
+/// Bar margin over the base below which a fold starts from its small-slope forces (foldStart):
+/// the arc of possible directions is then a few thousandths of a radian, the forces some
+/// thousand times the loads, and the slopes small enough for the estimate to be close.
+inline constexpr double straightFold = 1e-6;
 /// The golden section's ratio, 1 / phi.
 inline constexpr double golden = std::numbers::phi - 1;
 
 /// The largest double: the residual of a state not yet solved, and the energy of a direction
 /// whose line search found nothing.
 inline constexpr double largest = std::numeric_limits<double>::max();
+/// Parts an exact sum may hold: the exact slack test, the square of a sum of three lengths
+/// against two more squares, needs 22.
+inline constexpr int exactParts = 32;
 
 /// A unit direction (c, s) = (cos, sin), and versine = 1 - |c| worked out as s^2 / (1 + |c|):
 /// accurate where c rounds to +-1, so that a nearly level member keeps the sag that the cosine
@@ -109,17 +145,27 @@ using TValues = std::array<double, maxLines + 1>;
 struct TProblem {
     /// Number of members, 3 or 4.
     int n = 3;
+    /// Bars, which may push; false for lines.
+    bool bars = false;
     /// Distance between the supports, in lengthUnit.
     double base = 1;
     /// Member lengths L_k, in lengthUnit.
     TValues len{};
+    /// Joint loads W_j, j = 1..n-1, in forceUnit; loads spanning more than loadSpan brought
+    /// within it (liftedLoads).
+    TValues load{};
     /// S_k: the load at joints 1..k-1, in forceUnit; member k carries (H, V - S_k), and before[n]
     /// is the whole load.
     TValues before{};
+    /// S_m - S_k, rows m and columns k, summed from the loads between the two members alone, so
+    /// that a load far below the others keeps its digits where the pivot form meets it.
+    std::array<TValues, maxLines + 1> between{};
     /// Sum of the lengths.
     double total = 0;
-    /// total - base, summed without cancellation.
+    /// total - base, summed exactly and rounded once: its sign is exact.
     double spare = 0;
+    /// barMargin of each member, summed exactly and rounded once; bars only, 0 for lines.
+    TValues margin{};
     /// Model units per unit: the power of two at or below the longest of base and lengths.
     double lengthUnit = 1;
     /// Load units per unit: the power of two at or below the largest joint load.
@@ -141,6 +187,19 @@ struct TState {
     TVector gap{largest, largest};
     /// The member described by its force rho and direction e (the pivot form), 0 for none.
     int pivot = 0;
+    /// The bar that pushes, lying against its force, 0 for none.
+    int push = 0;
+    /// Why no state was found, empty when one was: the result then fails with this reason.
+    std::string_view failure;
+};
+
+/// A sum of doubles held without rounding, as parts that do not overlap, smallest first (an
+/// expansion): the decisions and the spare length of a nearly taut chain come out exact.
+struct TExactSum {
+    /// The parts, parts[0..count-1], growing in size; none is 0.
+    std::array<double, exactParts> parts{};
+    /// How many parts are in use.
+    int count = 0;
 };
 
 /// A 2x2 matrix, rows first.
@@ -156,8 +215,7 @@ inline double gapSize(TVector g) {
     return std::max(std::fabs(g.x), std::fabs(g.y));
 }
 
-/// Sum of terms[0..count-1], Neumaier's way: exact enough that a chain 1e-9 from straight keeps
-/// its spare length.
+/// Sum of terms[0..count-1], Neumaier's way: nearly exact, for sums that do not decide anything.
 template <std::size_t size>
 double accurateSum(const std::array<double, size> &terms, int count) {
     double sum = 0;
@@ -170,6 +228,14 @@ double accurateSum(const std::array<double, size> &terms, int count) {
     }
     return sum + carry;
 }
+
+/// Adds x to sum without rounding.
+void addExact(TExactSum &sum, double x);
+/// Adds a * b to sum without rounding, as long as the product's rounding error is not below the
+/// smallest double.
+void addProductExact(TExactSum &sum, double a, double b);
+/// The sum rounded once: the nearest double or its neighbour, 0 exactly when the sum is 0.
+double exactValue(const TExactSum &sum);
 
 /// The direction (c, s), which must be a unit vector.
 inline TDir unitDir(double c, double s) {
@@ -198,11 +264,22 @@ inline bool finiteState(const TState &s) {
 
 /// The chain's lengths and the given joint loads 1..n-1, scaled; inputs finite and positive.
 TProblem scaledProblem(const TChain &chain, int n, const std::array<double, maxLines> &jointLoads);
+/// Fills p.before and p.between from p.load.
+void sumLoads(TProblem &p);
 /// sum L_k u_k - (base, 0): how far the members laid along dir end from support 2.
 TVector closure(const TProblem &p, const TDirs &dir);
-/// The others' lengths plus the base minus member m's: how far a straight bar m stays within
-/// what the rest of the chain can reach; negative when it cannot fit.
+/// The others' lengths plus the base minus member m's, summed exactly and rounded once: how far
+/// a straight bar m stays within what the rest of the chain can reach; negative when it cannot
+/// fit, 0 exactly when it just does.
 double barMargin(const TProblem &p, int m);
+/// Whether member m is longer (1) than the gap the others leave hanging straight down from the
+/// supports, |(base, right - left)| with left and right the lengths on either side of m, as long
+/// (0) or shorter (-1); decided exactly.
+int gapSign(const TProblem &p, int m, double left, double right);
+/// How far the rounding of the forces in s may move its joints, in lengthUnit: each member's
+/// force is worked out as a sum (V - S_k, or rho e + S_m - S_k in the pivot form) whose rounding
+/// turns the member by about roundingUnit times the size of the sum's terms over its force.
+double drift(const TProblem &p, const TState &s);
 /// Of two shapes the one of less energy, that is of larger Psi, if both count as closed; else
 /// the one that closes better.
 bool better(const TProblem &p, const TState &a, const TState &b);
@@ -218,11 +295,16 @@ TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward
 // ---- the folded solve (statics_folded.cpp) ----
 
 /// Newton on the closure in member m's force rho and the turn of its direction, from `start`;
-/// the direction stays within the angle whose cosine is `reach` of `centre`.
+/// the direction stays within the angle whose cosine is `reach` of `centre`, for at most `steps`
+/// steps. Bar `push`, when not 0 or m, lies against its force.
 TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, const TDir &centre,
-                   double reach);
-/// Bar m pushing: the shape of least energy among those in which it does.
+                   double reach, int push = 0, int steps = newtonSteps);
+/// Bar m pushing: the shape of least energy among those in which it does; a state with a
+/// failure when the search finds none.
 TState solveFold(const TProblem &p, int m);
+/// s, or s retaken in the pivot form about its least pulled member when the rounding of its
+/// forces (drift) may move the joints by more than driftShare of the base.
+TState precise(const TProblem &p, const TState &s);
 
 // ---- placing and measuring the result (statics_result.cpp) ----
 
@@ -230,7 +312,8 @@ TState solveFold(const TProblem &p, int m);
 /// base (longBar 0), or bar longBar reaching past both supports with the others folded back.
 TEquilibrium straight(TEquilibrium eq, const TChain &chain, const TProblem &p, int longBar);
 /// Finishes eq, which holds its status and loads, from the solution s of p: joints laid out,
-/// forces in the chain's units, residuals measured.
+/// forces in the chain's units, residuals measured, inexact set where the promise is missed. A
+/// state with a failure or a number that is not finite fails eq instead, with its reason.
 void settle(TEquilibrium &eq, const TChain &chain, const TProblem &p, const TState &s);
 
 }  // namespace calc_unit::statics

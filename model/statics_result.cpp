@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
 #include "statics_internal.h"
 
@@ -13,8 +14,11 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double tiniest = std::numeric_limits<double>::min();
 
+/// The reason of a result whose numbers left the range of doubles.
+constexpr std::string_view outOfRange = "a number of the solve is not finite";
+
+// A NaN stays one: settle fails a result that holds one.
 double saturate(double x) {
-    if (std::isnan(x)) return 0;
     return std::clamp(x, -largest, largest);
 }
 
@@ -64,9 +68,10 @@ void measure(TEquilibrium &eq, const TChain &chain) {
         const double off = eq.status == TEquilibriumStatus::slack && k == eq.slackLine
                                ? std::max(0.0, len - L)
                                : std::fabs(len - L);
-        worstLength = std::max(worstLength, std::isfinite(off / L) ? off / L : largest);
+        worstLength = std::max(worstLength, off / chain.base);
     }
-    eq.lengthError = worstLength;
+    eq.lengthError = std::isfinite(worstLength) ? worstLength : largest;
+    eq.inexact = !(eq.lengthError <= promised);
     if (eq.status == TEquilibriumStatus::taut) {
         eq.balance = nan;
         return;
@@ -84,7 +89,46 @@ void measure(TEquilibrium &eq, const TChain &chain) {
         }
         worst = std::max(worst, vecLength(f));
     }
+    // Saturated numbers do not balance: their residual is as large as a double goes.
     eq.balance = std::isfinite(worst) ? worst : largest;
+    eq.inexact = eq.inexact || !(eq.balance <= promised);
+}
+
+bool finiteVector(TVector v) {
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// Every number of the state a solve ends in, so that none that is not finite reaches a result.
+bool finiteSolution(const TProblem &p, const TState &s) {
+    if (!finiteState(s)) return false;
+    for (int k = 1; k <= p.n; ++k)
+        if (!std::isfinite(s.force[k]) || !std::isfinite(s.dir[k].c) ||
+            !std::isfinite(s.dir[k].s) || !std::isfinite(s.dir[k].versine))
+            return false;
+    return true;
+}
+
+// The NaNs of a taut chain's unbounded forces are its answer; any other is a fault.
+bool holdsNaN(const TEquilibrium &eq) {
+    const bool taut = eq.status == TEquilibriumStatus::taut;
+    bool found = (std::isnan(eq.H) && !taut) || std::isnan(eq.V1) || std::isnan(eq.V2);
+    for (int k = 0; k <= eq.lineCount; ++k) found = found || !finiteVector(eq.joints[k]);
+    for (int k = 1; k <= eq.lineCount; ++k) {
+        found = found || !finiteVector(eq.vectors[k]);
+        found = found || (std::isnan(eq.tensions[k]) && !taut);
+    }
+    return found;
+}
+
+void fail(TEquilibrium &eq, std::string_view reason) {
+    TEquilibrium failed;
+    failed.status = TEquilibriumStatus::failed;
+    failed.lineCount = eq.lineCount;
+    failed.jointLoads = eq.jointLoads;
+    failed.supportLoad1 = eq.supportLoad1;
+    failed.supportLoad2 = eq.supportLoad2;
+    failed.failure = reason;
+    eq = failed;
 }
 
 }  // namespace
@@ -115,18 +159,26 @@ TEquilibrium straight(TEquilibrium eq, const TChain &chain, const TProblem &p, i
     eq.V2 = saturate(v2 + eq.supportLoad2);
     eq.H = nan;
     for (int k = 1; k <= p.n; ++k) eq.tensions[k] = nan;
+    if (holdsNaN(eq)) {
+        fail(eq, outOfRange);
+        return eq;
+    }
     measure(eq, chain);
     return eq;
 }
 
 void settle(TEquilibrium &eq, const TChain &chain, const TProblem &p, const TState &s) {
+    if (!s.failure.empty()) return fail(eq, s.failure);
+    if (!finiteSolution(p, s)) return fail(eq, outOfRange);
     const int n = p.n;
     place(eq, chain, s.dir, eq.slackLine != 0 ? eq.slackLine : absorber(p, s.force));
     for (int k = 1; k <= n; ++k) eq.tensions[k] = saturate(s.force[k] * p.forceUnit);
     eq.H = saturate(s.H * p.forceUnit);
     eq.V1 = saturate(s.V * p.forceUnit + eq.supportLoad1);
     eq.V2 = saturate((p.before[n] - s.V) * p.forceUnit + eq.supportLoad2);
+    if (holdsNaN(eq)) return fail(eq, outOfRange);
     measure(eq, chain);
+    eq.inexact = eq.inexact || !(drift(p, s) <= promised * p.base);
 }
 
 }  // namespace calc_unit::statics

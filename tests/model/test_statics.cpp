@@ -8,10 +8,14 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "calc_unit.h"
 #include "chains.h"
 #include "statics.h"
+#include "statics_internal.h"
 
 namespace cu = calc_unit;
 using cu::TEquilibriumStatus;
@@ -51,32 +55,54 @@ double energy(const Loads &w, int count, const Joints &p) {
     return e;
 }
 
-// Largest force left over at an inner joint, from the members' forces along the segments.
-double jointResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
+/// What is left over at an inner joint of its load and its members' forces along the segments,
+/// and the largest of those forces and the load.
+struct JointBalance {
+    double left;
+    double size;
+};
+
+JointBalance jointBalance(const cu::TChain &c, const cu::TEquilibrium &eq, int j) {
     const Loads w = jointLoads(c);
-    double worst = 0;
-    for (int j = 1; j < c.lineCount; ++j) {
-        cu::TVector f{0, w[j]};
-        for (int k : {j, j + 1}) {
-            if (eq.tensions[k] == 0) continue;
-            const cu::TVector v = eq.vectors[k];
-            const double len = std::hypot(v.x, v.y);
-            const double t = (k == j ? -1 : 1) * eq.tensions[k];
-            f = {f.x + t * (v.x / len), f.y + t * (v.y / len)};
-        }
-        worst = std::max(worst, std::hypot(f.x, f.y));
+    cu::TVector f{0, w[j]};
+    double size = w[j];
+    for (int k : {j, j + 1}) {
+        if (eq.tensions[k] == 0) continue;
+        const cu::TVector v = eq.vectors[k];
+        const double len = std::hypot(v.x, v.y);
+        const double t = (k == j ? -1 : 1) * eq.tensions[k];
+        f = {f.x + t * (v.x / len), f.y + t * (v.y / len)};
+        size = std::max(size, std::fabs(t));
     }
-    return worst / heaviest(w, c.lineCount);
+    return {std::hypot(f.x, f.y), size};
 }
 
-// Largest length error; a slack line only counts where it would be stretched.
+// Largest force left over at an inner joint, relative to the largest joint load.
+double jointResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
+    double worst = 0;
+    for (int j = 1; j < c.lineCount; ++j) worst = std::max(worst, jointBalance(c, eq, j).left);
+    return worst / heaviest(jointLoads(c), c.lineCount);
+}
+
+// Largest force left over at an inner joint, relative to the largest of its load and the forces
+// of its two members: a joint that carries a load far below the others must balance as well.
+double localResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
+    double worst = 0;
+    for (int j = 1; j < c.lineCount; ++j) {
+        const JointBalance b = jointBalance(c, eq, j);
+        worst = std::max(worst, b.left / b.size);
+    }
+    return worst;
+}
+
+// Largest length error over the base; a slack line only counts where it would be stretched.
 double lengthResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
     double worst = 0;
     for (int k = 1; k <= c.lineCount; ++k) {
         const double len = std::hypot(eq.vectors[k].x, eq.vectors[k].y);
         const double off =
             k == eq.slackLine ? std::max(0.0, len - c.lineLen[k]) : std::fabs(len - c.lineLen[k]);
-        worst = std::max(worst, off / c.lineLen[k]);
+        worst = std::max(worst, off / c.base);
     }
     return worst;
 }
@@ -175,6 +201,36 @@ double looseEnergy(const cu::TChain &c, const Loads &w, const cu::TEquilibrium &
         if (fits) least = std::min(least, energy(w, n, p));
     }
     return least;
+}
+
+// A chain within the window's reach: base 0.1..1000, lengths from 0.1 to twice the base, the
+// chain 0.2 to two bases longer than the base, loads 0.1..50.
+cu::TChain randomChain(std::mt19937 &rng) {
+    std::uniform_real_distribution<double> unit(0, 1);
+    const bool loadsMode = unit(rng) < 0.5;
+    const int n = unit(rng) < 0.5 ? 3 : 4;
+    for (;;) {
+        const double base = 0.1 * std::pow(1e4, unit(rng));
+        Lengths len{};
+        double sum = 0;
+        for (int k = 1; k <= n; ++k) {
+            const double u = unit(rng) < 0.3 ? std::pow(unit(rng), 3) : unit(rng);
+            len[k] = 0.1 + (2 * base - 0.1) * u;
+            sum += len[k];
+        }
+        if (sum < base + 0.2 || sum > 3 * base) continue;
+        Loads loads{};
+        for (int j = 1; j < n; ++j) loads[j] = 0.1 + 49.9 * unit(rng);
+        return makeChain(loadsMode, n, base, len, loads);
+    }
+}
+
+cu::TChain mirrored(const cu::TChain &c) {
+    cu::TChain m = c;
+    const int n = c.lineCount;
+    for (int k = 1; k <= n; ++k) m.lineLen[k] = c.lineLen[n + 1 - k];
+    for (int j = 1; j < n; ++j) m.loads[j] = c.loads[n - j];
+    return m;
 }
 
 // ---- chains with answers derived by hand or by symmetry ----
@@ -390,65 +446,246 @@ TEST(Boundary, SlackIsReachedContinuously) {
     }
 }
 
-// Towards a straight chain the forces grow without bound; within 1e-9 of it the chain is taut.
-TEST(Boundary, NearlyTautChainsStayExact) {
+// Across exactly taut: the spare length runs from a millionth of the base short of it to a
+// millionth beyond. Short of it there is no shape, at it the chain is taut, and beyond it the
+// chain hangs, however little: H grows as 1 / sqrt(spare) without a jump, the lengths keep the
+// promise, and so does the balance until the forces themselves round by more than it.
+TEST(Boundary, AcrossTautTheStatusFollowsTheExactSpareLength) {
+    const double tiny = std::nextafter(20.0, 21.0) - 20;
+    std::vector<double> spares;
+    for (double s : {1e-6, 1e-9, 1e-12, 1e-14}) spares.push_back(100 * s);
+    spares.push_back(tiny);
     for (bool loadsMode : {true, false}) {
-        for (double spare : {1e-4, 1e-6, 2e-9, 5e-10}) {
-            const cu::TChain c =
-                makeChain(loadsMode, 4, 100, {0, 10, 30, 40, 20 * (1 + 5 * spare)}, {0, 3, 1, 2});
-            const cu::TEquilibrium eq = cu::trueEquilibrium(c);
-            SCOPED_TRACE(std::string(loadsMode ? "lines " : "bars ") + std::to_string(spare));
-            if (spare < 1e-9) {
-                EXPECT_EQ(eq.status, TEquilibriumStatus::taut);
-                EXPECT_TRUE(std::isnan(eq.H));
-                continue;
+        SCOPED_TRACE(loadsMode ? "lines" : "bars");
+        for (double side : {-1.0, 1.0}) {
+            double lastH = 0;
+            double law = 0;
+            for (double spare : spares) {
+                const double last = 20 + side * spare;
+                const cu::TChain c =
+                    makeChain(loadsMode, 4, 100, {0, 10, 30, 40, last}, {0, 3, 1, 2});
+                SCOPED_TRACE(chainText(c));
+                const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+                if (side < 0) {
+                    EXPECT_EQ(eq.status, TEquilibriumStatus::none);
+                    continue;
+                }
+                ASSERT_EQ(eq.status, TEquilibriumStatus::hanging);
+                // 20 + spare - 20 is exact, and so is the chain's spare length.
+                const double exactSpare = last - 20;
+                EXPECT_GT(eq.H, lastH);
+                lastH = eq.H;
+                if (law == 0) law = eq.H * std::sqrt(exactSpare);
+                EXPECT_NEAR(eq.H * std::sqrt(exactSpare), law, 1e-4 * law);
+                EXPECT_LE(eq.lengthError, accuracy);
+                EXPECT_LE(lengthResidual(c, eq), accuracy);
+                const bool roundsWithin = eq.H < 1e6 * heaviest(jointLoads(c), 4);
+                if (roundsWithin) {
+                    EXPECT_FALSE(eq.inexact);
+                    EXPECT_LE(jointResidual(c, eq), accuracy);
+                }
+                EXPECT_EQ(eq.inexact, !(eq.balance <= accuracy));
             }
-            EXPECT_EQ(eq.status, TEquilibriumStatus::hanging);
-            EXPECT_GT(eq.H, 0.01 / std::sqrt(spare));
-            EXPECT_LE(jointResidual(c, eq), accuracy);
-            EXPECT_LE(lengthResidual(c, eq), accuracy);
+        }
+        const cu::TEquilibrium taut =
+            cu::trueEquilibrium(makeChain(loadsMode, 4, 100, {0, 10, 30, 40, 20}, {0, 3, 1, 2}));
+        EXPECT_EQ(taut.status, TEquilibriumStatus::taut);
+        EXPECT_TRUE(std::isnan(taut.H));
+        EXPECT_FALSE(taut.inexact);
+    }
+}
+
+// A bar that nearly spans the others and the base folds nearly straight, pushing as hard as it
+// must, from a millionth of the base to the last digit; exactly spanning, the chain is taut.
+TEST(Boundary, NearlyStraightFoldsPushAsHardAsTheyMust) {
+    const double tiny = 17 - std::nextafter(17.0, 0.0);
+    double lastForce = 0;
+    double law = 0;
+    for (double margin : {1e-5, 1e-6, 1e-8, 1e-10, 1e-12, 1e-14, tiny}) {
+        const cu::TChain c = makeChain(false, 3, 10, {0, 4, 3, 17 - margin});
+        SCOPED_TRACE(chainText(c));
+        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+        ASSERT_EQ(eq.status, TEquilibriumStatus::folded);
+        EXPECT_EQ(eq.pushingLine, 3);
+        const double exactMargin = 17 - c.lineLen[3];
+        EXPECT_LT(eq.tensions[3], lastForce);
+        lastForce = eq.tensions[3];
+        if (law == 0) law = eq.tensions[3] * std::sqrt(exactMargin);
+        EXPECT_NEAR(eq.tensions[3] * std::sqrt(exactMargin), law, 1e-3 * -law);
+        EXPECT_NEAR(eq.V1 + eq.V2, totalLength(c), 1e-12 * totalLength(c));
+        EXPECT_LE(eq.lengthError, accuracy);
+        EXPECT_LE(lengthResidual(c, eq), accuracy);
+        if (-eq.tensions[3] < 1e6 * 17) {
+            EXPECT_FALSE(eq.inexact);
         }
     }
-    // A long bar that nearly spans the others and the base pushes hard.
-    const cu::TChain c = makeChain(false, 3, 10, {0, 4, 3, 17 * (1 - 1e-7)});
+    EXPECT_EQ(cu::trueEquilibrium(makeChain(false, 3, 10, {0, 4, 3, 17})).status,
+              TEquilibriumStatus::taut);
+}
+
+// A line or bar exactly as long as its gap: the line is slack and the bar hangs along its gap
+// carrying nothing; a last digit either way and the bar pushes or pulls by next to nothing.
+TEST(Boundary, ExactlyAsLongAsItsGap) {
+    // Lines 1 and 2 hang straight down to (0, 4): the gap to support 2 is |(3, -4)| = 5.
+    const cu::TEquilibrium line =
+        cu::trueEquilibrium(makeChain(true, 3, 3, {0, 2, 2, 5}, {0, 1, 1}));
+    EXPECT_EQ(line.status, TEquilibriumStatus::slack);
+    EXPECT_EQ(line.slackLine, 3);
+    const cu::TEquilibrium bar = cu::trueEquilibrium(makeChain(false, 3, 3, {0, 2, 2, 5}));
+    EXPECT_EQ(bar.status, TEquilibriumStatus::hanging);
+    EXPECT_EQ(bar.tensions[3], 0);
+    EXPECT_EQ(bar.joints[2].y, 4);
+    const cu::TEquilibrium longer =
+        cu::trueEquilibrium(makeChain(false, 3, 3, {0, 2, 2, std::nextafter(5.0, 6.0)}));
+    EXPECT_EQ(longer.status, TEquilibriumStatus::folded);
+    const cu::TEquilibrium shorter =
+        cu::trueEquilibrium(makeChain(false, 3, 3, {0, 2, 2, std::nextafter(5.0, 4.0)}));
+    EXPECT_EQ(shorter.status, TEquilibriumStatus::hanging);
+    for (const cu::TEquilibrium &eq : {longer, shorter}) {
+        EXPECT_NEAR(eq.tensions[3], 0, 1e-14);
+        EXPECT_NEAR(eq.joints[2].y, 4, 1e-14);
+        EXPECT_FALSE(eq.inexact);
+    }
+}
+
+// ---- answers from a 50-digit reference ----
+
+struct Reference {
+    const char *line;
+    TEquilibriumStatus status;
+    std::array<cu::TVector, 3> joints;
+    double H;
+};
+
+void PrintTo(const Reference &r, std::ostream *os) {
+    *os << r.line;
+}
+
+class ReferenceChain : public ::testing::TestWithParam<Reference> {};
+
+// Joints within the promise of the base, H to the same share, every joint balanced within the
+// promise of its own largest force as well as of the largest load.
+TEST_P(ReferenceChain, HangsAsTheReferenceDoes) {
+    const Reference &r = GetParam();
+    cu::TChain c;
+    ASSERT_EQ(cu::readChainLine(r.line, c), "");
     const cu::TEquilibrium eq = cu::trueEquilibrium(c);
-    EXPECT_EQ(eq.status, TEquilibriumStatus::folded);
-    EXPECT_LT(eq.tensions[3], -100);
-    EXPECT_LE(jointResidual(c, eq), accuracy);
-    EXPECT_LE(lengthResidual(c, eq), accuracy);
+    ASSERT_EQ(eq.status, r.status);
+    if (r.status == TEquilibriumStatus::none) return;
+    EXPECT_FALSE(eq.inexact);
+    for (int k = 1; k < c.lineCount; ++k) {
+        EXPECT_NEAR(eq.joints[k].x, r.joints[k - 1].x, accuracy * c.base) << k;
+        EXPECT_NEAR(eq.joints[k].y, r.joints[k - 1].y, accuracy * c.base) << k;
+    }
+    EXPECT_NEAR(eq.H, r.H, accuracy * std::fabs(r.H));
+    EXPECT_LE(localResidual(c, eq), accuracy);
+    EXPECT_LE(eq.lengthError, accuracy);
+}
+
+// Refined by Newton in 60 digits from the shape found here, with the inputs' exact doubles.
+INSTANTIATE_TEST_SUITE_P(
+    Table, ReferenceChain,
+    ::testing::Values(
+        // 3e-8 of the base short of straight: it hangs, 5.4e-4 below the supports.
+        Reference{"base=29.9999999703 lengths=10,10,10 loads=1,1",
+                  TEquilibriumStatus::hanging,
+                  {{{9.9999999851499996595, 0.00054497706978349032425},
+                    {19.999999985149999659, 0.00054497706978349032425}}},
+                  18349.395854623427379},
+        Reference{"base=30.000000015 lengths=10,10,10 loads=1,1", TEquilibriumStatus::none, {}, 0},
+        // Bar 1 is 1e-8 within what the others and the base reach: it folds, pushing hard.
+        Reference{"mode=bars base=0.5 lengths=20,9.75,9.75000001",
+                  TEquilibriumStatus::folded,
+                  {{{19.999999610593109629, 0.0039466790423324418473},
+                    {10.249999807831954581, 0.0019855167752946723626}}},
+                  -3903281.526096060269},
+        Reference{"mode=bars base=1 lengths=1000,499.5,499.5000009",
+                  TEquilibriumStatus::folded,
+                  {{{999.99910095615859007, 1.3409276171889503443},
+                    {500.49955070320558166, 0.67063134114961646252}}},
+                  -744632813.32156325708},
+        // A load 1e-16 of the others hangs its joint as low as its lines allow.
+        Reference{"base=20 lengths=1,15,15,1 loads=1,1e-16,1",
+                  TEquilibriumStatus::hanging,
+                  {{{4.4721359549995790397e-17, 1},
+                    {10, 12.180339887498948522},
+                    {19.999999999999999955, 1}}},
+                  4.4721359549995792633e-17},
+        Reference{"base=20 lengths=1,15,15,1 loads=1,1e-15,1",
+                  TEquilibriumStatus::hanging,
+                  {{{4.4721359549995771443e-16, 1},
+                    {10, 12.180339887498948882},
+                    {19.999999999999999553, 1}}},
+                  4.4721359549995793803e-16}));
+
+// ---- loads far apart ----
+
+// A load far below the others hangs its joint as low as its members allow: from 1e-12 of them
+// down to the smallest double the shape is that of 1e-15, and every joint balances.
+TEST(FarLoads, ATinyLoadHangsItsJointAsLowAsItsMembersAllow) {
+    const auto chain = [](int shape, double tiny) {
+        switch (shape) {
+            case 0:
+                return makeChain(true, 4, 20, {0, 1, 15, 15, 1}, {0, 1, tiny, 1});
+            case 1:
+                return makeChain(true, 4, 28, {0, 1, 15, 15, 1}, {0, 1, tiny, 1});
+            case 2:
+                return makeChain(true, 4, 20, {0, 3, 15, 12, 1}, {0, 1, tiny, 2});
+            case 3:
+                return makeChain(true, 4, 20, {0, 3, 15, 12, 4}, {0, 2, 3 * tiny, tiny});
+            default:
+                return makeChain(true, 4, 20, {0, 3, 15, 12, 4}, {0, tiny, 1, tiny});
+        }
+    };
+    for (int shape = 0; shape < 5; ++shape) {
+        const cu::TEquilibrium reference = cu::trueEquilibrium(chain(shape, 1e-15));
+        for (double tiny : {1e-12, 1e-14, 1e-16, 1e-20, 1e-50, 1e-100, 1e-200, 1e-300, 1e-310,
+                            std::numeric_limits<double>::denorm_min()}) {
+            const cu::TChain c = chain(shape, tiny);
+            SCOPED_TRACE(chainText(c));
+            const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+            ASSERT_EQ(eq.status, TEquilibriumStatus::hanging);
+            EXPECT_FALSE(eq.inexact);
+            for (int k = 1; k < 4; ++k) {
+                EXPECT_NEAR(eq.joints[k].x, reference.joints[k].x, accuracy * c.base) << k;
+                EXPECT_NEAR(eq.joints[k].y, reference.joints[k].y, accuracy * c.base) << k;
+            }
+            EXPECT_LE(lengthResidual(c, eq), accuracy);
+            // The tiny forces balance the tiny loads where the loads themselves are normal
+            // doubles; below, the forces are those of a load just above them.
+            if (tiny > 1e-300) {
+                EXPECT_LE(localResidual(c, eq), accuracy);
+            }
+        }
+    }
+}
+
+// Chains of the window's shapes with loads from 1e-20 to 1e20 of each other keep the promise:
+// their lengths, every joint's balance against its own forces, and their mirror images.
+TEST(FarLoads, RandomChainsKeepThePromise) {
+    std::mt19937 rng(1612);
+    std::uniform_real_distribution<double> unit(0, 1);
+    for (int i = 0; i < 4000; ++i) {
+        cu::TChain c = randomChain(rng);
+        c.loadsMode = true;
+        for (int j = 1; j < c.lineCount; ++j) c.loads[j] = std::pow(10.0, 40 * unit(rng) - 20);
+        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+        if (eq.status == TEquilibriumStatus::slack) continue;
+        SCOPED_TRACE("far loads " + std::to_string(i) + ": " + chainText(c));
+        ASSERT_EQ(eq.status, TEquilibriumStatus::hanging);
+        EXPECT_FALSE(eq.inexact);
+        EXPECT_LE(lengthResidual(c, eq), accuracy);
+        EXPECT_LE(localResidual(c, eq), accuracy);
+        const cu::TEquilibrium back = cu::trueEquilibrium(mirrored(c));
+        const int n = c.lineCount;
+        for (int j = 1; j < n; ++j) {
+            EXPECT_NEAR(back.joints[n - j].x, c.base - eq.joints[j].x, accuracy * c.base);
+            EXPECT_NEAR(back.joints[n - j].y, eq.joints[j].y, accuracy * c.base);
+        }
+    }
 }
 
 // ---- physics of random chains ----
-
-// A chain within the window's reach: base 0.1..1000, lengths from 0.1 to twice the base, the
-// chain 0.2 to two bases longer than the base, loads 0.1..50.
-cu::TChain randomChain(std::mt19937 &rng) {
-    std::uniform_real_distribution<double> unit(0, 1);
-    const bool loadsMode = unit(rng) < 0.5;
-    const int n = unit(rng) < 0.5 ? 3 : 4;
-    for (;;) {
-        const double base = 0.1 * std::pow(1e4, unit(rng));
-        Lengths len{};
-        double sum = 0;
-        for (int k = 1; k <= n; ++k) {
-            const double u = unit(rng) < 0.3 ? std::pow(unit(rng), 3) : unit(rng);
-            len[k] = 0.1 + (2 * base - 0.1) * u;
-            sum += len[k];
-        }
-        if (sum < base + 0.2 || sum > 3 * base) continue;
-        Loads loads{};
-        for (int j = 1; j < n; ++j) loads[j] = 0.1 + 49.9 * unit(rng);
-        return makeChain(loadsMode, n, base, len, loads);
-    }
-}
-
-cu::TChain mirrored(const cu::TChain &c) {
-    cu::TChain m = c;
-    const int n = c.lineCount;
-    for (int k = 1; k <= n; ++k) m.lineLen[k] = c.lineLen[n + 1 - k];
-    for (int j = 1; j < n; ++j) m.loads[j] = c.loads[n - j];
-    return m;
-}
 
 class RandomChains : public ::testing::Test {
   protected:
@@ -613,7 +850,7 @@ TEST(StepSolver, AgreesWithTheExactShape) {
 
 // ---- inputs far outside the window ----
 
-TEST(Extremes, AnyFinitePositiveInputGivesFiniteNumbersOrNaNWhenTaut) {
+TEST(Extremes, AnyFinitePositiveInputGivesFiniteNumbersNaNWhenTautOrAReason) {
     std::mt19937 rng(99);
     std::uniform_real_distribution<double> unit(0, 1);
     const double top = std::numeric_limits<double>::max();
@@ -632,6 +869,10 @@ TEST(Extremes, AnyFinitePositiveInputGivesFiniteNumbersOrNaNWhenTaut) {
         const cu::TEquilibrium eq = cu::trueEquilibrium(c);
         SCOPED_TRACE(chainText(c));
         if (eq.status == TEquilibriumStatus::none) continue;
+        if (eq.status == TEquilibriumStatus::failed) {
+            EXPECT_FALSE(eq.failure.empty());
+            continue;
+        }
         const bool taut = eq.status == TEquilibriumStatus::taut;
         const auto finite = [](cu::TVector v) { return std::isfinite(v.x) && std::isfinite(v.y); };
         for (int k = 0; k <= c.lineCount; ++k) ASSERT_TRUE(finite(eq.joints[k]));
@@ -643,11 +884,73 @@ TEST(Extremes, AnyFinitePositiveInputGivesFiniteNumbersOrNaNWhenTaut) {
         ASSERT_EQ(std::isfinite(eq.balance), !taut);
         ASSERT_TRUE(std::isfinite(eq.V1) && std::isfinite(eq.V2));
         ASSERT_TRUE(std::isfinite(eq.lengthError));
-        // What the result claims about itself holds, where plain arithmetic can tell.
+        // What the result claims about itself holds, where plain arithmetic can tell: up to a
+        // few rounding units of the longest length, which over a tiny base are a lot.
         if (taut || !plainNumbers(c, eq)) continue;
-        EXPECT_LE(lengthResidual(c, eq), 2 * eq.lengthError + 1e-15);
+        double longest = 0;
+        for (int k = 1; k <= c.lineCount; ++k) longest = std::max(longest, c.lineLen[k]);
+        EXPECT_LE(lengthResidual(c, eq), 2 * eq.lengthError + 1e-15 * (1 + longest / c.base));
         EXPECT_LE(jointResidual(c, eq), 2 * eq.balance + 1e-15);
     }
+}
+
+// Inputs from a millionth to a million, in any mix, always get an answer; one that misses the
+// promise does so because doubles cannot hold it: a base that small beside the lengths, or
+// forces that large beside the loads.
+TEST(Extremes, InputsFromMicroToMegaNeverFail) {
+    std::mt19937 rng(61);
+    std::uniform_real_distribution<double> unit(0, 1);
+    const auto value = [&] { return std::pow(10.0, 12 * unit(rng) - 6); };
+    for (int i = 0; i < 20000; ++i) {
+        const cu::TChain c =
+            makeChain(unit(rng) < 0.5, unit(rng) < 0.5 ? 3 : 4, value(),
+                      {0, value(), value(), value(), value()}, {0, value(), value(), value()});
+        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+        SCOPED_TRACE(chainText(c));
+        ASSERT_NE(eq.status, TEquilibriumStatus::failed) << eq.failure;
+        if (!eq.inexact) continue;
+        double longest = 0;
+        double force = 0;
+        for (int k = 1; k <= c.lineCount; ++k) {
+            longest = std::max(longest, c.lineLen[k]);
+            force = std::max(force, std::fabs(eq.tensions[k]));
+        }
+        EXPECT_TRUE(longest > 1e6 * c.base || force > 1e6 * heaviest(jointLoads(c), c.lineCount));
+    }
+}
+
+// A solve that finds no state, or ends in a number that is not finite, fails with its reason;
+// the result keeps its loads and no other number.
+TEST(Failure, IsAStatusWithItsReason) {
+    namespace st = cu::statics;
+    const cu::TChain c = makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 2});
+    const st::TProblem p = st::scaledProblem(c, 3, jointLoads(c));
+    st::TState lost;
+    lost.failure = "no folded shape was found";
+    st::TState broken = st::solveHanging(p, 1, 0.1, {20, 0});
+    broken.force[2] = std::numeric_limits<double>::quiet_NaN();
+    for (const auto &[state, reason] :
+         {std::pair{lost, std::string_view("no folded shape was found")},
+          std::pair{broken, std::string_view("a number of the solve is not finite")}}) {
+        cu::TEquilibrium eq;
+        eq.status = TEquilibriumStatus::hanging;
+        eq.jointLoads = jointLoads(c);
+        st::settle(eq, c, p, state);
+        EXPECT_EQ(eq.status, TEquilibriumStatus::failed);
+        EXPECT_EQ(cu::statusName(eq.status), "failed");
+        EXPECT_EQ(eq.failure, reason);
+        EXPECT_EQ(eq.H, 0);
+        EXPECT_EQ(eq.tensions[2], 0);
+        EXPECT_EQ(eq.joints[1].x, 0);
+        EXPECT_EQ(eq.jointLoads[2], 2);
+    }
+    // The same state as it was solved settles as the chain's answer.
+    cu::TEquilibrium eq;
+    eq.status = TEquilibriumStatus::hanging;
+    eq.jointLoads = jointLoads(c);
+    st::settle(eq, c, p, st::solveHanging(p, 1, 0.1, {20, 0}));
+    EXPECT_EQ(eq.status, TEquilibriumStatus::hanging);
+    EXPECT_FALSE(eq.inexact);
 }
 
 TEST(Extremes, LimitsOfTheDoubleRange) {
