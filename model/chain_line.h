@@ -22,8 +22,8 @@ namespace calc_unit {
 /// The keys that describe the chain.
 inline constexpr std::array<std::string_view, 4> chainKeys{"mode", "base", "lengths", "loads"};
 /// The other keys a chain line may carry: the batch tool's settings.
-inline constexpr std::array<std::string_view, 5> toolKeys{"info", "forces", "diagram", "panel",
-                                                          "polygon"};
+inline constexpr std::array<std::string_view, 6> toolKeys{"info",  "forces",  "diagram",
+                                                          "panel", "polygon", "overlay"};
 /// Longest part of a word that an error text repeats, bytes.
 inline constexpr std::size_t maxQuotedBytes = 40;
 

@@ -1,17 +1,22 @@
 #include "command.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <QCommandLineParser>
 #include <QImageWriter>
+#include <QJsonObject>
 #include <QLoggingCategory>
 #include <QStringList>
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <istream>
 #include <ostream>
 #include <string>
 
+#include "chain_line.h"
 #include "descriptor_stream.h"
 #include "quenbry_config.h"
 #include "solve_line.h"
@@ -30,9 +35,10 @@ QString description() {
     for (const QByteArray &format : QImageWriter::supportedImageFormats())
         formats.append(QString::fromLatin1(format));
     return QStringLiteral(
-               "Solves hanging chains read from standard input, one per line, and answers each\n"
-               "with one line of JSON. A line holds key=value words separated by blanks; empty\n"
-               "lines and lines starting with # are skipped.\n"
+               "Solves hanging chains read from the FILEs in turn, or from standard input when\n"
+               "there is none or for -, one chain a line, and answers each with one line of\n"
+               "JSON, or with --csv one row of CSV. A line holds key=value words separated by\n"
+               "blanks; empty lines and lines starting with # are skipped.\n"
                "\n"
                "  mode=loads|bars        weightless lines carrying loads (the default), or bars\n"
                "                         weighing as much as they are long\n"
@@ -43,11 +49,10 @@ QString description() {
                "  info=on|off            add the solver's log to the answer (default off)\n"
                "  diagram=PATH           also draw the chain to PATH\n"
                "  panel=PATH             also draw the results panel to PATH\n"
-               "  forces=on|off          add the true equilibrium to the answer: its status\n"
-               "                         (hanging, slack, folded, taut or none), inner joints,\n"
-               "                         member forces, H, V1, V2, balance and the step\n"
-               "                         solver's distance from it (default off)\n"
+               "  forces=on|off          add the true equilibrium to the answer (default off)\n"
                "  polygon=PATH           also draw the force polygon to PATH (600 x 600)\n"
+               "  overlay=on|off         also draw the true equilibrium's shape on the diagram,\n"
+               "                         green, a slack string dotted (default off)\n"
                "\n"
                "Numbers are finite and above 0. A value holding blanks goes in double quotes,\n"
                "where \\\" stands for a quote and \\\\ for a backslash; no other escapes exist.\n"
@@ -55,12 +60,44 @@ QString description() {
                "  %1\n"
                "A line's pictures are all written or none is.\n"
                "\n"
+               "Each answer repeats its chain (mode, base, lengths and the loads used: for bars\n"
+               "half of the two bars at each joint), then gives the step solver's segment\n"
+               "vectors, inner joints, angles in degrees, loop count and time in microseconds\n"
+               "(elapsed_us). With several FILEs it also names its file. A line that is not a\n"
+               "chain is answered with its error; a FILE that cannot be read with one error.\n"
+               "\n"
+               "The true equilibrium (forces=on) has the same keys whatever its status, null\n"
+               "where a value does not exist; without a shape (none) or with a failed solve\n"
+               "only status and sentence have one:\n"
+               "  status        hanging, slack, folded, taut, none (no shape) or failed\n"
+               "  sentence      why the chain does not simply hang; null when it does\n"
+               "  joints        the inner joints; null without a shape\n"
+               "  tensions      each member's force, + pulling, - pushing; null when taut\n"
+               "                (unbounded) or without a shape; H, V1 and V2 the same\n"
+               "  balance       largest force left over at a joint, as a fraction of the\n"
+               "                largest joint load; null when taut or without a shape\n"
+               "  length_error  largest difference of a segment from its length, as a\n"
+               "                fraction of the base; null without a shape\n"
+               "  inexact       true when the answer cannot promise joints within 1e-9 of the\n"
+               "                base of the exact equilibrium and a balance within 1e-9, as\n"
+               "                where the forces exceed some 1e7 times the loads; null without\n"
+               "                a shape\n"
+               "  step_error    largest distance of the step solver's joints from these, as a\n"
+               "                fraction of the base; null when the step solver found no shape\n"
+               "                or there is no true one\n"
+               "\n"
+               "With --csv the first row names the columns: the inputs, solved, loops, the\n"
+               "joints and angles, elapsed_us, and with forces=on the status, sentence, T1 to\n"
+               "T4, H, V1, V2, step_error and inexact; a cell is empty where its value does not\n"
+               "exist, and a line answered with an error has its text in the last column.\n"
+               "\n"
                "Example:\n"
                "  base=20 lengths=10,10,10 loads=1,2 forces=on diagram=chain.png "
                "panel=\"my panel.png\"\n"
                "\n"
-               "Exit status: 0 when every line was solved, 1 when some line was answered with an\n"
-               "error, 2 on a wrong argument or when input or output failed.")
+               "Exit status: 0 when every line was answered (a chain without a shape is an\n"
+               "answer), 1 when some line was answered with an error, 2 on a wrong argument, a\n"
+               "FILE or input that could not be read, or output that could not be written.")
         .arg(formats.join(QStringLiteral(", ")));
 }
 
@@ -78,6 +115,26 @@ int failed(const std::string &what) {
 
 int failed(const std::string &what, int error) {
     return failed(what + ": " + std::strerror(error));
+}
+
+/// How the lines of one file went: the status of its answers, and the reason its reading
+/// stopped short, 0 when it did not.
+struct TFileResult {
+    int status = statusSolved;
+    int error = 0;
+};
+
+/// Answers the lines of path, "-" for standard input; statusFailed when out failed.
+TFileResult solveFile(const std::string &path, std::ostream &out, TStopwatch &stopwatch,
+                      const TRunOptions &options) {
+    const bool standard = path == "-";
+    const int fd = standard ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return {statusSolved, errno};
+    TDescriptorReader input(fd);
+    std::istream in(&input);
+    const int status = solveStream(in, out, stopwatch, options);
+    if (!standard) ::close(fd);
+    return {status, status == statusFailed ? 0 : input.error()};
 }
 
 }  // namespace
@@ -106,29 +163,56 @@ int runTool(int argc, char **argv) {
                                   QStringLiteral("Shows this help."));
     const QCommandLineOption version(QStringList{QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Shows the version."));
-    parser.addOption(help);
-    parser.addOption(version);
+    const QCommandLineOption csv(QStringLiteral("csv"),
+                                 QStringLiteral("Answers in CSV rows under one header, quoted as "
+                                                "RFC 4180 says, instead of JSON lines."));
+    const QCommandLineOption noTime(QStringLiteral("no-time"),
+                                    QStringLiteral("Leaves out elapsed_us, so that two runs over "
+                                                   "the same input give the same bytes."));
+    parser.addOptions({help, version, csv, noTime});
+    parser.addPositionalArgument(QStringLiteral("FILE"),
+                                 QStringLiteral("Chains to solve, one a line; - for standard "
+                                                "input, which is read when no FILE is given."),
+                                 QStringLiteral("[FILE...]"));
     const std::string seeHelp = std::string(" See ") + programName + " --help.";
     if (!parser.parse(arguments)) return failed(parser.errorText().toStdString() + seeHelp);
-    if (!parser.positionalArguments().isEmpty())
-        return failed("Unexpected argument '" + parser.positionalArguments().first().toStdString() +
-                      "'." + seeHelp);
 
     TDescriptorWriter output(STDOUT_FILENO);
     std::ostream out(&output);
-    TDescriptorReader input(STDIN_FILENO);
     int status = statusSolved;
     if (parser.isSet(help)) {
         out << parser.helpText().toStdString();
     } else if (parser.isSet(version)) {
         out << programName << ' ' << quenbry_config::version << '\n';
     } else {
-        std::istream in(&input);
+        QStringList files = parser.positionalArguments();
+        const bool named = !files.isEmpty();
+        if (!named) files.append(QStringLiteral("-"));
+        TRunOptions options;
+        options.format = parser.isSet(csv) ? TFormat::csv : TFormat::json;
+        options.time = !parser.isSet(noTime);
+        if (options.format == TFormat::csv) out << csvHeader(options, files.size() > 1);
         TStopwatch stopwatch;
-        status = solveStream(in, out, stopwatch);
+        for (const QString &file : files) {
+            const std::string path = file.toLocal8Bit().toStdString();
+            options.file = files.size() > 1 ? path : std::string();
+            const TFileResult read = solveFile(path, out, stopwatch, options);
+            if (read.status == statusFailed) break;
+            status = std::max(status, read.status);
+            if (read.error == 0) continue;
+            // Standard input alone fails the run as it always has; a FILE is one answer.
+            if (!named) return failed("cannot read standard input", read.error);
+            const std::string name = path == "-" ? std::string("standard input")
+                                                 : calc_unit::quotedWord(path, std::string::npos);
+            QJsonObject answer =
+                inputErrorAnswer("cannot read " + name + ": " + std::strerror(read.error));
+            if (!options.file.empty()) answer.insert("file", file);
+            out << formatAnswer(answer, options);
+            if (!out.flush()) break;
+            status = statusFailed;
+        }
     }
     if (!out.flush()) return failed("cannot write to standard output", output.error());
-    if (input.error() != 0) return failed("cannot read standard input", input.error());
     return status;
 }
 

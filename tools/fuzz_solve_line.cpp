@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStringList>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -42,19 +43,25 @@ void check(bool ok) {
     if (!ok) std::abort();
 }
 
-/// The true equilibrium: finite numbers, null only for the unbounded forces of a taut chain and
-/// for the distance from a step solver that found nothing, and nothing but the status when
-/// there is no shape.
+/// The true equilibrium: the same keys whatever the status; finite numbers, null only for the
+/// unbounded forces of a taut chain and for the distance from a step solver that found nothing;
+/// nothing but the status and its sentence when there is no shape or the solve failed, and a
+/// sentence exactly when the chain does not simply hang.
 void checkEquilibrium(const QJsonObject &eq) {
     const QString status = eq["status"].toString();
     check(status == "hanging" || status == "slack" || status == "folded" || status == "taut" ||
-          status == "none");
-    if (status == "none") {
-        check(eq.size() == 1);
+          status == "none" || status == "failed");
+    check(eq.keys() == QStringList({"H", "V1", "V2", "balance", "inexact", "joints", "length_error",
+                                    "sentence", "status", "step_error", "tensions"}));
+    check(eq["sentence"].isNull() == (status == "hanging"));
+    if (status == "none" || status == "failed") {
+        for (const QString &key : eq.keys())
+            check(key == "status" || key == "sentence" || eq[key].isNull());
         return;
     }
     const bool taut = status == "taut";
     check(allFinite(eq["joints"]) && allFinite(eq["V1"]) && allFinite(eq["V2"]));
+    check(allFinite(eq["length_error"]) && eq["inexact"].isBool());
     for (const char *key : {"tensions", "H", "balance"})
         check(taut ? eq[key].isNull() : allFinite(eq[key]));
     check(eq["step_error"].isNull() || allFinite(eq["step_error"]));
@@ -86,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::istringstream in(std::string(reinterpret_cast<const char *>(data), size));
     std::ostringstream out;
     solve_tool::TStopwatch stopwatch;
-    const int status = solve_tool::solveStream(in, out, stopwatch, &drawOnly);
+    const int status = solve_tool::solveStream(in, out, stopwatch, {}, &drawOnly);
     check(status == solve_tool::statusSolved || status == solve_tool::statusLineError);
     std::istringstream inputLines(std::string(reinterpret_cast<const char *>(data), size));
     for (std::string line; std::getline(inputLines, line);) checkRoundTrip(line);
@@ -101,8 +108,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             check(status == solve_tool::statusLineError && answer["error"].isString());
             continue;
         }
-        for (const char *key : {"loads", "vectors", "joints", "angles"})
+        for (const char *key : {"lengths", "loads", "vectors", "joints", "angles"})
             check(answer[key].isArray() && allFinite(answer[key]));
+        check(answer["mode"].toString() == "loads" || answer["mode"].toString() == "bars");
+        check(allFinite(answer["base"]));
         check(allFinite(answer["elapsed_us"]));
         check(answer["loops"].toInt() >= 0 && answer["loops"].toInt() <= calc_unit::loopBudget);
         if (answer.contains("equilibrium")) checkEquilibrium(answer["equilibrium"].toObject());

@@ -7,6 +7,8 @@
 #include <QJsonDocument>
 #include <QString>
 #include <QStringDecoder>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -37,10 +39,10 @@ std::string pathProblem(std::string_view path) {
 /// Reads one of the tool's words into line, info into info; what is wrong, empty when nothing.
 std::string readToolWord(const calc_unit::TLineWord &word, TChainLine &line, bool &info) {
     const std::string_view key = word.key;
-    if (key == "info" || key == "forces") {
+    if (key == "info" || key == "forces" || key == "overlay") {
         if (word.value != "on" && word.value != "off")
             return std::string(key) + ": " + quotedWord(word.value) + " is not on or off";
-        (key == "info" ? info : line.forces) = word.value == "on";
+        (key == "info" ? info : key == "forces" ? line.forces : line.overlay) = word.value == "on";
         return {};
     }
     if (const std::string problem = pathProblem(word.value); !problem.empty())
@@ -55,31 +57,19 @@ QJsonArray vectorArray(calc_unit::TVector v) {
     return QJsonArray{v.x, v.y};
 }
 
-/// A number, or null where it has no value (the forces of a taut chain).
+/// A number, or null where it has no value.
 QJsonValue numberOrNull(double value) {
     return std::isfinite(value) ? QJsonValue(value) : QJsonValue(QJsonValue::Null);
 }
 
-/// The true equilibrium as the answer carries it: only the status when there is no shape.
-QJsonObject equilibriumObject(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
-    using calc_unit::TEquilibriumStatus;
-    QJsonObject answer{{"status", QString::fromLatin1(calc_unit::statusName(eq.status))}};
-    if (eq.status == TEquilibriumStatus::none) return answer;
-    const bool taut = eq.status == TEquilibriumStatus::taut;
-    QJsonArray joints, tensions;
-    for (int k = 1; k < eq.lineCount; ++k)
-        joints.append(vectorArray(eq.joints[static_cast<std::size_t>(k)]));
-    for (int k = 1; k <= eq.lineCount; ++k)
-        tensions.append(numberOrNull(eq.tensions[static_cast<std::size_t>(k)]));
-    answer.insert("joints", joints);
-    answer.insert("tensions", taut ? QJsonValue(QJsonValue::Null) : QJsonValue(tensions));
-    answer.insert("H", numberOrNull(eq.H));
-    answer.insert("V1", eq.V1);
-    answer.insert("V2", eq.V2);
-    answer.insert("balance", numberOrNull(eq.balance));
-    answer.insert("step_error", chain.solved ? numberOrNull(calc_unit::stepError(chain, eq))
-                                             : QJsonValue(QJsonValue::Null));
-    return answer;
+/// The inputs of the chain as the answer repeats them.
+void insertChain(QJsonObject &answer, const calc_unit::TChain &chain) {
+    QJsonArray lengths;
+    for (int k = 1; k <= chain.lineCount; ++k)
+        lengths.append(chain.lineLen[static_cast<std::size_t>(k)]);
+    answer.insert("mode", chain.loadsMode ? QStringLiteral("loads") : QStringLiteral("bars"));
+    answer.insert("base", chain.base);
+    answer.insert("lengths", lengths);
 }
 
 QJsonArray logArray(const calc_unit::TInfoLog &log) {
@@ -98,6 +88,49 @@ QImage drawPicture(int width, int height, Draw draw) {
     }
     return image;
 }
+
+/// A number as the shortest decimal that reads back as the same double, as the JSON has it.
+std::string numberText(double value) {
+    std::array<char, 32> buffer{};
+    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
+    return std::string(buffer.data(), end);
+}
+
+/// A CSV row being written: cells apart by commas, a cell holding a comma, a quote or a line
+/// break in quotes with its quotes doubled, as RFC 4180 says.
+struct TCsvRow {
+    std::string text;
+    bool first = true;
+
+    void addText(std::string_view cell) {
+        if (!first) text.push_back(',');
+        first = false;
+        if (cell.find_first_of(",\"\r\n") == std::string_view::npos) {
+            text.append(cell);
+            return;
+        }
+        text.push_back('"');
+        for (const char c : cell) {
+            if (c == '"') text.push_back('"');
+            text.push_back(c);
+        }
+        text.push_back('"');
+    }
+
+    /// A value's cell: empty for null or none.
+    void add(const QJsonValue &value) {
+        if (value.isBool()) return addText(value.toBool() ? "true" : "false");
+        if (value.isDouble()) return addText(numberText(value.toDouble()));
+        if (value.isString()) return addText(value.toString().toStdString());
+        addText({});
+    }
+
+    /// The cells of the first `count` items of an array, empty beyond its end.
+    void addItems(const QJsonValue &array, qsizetype count) {
+        const QJsonArray items = array.toArray();
+        for (qsizetype i = 0; i < count; ++i) add(items.at(i));
+    }
+};
 
 }  // namespace
 
@@ -135,6 +168,7 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
         return "polygon: same path as the diagram";
     if (!line.polygonPath.empty() && line.polygonPath == line.panelPath)
         return "polygon: same path as the panel";
+    if (line.overlay && line.diagramPath.empty()) return "overlay: no diagram to draw on";
     if (std::string wrong = calc_unit::chainOfWords(words, line.chain); !wrong.empty())
         return wrong;
     line.chain.processInfo = info;
@@ -142,9 +176,42 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
 }
 
 QJsonObject errorAnswer(int lineNo, std::string_view what) {
+    QJsonObject answer = inputErrorAnswer(what);
+    answer.insert("line", lineNo);
+    return answer;
+}
+
+QJsonObject inputErrorAnswer(std::string_view what) {
     return QJsonObject{
-        {"line", lineNo},
         {"error", QString::fromUtf8(what.data(), static_cast<qsizetype>(what.size()))}};
+}
+
+// A chain without a shape, or whose solve failed, has nothing but its status and sentence.
+QJsonObject equilibriumObject(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
+    using calc_unit::TEquilibriumStatus;
+    const QJsonValue null(QJsonValue::Null);
+    const bool shape =
+        eq.status != TEquilibriumStatus::none && eq.status != TEquilibriumStatus::failed;
+    const QString sentence = Unit1::equilibriumSentence(chain, eq);
+    QJsonArray joints, tensions;
+    for (int k = 1; k < eq.lineCount; ++k)
+        joints.append(vectorArray(eq.joints[static_cast<std::size_t>(k)]));
+    for (int k = 1; k <= eq.lineCount; ++k)
+        tensions.append(numberOrNull(eq.tensions[static_cast<std::size_t>(k)]));
+    const bool bounded = shape && eq.status != TEquilibriumStatus::taut;
+    return QJsonObject{
+        {"status", QString::fromLatin1(calc_unit::statusName(eq.status))},
+        {"sentence", sentence.isEmpty() ? null : QJsonValue(sentence)},
+        {"joints", shape ? QJsonValue(joints) : null},
+        {"tensions", bounded ? QJsonValue(tensions) : null},
+        {"H", bounded ? numberOrNull(eq.H) : null},
+        {"V1", shape ? numberOrNull(eq.V1) : null},
+        {"V2", shape ? numberOrNull(eq.V2) : null},
+        {"balance", bounded ? numberOrNull(eq.balance) : null},
+        {"length_error", shape ? numberOrNull(eq.lengthError) : null},
+        {"inexact", shape ? QJsonValue(eq.inexact) : null},
+        {"step_error",
+         shape && chain.solved ? numberOrNull(calc_unit::stepError(chain, eq)) : null}};
 }
 
 QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
@@ -155,13 +222,19 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
     solveChain(chain);
     stopwatch.Stop();
 
+    // The true equilibrium is solved outside the stopwatch, which times the step solver alone.
+    TEquilibrium eq;
+    if (line.forces || line.overlay || !line.polygonPath.empty()) eq = trueEquilibrium(chain);
+    const bool overlay = line.overlay && eq.status != TEquilibriumStatus::none &&
+                         eq.status != TEquilibriumStatus::failed;
     std::vector<TPicture> pictures;
     if (!line.diagramPath.empty())
         pictures.push_back({"diagram", line.diagramPath,
                             drawPicture(Unit1::diagramWidth, Unit1::diagramHeight,
-                                        [&chain](Unit1::TCanvas &canvas) {
+                                        [&chain, &eq, overlay](Unit1::TCanvas &canvas) {
                                             Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth,
                                                                Unit1::diagramHeight);
+                                            if (overlay) Unit1::drawTrueShape(canvas, chain, eq);
                                         })});
     if (!line.panelPath.empty())
         pictures.push_back({"panel", line.panelPath,
@@ -171,9 +244,6 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
                                                                 Unit1::panelHeight,
                                                                 stopwatch.ElapsedText());
                                         })});
-    // The true equilibrium is solved outside the stopwatch, which times the step solver alone.
-    TEquilibrium eq;
-    if (line.forces || !line.polygonPath.empty()) eq = trueEquilibrium(chain);
     if (!line.polygonPath.empty())
         pictures.push_back({"polygon", line.polygonPath,
                             drawPicture(Unit1::polygonSize, Unit1::polygonSize,
@@ -209,16 +279,52 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
                        {"angles", angles},
                        {"elapsed_us", stopwatch.Elapsed()},
                        {"log", logArray(chain.info)}};
+    insertChain(answer, chain);
     if (line.forces) answer.insert("equilibrium", equilibriumObject(chain, eq));
     return answer;
 }
 
-int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch, TPictureWriter write) {
+std::string csvHeader(const TRunOptions &options, bool withFile) {
+    std::string header = withFile ? "line,file," : "line,";
+    header += "mode,base,L1,L2,L3,L4,W1,W2,W3,solved,loops,x1,y1,x2,y2,x3,y3,a1,a2,a3,a4,";
+    if (options.time) header += "elapsed_us,";
+    header += "status,sentence,T1,T2,T3,T4,H,V1,V2,step_error,inexact,error\r\n";
+    return header;
+}
+
+std::string formatAnswer(const QJsonObject &answer, const TRunOptions &options) {
+    if (options.format == TFormat::json)
+        return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() + '\n';
+    TCsvRow row;
+    row.add(answer["line"]);
+    if (!options.file.empty()) row.add(answer["file"]);
+    row.add(answer["mode"]);
+    row.add(answer["base"]);
+    row.addItems(answer["lengths"], calc_unit::maxLines);
+    row.addItems(answer["loads"], calc_unit::maxLines - 1);
+    row.add(answer["solved"]);
+    row.add(answer["loops"]);
+    const QJsonArray joints = answer["joints"].toArray();
+    for (qsizetype j = 0; j < calc_unit::maxLines - 1; ++j) row.addItems(joints.at(j), 2);
+    row.addItems(answer["angles"], calc_unit::maxLines);
+    if (options.time) row.add(answer["elapsed_us"]);
+    const QJsonObject eq = answer["equilibrium"].toObject();
+    row.add(eq["status"]);
+    row.add(eq["sentence"]);
+    row.addItems(eq["tensions"], calc_unit::maxLines);
+    for (const char *key : {"H", "V1", "V2", "step_error", "inexact"}) row.add(eq[key]);
+    row.add(answer["error"]);
+    return row.text + "\r\n";
+}
+
+int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
+                const TRunOptions &options, TPictureWriter write) {
     int status = statusSolved;
     int lineNo = 0;
     std::string line;
     bool tooLong = false;
     TChainLine parsed;
+    const QString file = QString::fromLocal8Bit(options.file);
     while (readLine(in, line, tooLong)) {
         ++lineNo;
         QJsonObject answer;
@@ -231,9 +337,11 @@ int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch, TPic
             answer = errorAnswer(lineNo, wrong);
         } else {
             answer = solveChainLine(lineNo, parsed, stopwatch, write);
+            if (!options.time) answer.remove(QStringLiteral("elapsed_us"));
         }
         if (answer.contains("error")) status = statusLineError;
-        out << QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() << '\n';
+        if (!options.file.empty()) answer.insert("file", file);
+        out << formatAnswer(answer, options);
         // An answer that cannot be written ends the run: later lines would go unanswered too.
         if (!out.flush()) return statusFailed;
     }

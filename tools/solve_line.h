@@ -12,24 +12,42 @@
 
 #include "calc_unit.h"
 #include "pictures.h"
+#include "statics.h"
 #include "stopwatch.h"
 
 class QGuiApplication;
 
 // The batch solver: chains read one per line as key=value words (chain_line.h) with the tool's
-// settings among them, each answered by one line of JSON. Everything a chain needs is on its own
-// line, so no answer depends on the lines before.
+// settings among them, each answered by one line of JSON or one row of CSV. Everything a chain
+// needs is on its own line, so no answer depends on the lines before.
 namespace solve_tool {
 
 /// Longest line kept, in bytes; the rest of a longer line is read and dropped.
 inline constexpr std::size_t maxLineBytes = 65536;
 
-/// Exit status when every line was answered with a chain.
+/// Exit status when every line was answered with its chain's answer, a chain without a shape
+/// included.
 inline constexpr int statusSolved = 0;
 /// Exit status when some line was answered with an error.
 inline constexpr int statusLineError = 1;
-/// Exit status when the tool cannot go on: wrong arguments, unreadable input, unwritable output.
+/// Exit status for wrong arguments, input that could not be read, or output that could not be
+/// written.
 inline constexpr int statusFailed = 2;
+
+/// How answers are written: a JSON object a line, or a CSV row a line under one header.
+enum class TFormat { json, csv };
+
+/// What a run writes about each line besides its chain's answer.
+struct TRunOptions {
+    /// JSON lines or CSV rows.
+    TFormat format = TFormat::json;
+    /// The answer carries the step solver's time, elapsed_us; without it two runs over the same
+    /// input write the same bytes.
+    bool time = true;
+    /// The file the lines come from as the command line names it, for the `file` key when the
+    /// run reads several files; empty for none.
+    std::string file{};
+};
 
 /// One chain as a line describes it.
 struct TChainLine {
@@ -43,6 +61,8 @@ struct TChainLine {
     std::string polygonPath;
     /// The answer carries the true equilibrium.
     bool forces = false;
+    /// The diagram also shows the true equilibrium's shape.
+    bool overlay = false;
 };
 
 /// Reads the next line (without its '\n' and a trailing '\r') into line, keeping at most
@@ -59,12 +79,28 @@ using TPictureWriter = std::optional<TWriteFailure> (*)(std::span<const TPicture
 QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
                            TPictureWriter write = &savePictures);
 
+/// The true equilibrium eq of chain, whose step solve has run, as an answer carries it: the same
+/// keys whatever the status, null where a value does not exist.
+QJsonObject equilibriumObject(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
+
 /// {"line":lineNo,"error":what}.
 QJsonObject errorAnswer(int lineNo, std::string_view what);
 
-/// Answers each line of in with one flushed JSON line on out, stopping when out fails; the status.
+/// {"error":what}: input that could not be read, which belongs to no line.
+QJsonObject inputErrorAnswer(std::string_view what);
+
+/// The CSV header, with a file column after the line's when withFile and the time's unless
+/// options leave it out, ending in CRLF as RFC 4180 has it.
+std::string csvHeader(const TRunOptions &options, bool withFile);
+
+/// answer in the run's format, ending in a line break: compact JSON and '\n', or a CSV row in the
+/// columns of csvHeader, quoted as RFC 4180 says, and CRLF.
+std::string formatAnswer(const QJsonObject &answer, const TRunOptions &options);
+
+/// Answers each line of in with one flushed answer on out, stopping when out fails; the status.
+/// A non-empty options.file marks every answer with it.
 int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
-                TPictureWriter write = &savePictures);
+                const TRunOptions &options = {}, TPictureWriter write = &savePictures);
 
 /// The application object that drawing text needs, on the offscreen platform: the tool never
 /// shows a window and must run where there is no display.

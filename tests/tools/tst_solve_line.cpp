@@ -48,11 +48,12 @@ TStopwatch fakeStopwatch() {
 }
 
 /// Runs the tool over input; returns the exit status and the output lines as JSON objects.
-int run(const std::string &input, std::vector<QJsonObject> &answers) {
+int run(const std::string &input, std::vector<QJsonObject> &answers,
+        const TRunOptions &options = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     TStopwatch stopwatch = fakeStopwatch();
-    const int status = solveStream(in, out, stopwatch);
+    const int status = solveStream(in, out, stopwatch, options);
     answers.clear();
     std::istringstream lines(out.str());
     for (std::string line; std::getline(lines, line);) {
@@ -145,6 +146,9 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{defaultChain + " diagram=c.png panel=c.png", "panel: same path as the diagram"},
         ErrorCase{defaultChain + " forces=yes", "forces: 'yes' is not on or off"},
         ErrorCase{defaultChain + " forces=on forces=off", "repeated key 'forces'"},
+        ErrorCase{defaultChain + " overlay=yes diagram=d.png", "overlay: 'yes' is not on or off"},
+        ErrorCase{defaultChain + " overlay=on", "overlay: no diagram to draw on"},
+        ErrorCase{defaultChain + " overlay=on polygon=p.png", "overlay: no diagram to draw on"},
         ErrorCase{defaultChain + " polygon=f.xyz", "polygon: unknown picture format 'xyz'"},
         ErrorCase{defaultChain + " polygon= ", "polygon: empty path"},
         ErrorCase{defaultChain + " diagram=c.png polygon=c.png",
@@ -269,9 +273,18 @@ TEST(SolveLine, LogListsTheTimeOut) {
     EXPECT_TRUE(answers[0]["log"].toArray().contains(QStringLiteral("time-out")));
 }
 
+/// An equilibrium without a shape: every key but the status and the sentence null.
+void expectStatusAndSentenceOnly(const QJsonObject &eq) {
+    for (const QString &key : eq.keys()) {
+        if (key == "status" || key == "sentence") continue;
+        EXPECT_TRUE(eq[key].isNull()) << key.toStdString();
+    }
+}
+
 // The true equilibrium in the answer, by status: the symmetric default chain (segment 1 at 60
 // degrees, so H = 1 / tan 60 and T1 = 1 / sin 60), a slack string and a folded bar, a taut chain
-// with its unbounded forces null, and a chain too short for its base with its status alone.
+// with its unbounded forces null, and a chain too short for its base, all with the same keys
+// and the view's sentence where the chain does not simply hang.
 TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
     std::vector<QJsonObject> answers;
     ASSERT_EQ(run(defaultChain + " forces=on\n" + "base=15 lengths=2,2,16 loads=1,1 forces=on\n" +
@@ -283,12 +296,15 @@ TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
     ASSERT_EQ(answers.size(), 6u);
     const QJsonObject hanging = answers[0]["equilibrium"].toObject();
     EXPECT_EQ(hanging["status"].toString(), QStringLiteral("hanging"));
+    EXPECT_TRUE(hanging["sentence"].isNull());
     EXPECT_NEAR(hanging["H"].toDouble(), 1 / std::sqrt(3.0), 1e-12);
     EXPECT_NEAR(hanging["tensions"][0].toDouble(), 2 / std::sqrt(3.0), 1e-12);
     EXPECT_NEAR(hanging["V1"].toDouble(), 1, 1e-12);
     EXPECT_NEAR(hanging["joints"][1][0].toDouble(), 15, 1e-12);
     EXPECT_NEAR(hanging["joints"][1][1].toDouble(), 5 * std::sqrt(3.0), 1e-12);
     EXPECT_LE(hanging["balance"].toDouble(), 1e-9);
+    EXPECT_LE(hanging["length_error"].toDouble(), 1e-9);
+    EXPECT_EQ(hanging["inexact"], QJsonValue(false));
     EXPECT_LT(hanging["step_error"].toDouble(), 5e-4);
 
     // The first two strings hang straight down to (0, 4) and carry 2 and 1; the 16 hangs loose.
@@ -308,11 +324,186 @@ TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
     EXPECT_EQ(taut["status"].toString(), QStringLiteral("taut"));
     EXPECT_TRUE(taut["H"].isNull());
     EXPECT_TRUE(taut["tensions"].isNull());
+    EXPECT_TRUE(taut["balance"].isNull());
+    EXPECT_EQ(taut["length_error"].toDouble(), 0);
     // Moments about support 2 still hold: loads 1 and 2 at x = 10 and 20 on base 30.
     EXPECT_NEAR(taut["V1"].toDouble(), (1 * 20 + 2 * 10) / 30.0, 1e-12);
 
-    EXPECT_EQ(answers[4]["equilibrium"].toObject(), (QJsonObject{{"status", "none"}}));
+    const QJsonObject none = answers[4]["equilibrium"].toObject();
+    EXPECT_EQ(none["status"].toString(), QStringLiteral("none"));
+    expectStatusAndSentenceOnly(none);
     EXPECT_FALSE(answers[5].contains("equilibrium"));
+
+    // Each sentence is the view's, and every status has the same keys.
+    const char *lines[] = {"base=20 lengths=10,10,10 loads=1,1", "base=15 lengths=2,2,16 loads=1,1",
+                           "mode=bars base=15 lengths=2,2,16", "base=30 lengths=10,10,10 loads=1,2",
+                           "base=31 lengths=10,10,10 loads=1,1"};
+    for (std::size_t i = 0; i < 5; ++i) {
+        TChainLine line;
+        ASSERT_EQ(parseChainLine(lines[i], line), "");
+        calc_unit::solveChain(line.chain);
+        const QString sentence =
+            Unit1::equilibriumSentence(line.chain, calc_unit::trueEquilibrium(line.chain));
+        const QJsonObject eq = answers[i]["equilibrium"].toObject();
+        EXPECT_EQ(eq["sentence"], sentence.isEmpty() ? QJsonValue() : QJsonValue(sentence)) << i;
+        EXPECT_EQ(eq.keys(), hanging.keys()) << i;
+    }
+}
+
+// A solve that failed answers with its status and the view's sentence, which holds its reason,
+// and every other key null.
+TEST(SolveLine, AFailedSolveSaysWhy) {
+    calc_unit::TChain chain;
+    calc_unit::solveChain(chain);
+    calc_unit::TEquilibrium eq;
+    eq.status = calc_unit::TEquilibriumStatus::failed;
+    eq.failure = "no folded shape was found";
+    const QJsonObject failed = equilibriumObject(chain, eq);
+    EXPECT_EQ(failed["status"].toString(), QStringLiteral("failed"));
+    EXPECT_EQ(failed["sentence"].toString(), Unit1::equilibriumSentence(chain, eq));
+    EXPECT_TRUE(
+        failed["sentence"].toString().contains(QStringLiteral("no folded shape was found")));
+    EXPECT_EQ(failed.keys(), equilibriumObject(chain, calc_unit::trueEquilibrium(chain)).keys());
+    expectStatusAndSentenceOnly(failed);
+}
+
+// An answer holds its chain as the line gave it, so that a key reads without its input file;
+// bars repeat their lengths, and their loads are the halves of the bars beside each joint.
+TEST(SolveLine, AnswersRepeatTheirChain) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run("lengths=8,7,6,5 base=1000 loads=2,3,4\nmode=bars base=0.1 lengths=0.3,0.1,0.2\n",
+                  answers),
+              0);
+    ASSERT_EQ(answers.size(), 2u);
+    EXPECT_EQ(answers[0]["mode"].toString(), QStringLiteral("loads"));
+    EXPECT_EQ(answers[0]["base"].toDouble(), 1000);
+    EXPECT_EQ(answers[0]["lengths"].toArray(), (QJsonArray{8.0, 7.0, 6.0, 5.0}));
+    EXPECT_EQ(answers[0]["loads"].toArray(), (QJsonArray{2.0, 3.0, 4.0}));
+    EXPECT_EQ(answers[1]["mode"].toString(), QStringLiteral("bars"));
+    EXPECT_EQ(answers[1]["base"].toDouble(), 0.1);
+    EXPECT_EQ(answers[1]["lengths"].toArray(), (QJsonArray{0.3, 0.1, 0.2}));
+    EXPECT_EQ(answers[1]["loads"].toArray(), (QJsonArray{0.2, 0.15000000000000002}));
+}
+
+// Without the time, or with a file named, the answers differ from the plain ones in those keys
+// alone.
+TEST(SolveStream, NoTimeAndFileChangeOnlyTheirKeys) {
+    const std::string input = defaultChain + " forces=on\nbase=20\n";
+    std::vector<QJsonObject> plain, marked;
+    ASSERT_EQ(run(input, plain), 1);
+    ASSERT_EQ(run(input, marked, {.time = false, .file = "sheet 1.txt"}), 1);
+    ASSERT_EQ(marked.size(), 2u);
+    EXPECT_FALSE(marked[0].contains("elapsed_us"));
+    for (std::size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(marked[i]["file"].toString(), QStringLiteral("sheet 1.txt"));
+        marked[i].remove(QStringLiteral("file"));
+        plain[i].remove(QStringLiteral("elapsed_us"));
+        EXPECT_EQ(marked[i], plain[i]) << i;
+    }
+}
+
+/// Reads CSV as RFC 4180 writes it: records end in CRLF, a quoted cell may hold commas, line
+/// breaks and quotes written twice.
+std::vector<std::vector<std::string>> readCsv(const std::string &text) {
+    std::vector<std::vector<std::string>> records;
+    std::vector<std::string> record;
+    std::string cell;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quoted) {
+            if (c != '"') {
+                cell.push_back(c);
+            } else if (i + 1 < text.size() && text[i + 1] == '"') {
+                cell.push_back('"');
+                ++i;
+            } else {
+                quoted = false;
+            }
+        } else if (c == '"') {
+            quoted = true;
+        } else if (c == ',') {
+            record.push_back(std::move(cell));
+            cell.clear();
+        } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+            record.push_back(std::move(cell));
+            cell.clear();
+            records.push_back(std::move(record));
+            record.clear();
+            ++i;
+        } else {
+            cell.push_back(c);
+        }
+    }
+    EXPECT_TRUE(cell.empty() && record.empty() && !quoted) << "CSV ends inside a record";
+    return records;
+}
+
+/// The value of a cell as its JSON counterpart: numbers and booleans as the JSON writes them.
+std::string cellText(const QJsonValue &value) {
+    if (value.isNull() || value.isUndefined()) return {};
+    if (value.isBool()) return value.toBool() ? "true" : "false";
+    if (value.isString()) return value.toString().toStdString();
+    const QByteArray json = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return json.mid(1, json.size() - 2).toStdString();
+}
+
+// CSV holds the JSON answers' values, cell for cell under one header, empty where a value does
+// not exist; an error's text, quotes and commas and all, reads back whole.
+TEST(SolveStream, CsvReadsBackAsTheJsonAnswers) {
+    const std::string input =
+        defaultChain + " forces=on\n" + "mode=bars base=15 lengths=2,2,16,3\n" +
+        "base=31 lengths=10,10,10 loads=1,1 forces=on\n" + "a\"b,c=1 " + defaultChain + "\n" +
+        "base=30 lengths=10,10,10 loads=1,2 forces=on\n";
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run(input, answers), 1);
+    const TRunOptions csv{.format = TFormat::csv};
+    std::istringstream in(input);
+    std::ostringstream out;
+    TStopwatch stopwatch = fakeStopwatch();
+    out << csvHeader(csv, false);
+    EXPECT_EQ(solveStream(in, out, stopwatch, csv), 1);
+    const auto records = readCsv(out.str());
+    ASSERT_EQ(records.size(), answers.size() + 1);
+    const std::vector<std::string> &header = records[0];
+    const auto column = [&](std::string_view name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(at, header.end()) << name;
+        return static_cast<std::size_t>(at - header.begin());
+    };
+    for (std::size_t i = 0; i < answers.size(); ++i) {
+        const QJsonObject &a = answers[i];
+        const std::vector<std::string> &row = records[i + 1];
+        ASSERT_EQ(row.size(), header.size()) << i;
+        const QJsonObject eq = a["equilibrium"].toObject();
+        EXPECT_EQ(row[column("line")], cellText(a["line"]));
+        EXPECT_EQ(row[column("error")], cellText(a["error"]));
+        for (const char *key : {"mode", "base", "solved", "loops", "elapsed_us"})
+            EXPECT_EQ(row[column(key)], cellText(a[key])) << key;
+        for (const char *key : {"status", "sentence", "H", "V1", "V2", "step_error", "inexact"})
+            EXPECT_EQ(row[column(key)], cellText(eq[key])) << key;
+        for (qsizetype k = 0; k < 4; ++k) {
+            const std::string n = std::to_string(k + 1);
+            EXPECT_EQ(row[column("L" + n)], cellText(a["lengths"][k]));
+            EXPECT_EQ(row[column("a" + n)], cellText(a["angles"][k]));
+            EXPECT_EQ(row[column("T" + n)], cellText(eq["tensions"][k]));
+            if (k == 3) continue;
+            EXPECT_EQ(row[column("W" + n)], cellText(a["loads"][k]));
+            EXPECT_EQ(row[column("x" + n)], cellText(a["joints"][k][0]));
+            EXPECT_EQ(row[column("y" + n)], cellText(a["joints"][k][1]));
+        }
+    }
+    EXPECT_EQ(records[4][column("error")], "unknown key 'a\"b,c'");
+    EXPECT_EQ(records[3][column("sentence")], "no shape: the segments are too short");
+    EXPECT_EQ(records[5][column("T1")], "");
+    // Without the time and with a file named, the header and the rows lose and gain a column.
+    const TRunOptions marked{.format = TFormat::csv, .time = false, .file = "a,b.txt"};
+    const auto other = readCsv(csvHeader(marked, true) + formatAnswer(answers[0], marked));
+    ASSERT_EQ(other.size(), 2u);
+    EXPECT_EQ(other[0].size(), header.size());
+    EXPECT_EQ(other[0][1], "file");
+    EXPECT_EQ(std::count(other[0].begin(), other[0].end(), "elapsed_us"), 0);
+    EXPECT_EQ(other[1].size(), header.size());
 }
 
 TEST(SolveStream, BadLinesAreAnsweredAndSetTheStatus) {
@@ -530,6 +721,38 @@ TEST_F(Pictures, PolygonAsTheViewDrawsIt) {
     const QImage written(QString::fromStdString(path("f.png")));
     EXPECT_EQ(written.size(), QSize(600, 600));
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), polygon);
+}
+
+// overlay=on draws the true shape on the diagram as the window does; a chain without a shape
+// has none to draw, and its diagram is the plain one.
+TEST_F(Pictures, OverlayDrawsTheTrueShapeOnTheDiagram) {
+    for (const char *words :
+         {"mode=bars base=15 lengths=2,2,16", "base=15 lengths=2,2,16 loads=1,1",
+          "base=31 lengths=10,10,10 loads=1,1"}) {
+        std::vector<QJsonObject> answers;
+        ASSERT_EQ(run(std::string(words) + " overlay=on diagram=" + path("o.png") + "\n", answers),
+                  0);
+        TChainLine line;
+        ASSERT_EQ(parseChainLine(words, line), "");
+        calc_unit::TChain chain = line.chain;
+        calc_unit::solveChain(chain);
+        const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+        QImage diagram(Unit1::diagramWidth, Unit1::diagramHeight, QImage::Format_RGB32);
+        QImage plain(Unit1::diagramWidth, Unit1::diagramHeight, QImage::Format_RGB32);
+        {
+            Unit1::TCanvas canvas(&diagram);
+            Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth, Unit1::diagramHeight);
+            Unit1::drawTrueShape(canvas, chain, eq);
+        }
+        {
+            Unit1::TCanvas canvas(&plain);
+            Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth, Unit1::diagramHeight);
+        }
+        const QImage written =
+            QImage(QString::fromStdString(path("o.png"))).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(written, diagram) << words;
+        EXPECT_EQ(written != plain, eq.status != calc_unit::TEquilibriumStatus::none) << words;
+    }
 }
 
 TEST_F(Pictures, FormatFollowsTheSuffix) {

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <string>
@@ -145,13 +147,38 @@ TRun runTool(const TChild &child) {
 
 const std::string defaultChain = "base=20 lengths=10,10,10 loads=1,1";
 
+// Every key and option, the units of the measures and when each is null, and what the exit
+// status means.
 TEST(ToolCommandLine, HelpNamesEveryKeyAndHowToQuote) {
     const TRun run = runTool({.arguments = {"--help"}});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    for (const char *text : {"mode=loads|bars", "base=", "lengths=", "loads=", "info=on|off",
-                             "diagram=PATH", "panel=PATH", "\\\"", "\\\\", "png, ppm",
-                             "Example:\n  base=20 lengths=10,10,10 loads=1,2", "--version"})
+    for (const char *text :
+         {"mode=loads|bars",
+          "base=",
+          "lengths=",
+          "loads=",
+          "info=on|off",
+          "diagram=PATH",
+          "panel=PATH",
+          "polygon=PATH",
+          "forces=on|off",
+          "overlay=on|off",
+          "\\\"",
+          "\\\\",
+          "png, ppm",
+          "Example:\n  base=20 lengths=10,10,10 loads=1,2",
+          "--version",
+          "--csv",
+          "--no-time",
+          "[FILE...]",
+          "step_error    largest distance",
+          "fraction of the base",
+          "balance       largest force left over",
+          "length_error  largest difference",
+          "inexact       true when",
+          "null when the step solver found no shape",
+          "Exit status: 0 when every line was answered (a chain without a shape is an\nanswer)"})
         EXPECT_NE(run.out.find(text), std::string::npos) << text;
 }
 
@@ -167,7 +194,7 @@ TEST(ToolCommandLine, VersionIsTheProjects) {
 // Qt's own options (-reverse) count as unknown too: the tool hands Qt none of its arguments.
 TEST(ToolCommandLine, AnyOtherArgumentIsAShortErrorAndStatusTwo) {
     const std::vector<std::vector<std::string>> wrong{
-        {"--colour"}, {"-x"}, {"-reverse"}, {"chains.txt"}, {"--help", "chains.txt"}};
+        {"--colour"}, {"-x"}, {"-reverse"}, {"--csv=yes"}, {"--no-time", "--json"}};
     for (const auto &arguments : wrong) {
         const TRun run = runTool({.arguments = arguments, .input = defaultChain + "\n"});
         EXPECT_EQ(run.status, 2) << arguments.back();
@@ -176,6 +203,99 @@ TEST(ToolCommandLine, AnyOtherArgumentIsAShortErrorAndStatusTwo) {
         EXPECT_NE(run.err.find("--help"), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
     }
+}
+
+/// The output's lines as JSON objects.
+std::vector<QJsonObject> answersOf(const std::string &out) {
+    std::vector<QJsonObject> answers;
+    for (const QByteArray &line : QByteArray::fromStdString(out).split('\n'))
+        if (!line.isEmpty()) answers.push_back(QJsonDocument::fromJson(line).object());
+    return answers;
+}
+
+// A chain without a shape, or one the step solver gives up on, is answered; a line that is not
+// a chain is not.
+TEST(ToolExit, StatusSaysWhetherEveryLineWasAnswered) {
+    const std::string answered =
+        "base=31 lengths=10,10,10 loads=1,1 forces=on\n"
+        "base=15 lengths=2,2,16 loads=1,1 forces=on\n";
+    EXPECT_EQ(runTool({.input = answered}).status, 0);
+    EXPECT_EQ(runTool({.input = answered + "base=20\n"}).status, 1);
+}
+
+// FILEs are read in turn, - for standard input; with several each answer names its file, and
+// one that cannot be read is one error answer among the others and status 2.
+TEST(ToolInput, FilesAreReadInTurn) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const char *name, const std::string &text) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text.data(), static_cast<qint64>(text.size()));
+        return dir.filePath(name).toStdString();
+    };
+    const std::string first =
+        write("first.txt", defaultChain + "\nbase=31 lengths=10,10,10 loads=1,1\n");
+    const std::string second = write("second chains.txt", "mode=bars base=20 lengths=8,8,8,8\n");
+    const std::string missing = dir.filePath("missing.txt").toStdString();
+    const TRun run = runTool({.arguments = {first, missing, "-", second, dir.path().toStdString()},
+                              .input = "base=20 lengths=10,10,10 loads=1,2\n"});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "");
+    const std::vector<QJsonObject> answers = answersOf(run.out);
+    ASSERT_EQ(answers.size(), 6u) << run.out;
+    const std::vector<std::string> files{first, first,  missing,
+                                         "-",   second, dir.path().toStdString()};
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        EXPECT_EQ(answers[i]["file"].toString().toStdString(), files[i]) << i;
+    EXPECT_EQ(answers[1]["line"].toInt(), 2);
+    EXPECT_EQ(answers[2]["error"].toString().toStdString(),
+              "cannot read '" + missing + "': No such file or directory");
+    EXPECT_FALSE(answers[2].contains("line"));
+    EXPECT_EQ(answers[3]["loads"].toArray(), (QJsonArray{1.0, 2.0}));
+    EXPECT_EQ(answers[4]["mode"].toString(), QStringLiteral("bars"));
+    EXPECT_EQ(answers[5]["error"].toString().toStdString(),
+              "cannot read '" + dir.path().toStdString() + "': Is a directory");
+
+    // One file alone names no file, and answers as standard input would.
+    const TRun alone = runTool({.arguments = {second}});
+    EXPECT_EQ(alone.status, 0);
+    const TRun piped = runTool({.input = "mode=bars base=20 lengths=8,8,8,8\n"});
+    EXPECT_EQ(answersOf(alone.out).size(), 1u);
+    EXPECT_FALSE(answersOf(alone.out)[0].contains("file"));
+    QJsonObject a = answersOf(alone.out)[0];
+    QJsonObject b = answersOf(piped.out)[0];
+    a.remove("elapsed_us");
+    b.remove("elapsed_us");
+    EXPECT_EQ(a, b);
+}
+
+// Without the time two runs write the same bytes; the time is all that told them apart.
+TEST(ToolOutput, NoTimeRunsAreAlikeByteForByte) {
+    const std::string input = defaultChain + " forces=on info=on\n" +
+                              "mode=bars base=15 lengths=2,2,16 forces=on\n" +
+                              "base=15 lengths=2,2,16 loads=1,1 forces=on info=on\nbase=20\n";
+    for (const std::vector<std::string> &arguments :
+         {std::vector<std::string>{"--no-time"}, std::vector<std::string>{"--no-time", "--csv"}}) {
+        const TRun once = runTool({.arguments = arguments, .input = input});
+        const TRun again = runTool({.arguments = arguments, .input = input});
+        EXPECT_EQ(once.status, 1);
+        EXPECT_FALSE(once.out.empty());
+        EXPECT_EQ(once.out.find("elapsed_us"), std::string::npos);
+        EXPECT_EQ(once.out, again.out);
+    }
+    const TRun timed = runTool({.input = input});
+    EXPECT_NE(timed.out.find("\"elapsed_us\":"), std::string::npos);
+}
+
+// CSV starts with its header, then a row a line, every record ending in CRLF.
+TEST(ToolOutput, CsvHasOneHeaderAndARowALine) {
+    const TRun run = runTool({.arguments = {"--csv", "-", "-"}, .input = defaultChain + "\n"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out.rfind("line,file,mode,base,L1,", 0), 0u) << run.out;
+    EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
+    EXPECT_EQ(run.out.find("\r\n1,-,loads,20,10,10,10,,1,1,,true,14,"), run.out.find("\r\n"))
+        << run.out;
 }
 
 TEST(ToolInput, ClosedOrEmptyInputIsNoWork) {
@@ -233,9 +353,7 @@ TEST(ToolOutput, FileSizeLimitLeavesNoPicture) {
                  .fileLimit = fileLimitBytes});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "");
-    std::vector<QJsonObject> answers;
-    for (const QByteArray &line : QByteArray::fromStdString(run.out).split('\n'))
-        if (!line.isEmpty()) answers.push_back(QJsonDocument::fromJson(line).object());
+    const std::vector<QJsonObject> answers = answersOf(run.out);
     ASSERT_EQ(answers.size(), 3u) << run.out;
     EXPECT_TRUE(answers[0]["solved"].toBool());
     EXPECT_EQ(answers[1]["error"].toString().toStdString(),
