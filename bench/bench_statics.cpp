@@ -37,4 +37,28 @@ void BM_exact_near_taut(benchmark::State &state) {
 }
 BENCHMARK(BM_exact_near_taut);
 
+// A load 1e-16 of the others, whose joint hangs as low as its lines allow; goal: within 20 us.
+void BM_exact_tiny_load(benchmark::State &state) {
+    exactLoop(state, chains::makeChain(true, 4, 20, {0, 1, 15, 15, 1}, {0, 1, 1e-16, 1}));
+}
+BENCHMARK(BM_exact_tiny_load);
+
+// Bar 1 within 1e-8 of what the others and the base reach folds nearly straight, pushing with
+// some 4e6; goal: within 20 us.
+void BM_exact_straight_fold(benchmark::State &state) {
+    exactLoop(state, chains::makeChain(false, 3, 0.5, {0, 20, 9.75, 9.75000001}));
+}
+BENCHMARK(BM_exact_straight_fold);
+
+// Loads 1e10 apart that the direct solve leaves sliding into a cone point, followed along their
+// loads instead; goal: within 20 us.
+void BM_exact_far_loads(benchmark::State &state) {
+    exactLoop(state, chains::makeChain(
+                         true, 4, 5.768249125394786,
+                         {0, 8.086289024351125, 1.2856669682383266, 10.316981498297947,
+                          0.6074157887531686},
+                         {0, 55654.808505789326, 427.33316020650227, 4.857581119638274e-06}));
+}
+BENCHMARK(BM_exact_far_loads);
+
 }  // namespace

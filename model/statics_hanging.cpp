@@ -126,23 +126,28 @@ namespace {
 // Newton on Psi from the level-chain estimate does well unless it slides towards a cone point of
 // Psi, where a member's force vanishes. So the pivot form about the member nearest to slack,
 // started from that member hanging loose along its gap, goes first where the member is long
-// against its gap, and after a quick try of Newton on Psi elsewhere.
-TState hangDirect(const TProblem &p, int nearest, double ratio, TVector toward) {
+// against its gap, and after a quick try of Newton on Psi elsewhere. Last comes a slow try of
+// Newton on Psi. In a hurry, the pivot form takes no more steps than the quick try, and the slow
+// try is left out.
+TState hangDirect(const TProblem &p, int nearest, double ratio, TVector toward,
+                  bool hurried = false) {
+    const int pivotSteps = hurried ? quickSteps : newtonSteps;
     const double tol = tolerance(p);
     const double size = vecLength(toward);
     const TDir alongGap = unitDir(toward.x / size, toward.y / size);
     TState loose;
     if (ratio >= nearSlack) {
-        loose = pivotNewton(p, nearest, 0, alongGap, alongGap, -1);
+        loose = pivotNewton(p, nearest, 0, alongGap, alongGap, -1, 0, pivotSteps);
         if (pulls(p, loose)) return loose;
     }
     const TState start = hangStart(p);
     const TState quick = hangNewton(p, start.H, start.V, quickSteps);
     if (gapSize(quick.gap) <= tol) return quick;
     if (ratio < nearSlack) {
-        loose = pivotNewton(p, nearest, 0, alongGap, alongGap, -1);
+        loose = pivotNewton(p, nearest, 0, alongGap, alongGap, -1, 0, pivotSteps);
         if (pulls(p, loose)) return loose;
     }
+    if (hurried) return better(p, quick, loose) ? quick : loose;
     const TState slow = hangNewton(p, quick.H, quick.V, newtonSteps);
     return better(p, slow, loose) ? slow : loose;
 }
@@ -206,11 +211,10 @@ TState hangAlongLoads(const TProblem &p, int nearest, double ratio, TVector towa
 
 }  // namespace
 
-// A chain whose loads lie far apart and that the direct solve does not close is followed along
-// its loads.
+// A chain whose loads lie far apart and that a hurried direct solve does not close is followed
+// along its loads: the direct solve's longer tries mostly crawl into a cone point there, at a
+// cost of some 40 us, and are the last resort.
 TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward) {
-    const TState s = hangDirect(p, nearest, ratio, toward);
-    if (pulls(p, s)) return s;
     double heaviest = 0;
     double lightest = largest;
     for (int j = 1; j < p.n; ++j) {
@@ -218,9 +222,13 @@ TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward
         lightest = std::min(lightest, p.load[j]);
     }
     const double width = std::log2(heaviest / lightest);
-    if (!(width > std::log2(startSpread))) return s;
+    if (!(width > std::log2(startSpread))) return hangDirect(p, nearest, ratio, toward);
+    const TState s = hangDirect(p, nearest, ratio, toward, true);
+    if (pulls(p, s)) return s;
     const TState t = hangAlongLoads(p, nearest, ratio, toward, width);
-    return better(p, t, s) ? t : s;
+    if (pulls(p, t, comparisonFactor)) return t;
+    const TState slow = hangDirect(p, nearest, ratio, toward);
+    return better(p, t, slow) ? t : slow;
 }
 
 }  // namespace calc_unit::statics

@@ -82,8 +82,8 @@ inline constexpr double startSpread = 100;
 /// doubles the next one, each that does not is halved and retaken.
 inline constexpr double stageSpread = 1e4;
 /// Newton steps a stage may take: a stage that needs more is too long, and halving it costs
-/// less than waiting.
-inline constexpr int stageSteps = 8;
+/// less than waiting; with 8 some paths give up halving, with 24 they crawl.
+inline constexpr int stageSteps = 16;
 /// Times a stage may be halved in a row before the path is given up.
 inline constexpr int stageHalvings = 12;
 /// Stages a path may take, closed or not: it bounds the cost of a path that crawls.
