@@ -38,7 +38,7 @@ void TForm1::runCommand(TCommand command) {
             undoStack->redo();
             break;
         case TCommand::copyChain:
-            copyChain(chain);
+            copyChain(chain, *diagram);
             break;
         case TCommand::copyNumbers:
             copyText(tabSeparated(numberRows(chain, trueEquilibrium(chain))));

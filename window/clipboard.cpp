@@ -6,17 +6,17 @@
 #include <QMimeData>
 
 #include "chain_line.h"
-#include "sheet.h"
 
 namespace Unit1 {
 
 // The picture goes out encoded: a program that takes it asks for a PNG anyway, and the
-// clipboard holds a few kilobytes instead of the whole bitmap.
-void copyChain(const calc_unit::TChain &chain) {
+// clipboard holds a few kilobytes instead of the whole bitmap. It is the picture the window
+// shows, drawn already: a copy draws no bitmap of its own.
+void copyChain(const calc_unit::TChain &chain, const QImage &diagram) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    diagramImage(chain).save(&buffer, "PNG");
+    diagram.save(&buffer, "PNG");
     auto *data = new QMimeData;
     data->setText(QString::fromStdString(calc_unit::writeChainLine(chain)));
     data->setData(pictureMime, png);

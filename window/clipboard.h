@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include "calc_unit.h"
@@ -12,8 +13,8 @@ namespace Unit1 {
 /// The picture format the diagram goes out in.
 inline constexpr QLatin1StringView pictureMime("image/png");
 
-/// Puts chain on the clipboard as its line, with its diagram as a picture in the same copy.
-void copyChain(const calc_unit::TChain &chain);
+/// Puts chain on the clipboard as its line, with diagram, its picture, in the same copy.
+void copyChain(const calc_unit::TChain &chain, const QImage &diagram);
 /// Puts text on the clipboard, alone.
 void copyText(const QString &text);
 /// The clipboard's text, as bytes.

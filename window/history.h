@@ -18,8 +18,9 @@ struct TWindowState {
     std::uint8_t deltaIndex;
 };
 
-/// Changes a stack keeps: each holds two chains, so the stack stays small.
-inline constexpr int undoLimit = 500;
+/// Changes the window keeps to undo: each holds two chains, and a long session of steps would
+/// otherwise keep every one of them.
+inline constexpr int undoLimit = 100;
 
 /// True when a and b have the same inputs, hidden ones too: mode, count, base, scale, all four
 /// lengths and all three loads.

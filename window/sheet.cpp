@@ -60,10 +60,6 @@ void drawForcesTable(TCanvas &canvas, int x, int y, const calc_unit::TChain &cha
 
 }  // namespace
 
-QImage diagramImage(const calc_unit::TChain &chain) {
-    return diagramAt(chain, 1);
-}
-
 QImage sheetImage(const calc_unit::TChain &chain, const QString &elapsedText, TSheetParts parts,
                   double scale) {
     const int top = margin + (parts.title ? titleHeight : 0);

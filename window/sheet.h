@@ -23,8 +23,6 @@ struct TSheetParts {
     bool title;
 };
 
-/// The diagram of chain alone at its full size, one pixel a layout pixel.
-QImage diagramImage(const calc_unit::TChain &chain);
 /// The sheet of chain (solved), scale device pixels to a layout pixel; elapsedText is the
 /// stopwatch's reading of the solve, as the panel shows it.
 QImage sheetImage(const calc_unit::TChain &chain, const QString &elapsedText, TSheetParts parts,
