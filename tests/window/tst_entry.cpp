@@ -21,11 +21,6 @@ using namespace calc_unit;
 
 namespace {
 
-/// The window's chain as its line.
-QString line() {
-    return QString::fromStdString(writeChainLine(chain()));
-}
-
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(form, k, modifiers);
 }
@@ -45,32 +40,16 @@ void enter(int field, const QString &text) {
     key(Qt::Key_Return);
 }
 
-QString message() {
-    return ui().messageLine->isVisible() ? ui().messageLine->text() : QString();
-}
-
-const QString startLine = QStringLiteral("mode=loads base=20 lengths=10,10,10 loads=1,1");
-
 }  // namespace
 
 // Typed values and undo, driven by keys and clicks and read through the view.
 class tst_Entry : public QObject {
     Q_OBJECT
 
-    TForm1 *window = nullptr;
-
   private slots:
-    void initTestCase() {
-        window = new TForm1;
-        form = window;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
-    }
+    void initTestCase() { QVERIFY(openForm()); }
 
-    void cleanupTestCase() {
-        delete window;
-        form = nullptr;
-    }
+    void cleanupTestCase() { closeForm(); }
 
     // The start chain, lines and loads with three segments, step 0.1, and no message.
     void init() {
@@ -79,9 +58,9 @@ class tst_Entry : public QObject {
         select(2);
         for (int i = 0; i < 9; ++i) key(Qt::Key_Down);
         key(Qt::Key_Escape);
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
         QCOMPARE(view().deltaIndex, 1);
-        QCOMPARE(message(), QString());
+        QCOMPARE(shownMessage(), QString());
     }
 
     void typedValues_data() {
@@ -136,11 +115,11 @@ class tst_Entry : public QObject {
             else
                 QTest::keyClicks(form, QString(c));
         QVERIFY(view().entry.active());
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
         key(Qt::Key_Return);
         QVERIFY(!view().entry.active());
-        QCOMPARE(line(), after);
-        QCOMPARE(message(), said);
+        QCOMPARE(chainLine(), after);
+        QCOMPARE(shownMessage(), said);
         QCOMPARE(view().fields[field]->text(),
                  field == 2 ? QStringLiteral("0.1")
                             : QString::fromStdString(
@@ -151,7 +130,7 @@ class tst_Entry : public QObject {
         QCOMPARE(chain().scale, scale);
         QCOMPARE(int(chain().basePx), int(std::nearbyint(chain().base / scale * 48)));
         key(Qt::Key_Shift);
-        QCOMPARE(message(), QString());
+        QCOMPARE(shownMessage(), QString());
     }
 
     /// The step box takes a step typed whole; the selection stays.
@@ -199,11 +178,11 @@ class tst_Entry : public QObject {
                 break;
         }
         QVERIFY(!view().entry.active());
-        QCOMPARE(line(), after);
+        QCOMPARE(chainLine(), after);
         QCOMPARE(ui().load1label->text(),
                  QString::fromStdString(formatFloat("#0.#", chain().loads[1])));
         key(Qt::Key_Return);
-        QCOMPARE(line(), after);
+        QCOMPARE(chainLine(), after);
     }
 
     /// A box that is hidden takes no typing: a load box in bars mode.
@@ -213,7 +192,7 @@ class tst_Entry : public QObject {
         QTest::keyClicks(form, QStringLiteral("5"));
         QVERIFY(!view().entry.active());
         key(Qt::Key_Return);
-        QCOMPARE(line(), QStringLiteral("mode=bars base=20 lengths=10,10,10"));
+        QCOMPARE(chainLine(), QStringLiteral("mode=bars base=20 lengths=10,10,10"));
     }
 
     /// The textbook problem takes 19 inputs: 6 clicks on boxes, 13 keys.
@@ -223,17 +202,17 @@ class tst_Entry : public QObject {
              {std::pair{1, "16"}, {3, "6"}, {4, "8"}, {5, "6"}, {7, "3"}, {8, "5"}}) {
             enter(field, QString::fromLatin1(text));
             inputs += 2 + int(std::strlen(text));
-            QCOMPARE(message(), QString());
+            QCOMPARE(shownMessage(), QString());
         }
-        QCOMPARE(line(), QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5"));
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5"));
         QVERIFY(chain().solved);
         QCOMPARE(inputs, 19);
         // Back to the start chain one change at a time, and forward again by both redo keys.
         for (int i = 0; i < 6; ++i) undo();
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
         for (int i = 0; i < 3; ++i) key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         for (int i = 0; i < 3; ++i) key(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(line(), QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5"));
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5"));
     }
 
     /// Steps of one box in a run are one change; another box, or a click between, starts the
@@ -248,17 +227,17 @@ class tst_Entry : public QObject {
         key(Qt::Key_Up);
         select(2);
         key(Qt::Key_Up);
-        QCOMPARE(line(), QStringLiteral("mode=loads base=20 lengths=10,9.8,10 loads=1.8,1"));
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=20 lengths=10,9.8,10 loads=1.8,1"));
         undo();
-        QCOMPARE(line(), QStringLiteral("mode=loads base=20 lengths=10,9.9,10 loads=1.8,1"));
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=20 lengths=10,9.9,10 loads=1.8,1"));
         QCOMPARE(view().selField, 4);
         QCOMPARE(view().deltaIndex, 1);
         undo();
         undo();
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
         QCOMPARE(view().selField, 7);
         key(Qt::Key_Y, Qt::ControlModifier);
-        QCOMPARE(line(), QStringLiteral("mode=loads base=20 lengths=10,10,10 loads=1.8,1"));
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=20 lengths=10,10,10 loads=1.8,1"));
     }
 
     /// A run that ends where it began is no change: the undo before it comes next.
@@ -268,7 +247,7 @@ class tst_Entry : public QObject {
         key(Qt::Key_Down);
         key(Qt::Key_Up);
         undo();
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
     }
 
     /// Mode, count and reset come back with undo, the count buttons with them; the process
@@ -279,15 +258,15 @@ class tst_Entry : public QObject {
         QTest::mouseClick(ui().resetBtn, Qt::LeftButton);
         QTest::mouseClick(ui().countBtn2, Qt::LeftButton);
         QTest::mouseClick(ui().barimage, Qt::LeftButton);
-        QCOMPARE(line(), QStringLiteral("mode=bars base=20 lengths=8,8,8,8"));
+        QCOMPARE(chainLine(), QStringLiteral("mode=bars base=20 lengths=8,8,8,8"));
         undo();
-        QCOMPARE(line(), QStringLiteral("mode=loads base=20 lengths=8,8,8,8 loads=1,1,1"));
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=20 lengths=8,8,8,8 loads=1,1,1"));
         undo();
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
         QVERIFY(ui().countBtn1->isChecked());
         QVERIFY(!ui().line4label->isVisible());
         undo();
-        QCOMPARE(line(), QStringLiteral("mode=loads base=20 lengths=12,10,10 loads=1,1"));
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=20 lengths=12,10,10 loads=1,1"));
         key(Qt::Key_Y, Qt::ControlModifier);
         key(Qt::Key_Y, Qt::ControlModifier);
         QVERIFY(ui().countBtn2->isChecked());

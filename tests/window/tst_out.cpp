@@ -23,16 +23,8 @@ using namespace calc_unit;
 
 namespace {
 
-QString line() {
-    return QString::fromStdString(writeChainLine(chain()));
-}
-
 void key(Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
     QTest::keyClick(form, k, modifiers);
-}
-
-QString message() {
-    return ui().messageLine->isVisible() ? ui().messageLine->text() : QString();
 }
 
 /// The dialog of kind D that the window opened, once it shows.
@@ -71,7 +63,6 @@ QByteArray fileBytes(const QString &path) {
 }
 
 const QString problem = QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5");
-const QString startLine = QStringLiteral("mode=loads base=20 lengths=10,10,10 loads=1,1");
 
 }  // namespace
 
@@ -88,23 +79,18 @@ class tst_Out : public QObject {
   private slots:
     void initTestCase() {
         QVERIFY(dir.isValid());
-        window = new TForm1;
-        form = window;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(openForm());
+        window = form;
     }
 
-    void cleanupTestCase() {
-        delete window;
-        form = nullptr;
-    }
+    void cleanupTestCase() { closeForm(); }
 
     // The start chain, the forces view closed.
     void init() {
         if (ui().forcesView->isVisible()) key(Qt::Key_F);
         QTest::mouseClick(ui().lineImage, Qt::LeftButton);
         QTest::mouseClick(ui().countBtn1, Qt::LeftButton);
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
     }
 
     /// Ctrl+C puts the line that quenbry-solve reads, with the diagram as a picture.
@@ -169,12 +155,12 @@ class tst_Out : public QObject {
         QFETCH(QString, said);
         QGuiApplication::clipboard()->setText(text);
         key(Qt::Key_V);
-        QCOMPARE(line(), after);
-        QCOMPARE(message(), said);
+        QCOMPARE(chainLine(), after);
+        QCOMPARE(shownMessage(), said);
         QVERIFY(ui().line4label->isVisible() == (chain().lineCount == 4));
         if (!said.isEmpty()) return;
         key(Qt::Key_Z);
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
     }
 
     void save_data() {
@@ -247,16 +233,16 @@ class tst_Out : public QObject {
         good.write("# homework 3\n" + problem.toUtf8() + "\n");
         good.close();
         chooseFile(Qt::Key_O, good.fileName());
-        QCOMPARE(line(), problem);
+        QCOMPARE(chainLine(), problem);
         key(Qt::Key_Z);
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
         QFile bad(path("bad.chain"));
         QVERIFY(bad.open(QIODevice::WriteOnly));
         bad.write("# nothing here\n");
         bad.close();
         chooseFile(Qt::Key_O, bad.fileName());
         QVERIFY(closeMessageBox().endsWith(QStringLiteral(": no chain line")));
-        QCOMPARE(line(), startLine);
+        QCOMPARE(chainLine(), startLine);
     }
 
     /// The chain a program starts with from a file is its start: nothing to undo.
@@ -269,12 +255,12 @@ class tst_Out : public QObject {
         TForm1 other;
         form = &other;
         other.startWith(file);
-        QCOMPARE(line(), problem);
+        QCOMPARE(chainLine(), problem);
         key(Qt::Key_Z);
-        QCOMPARE(line(), problem);
+        QCOMPARE(chainLine(), problem);
         other.startWith(path("missing.chain"));
         QVERIFY(closeMessageBox().contains(QStringLiteral("missing.chain")));
-        QCOMPARE(line(), problem);
+        QCOMPARE(chainLine(), problem);
         form = window;
     }
 

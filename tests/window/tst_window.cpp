@@ -181,16 +181,11 @@ class tst_Window : public QObject {
 
   private slots:
     void initTestCase() {
-        window = new TForm1;
-        form = window;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(openForm());
+        window = form;
     }
 
-    void cleanupTestCase() {
-        delete window;
-        form = nullptr;
-    }
+    void cleanupTestCase() { closeForm(); }
 
     // The forces view closed and its box clear, by clicks.
     void init() {
