@@ -163,7 +163,7 @@ TForm1::TForm1() : fitting(this) {
         child->installEventFilter(this);
     }
 
-    // The menu takes its own keys while it is open.
+    // Made after the filters above: the menu takes its own keys while it is open.
     ui.contextMenu = makeCommandMenu(
         this, [this](TCommand command) { runCommand(command); },
         [this](TCommand command) {

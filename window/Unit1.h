@@ -153,7 +153,7 @@ class TForm1 : public QWidget {
     void Timer1Timer();
     /// Key is a Qt::Key; modifiers are not looked at.
     void FormKeyDown(int Key);
-    /// Typed characters are neither filtered nor used.
+    /// Characters that start no typed value and run no command are neither filtered nor used.
     void FormKeyPress(QChar Key);
     /// WheelDelta in eighths of a degree: one notch is 120.
     void FormMouseWheel(int WheelDelta);
