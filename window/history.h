@@ -18,7 +18,7 @@ struct TWindowState {
     std::uint8_t deltaIndex;
 };
 
-/// Changes the window keeps to undo: each holds two chains, and a long session of steps would
+/// Changes the window keeps to undo: each holds two chains, and an afternoon of steps would
 /// otherwise keep every one of them.
 inline constexpr int undoLimit = 100;
 
