@@ -28,14 +28,24 @@ void startHandler(QtMsgType type, const QMessageLogContext &, const QString &mes
     startMessages.push_back(message.toStdString());
 }
 
+/// The program's options and its one argument, a chain file.
+void describe(QCommandLineParser &parser) {
+    parser.setApplicationDescription(
+        QStringLiteral("A hanging chain of three or four bars or loaded lines, solved, drawn to "
+                       "scale and stepped with the arrow keys and the mouse wheel."));
+    parser.addPositionalArgument(
+        QStringLiteral("file"),
+        QStringLiteral("A chain file (.chain) to start with: its first chain line, as "
+                       "quenbry-solve reads it."),
+        QStringLiteral("[file]"));
+}
+
 /// --help and --version, answered before any display is looked for.
 void answerOptions(int argc, char **argv) {
     QStringList arguments;
     for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("A hanging chain of three or four bars or loaded lines, solved, drawn to "
-                       "scale and stepped with the arrow keys and the mouse wheel."));
+    describe(parser);
     const QCommandLineOption help = parser.addHelpOption();
     const QCommandLineOption version = parser.addVersionOption();
     // The toolkit's own options (-platform, -display, ...) are left for the application.
@@ -65,11 +75,13 @@ int main(int argc, char *argv[]) {
     for (const std::string &message : startMessages) qWarning("%s", message.c_str());
 
     QCommandLineParser parser;
+    describe(parser);
     parser.addHelpOption();
     parser.addVersionOption();
     parser.process(app);
 
     Unit1::TForm1 window;
     window.show();
+    if (!parser.positionalArguments().isEmpty()) window.startWith(parser.positionalArguments()[0]);
     return app.exec();
 }

@@ -215,6 +215,23 @@ std::optional<TStepped> stepField(const TChain &chain, std::uint8_t deltaIndex, 
     return {};
 }
 
+TChain withValue(TChain chain, TField field, double value) {
+    switch (kindOf(field)) {
+        case TKind::base:
+            setBase(chain, value);
+            break;
+        case TKind::length:
+            chain.lineLen[numberOf(field)] = value;
+            break;
+        case TKind::load:
+            chain.loads[numberOf(field)] = value;
+            break;
+        case TKind::delta:
+            break;
+    }
+    return chain;
+}
+
 std::string fieldName(TField field, bool loadsMode) {
     switch (kindOf(field)) {
         case TKind::base:

@@ -50,6 +50,10 @@ int stepDirection(TField field, TStepInput input);
 std::optional<TStepped> stepField(const TChain &chain, std::uint8_t deltaIndex, TField field,
                                   TStepInput input);
 
+/// chain with value in field as it is given, not snapped: a base takes the scale and basePx that
+/// go with it (setBase); the step box holds no value of the chain, which it leaves as it is.
+TChain withValue(TChain chain, TField field, double value);
+
 /// The box's name as the window shows it: "base", "delta", "line-2" ("bar-2" in bars mode),
 /// "load-1".
 std::string fieldName(TField field, bool loadsMode);

@@ -6,9 +6,11 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWheelEvent>
 #include <QWindow>
 #include <initializer_list>
@@ -22,7 +24,9 @@
 #include "kor7components.h"
 #include "layout.h"
 #include "links.h"
+#include "message_line.h"
 #include "paint_box.h"
+#include "printing.h"
 #include "speed_button.h"
 #include "static_text.h"
 
@@ -53,8 +57,10 @@ void clearFocusedControl() {
     if (QWidget *focused = QApplication::focusWidget()) focused->clearFocus();
 }
 
+// A typed value shows with its three decimals; a stepped one, on the grid of a step, shows as
+// "#0.#" would write it.
 void showNumber(QLabel *box, double value) {
-    box->setText(QString::fromStdString(formatFloat("#0.#", value)));
+    box->setText(QString::fromStdString(formatFloat("#0.###", value)));
 }
 
 /// chain with the default base, scale, lengths and loads of its mode and count.
@@ -76,7 +82,7 @@ Control *TForm1::make(const char *name) {
     if constexpr (requires { control->Tag; }) control->Tag = row.tag;
     if constexpr (requires { control->setText(QString()); })
         control->setText(QString::fromLatin1(row.caption));
-    if (*row.hint != '\0') control->setToolTip(QString::fromLatin1(row.hint));
+    if (*row.hint != '\0') control->setToolTip(QString::fromUtf8(row.hint));
     fitting.place(control, row);
     return control;
 }
@@ -135,6 +141,7 @@ TForm1::TForm1() : fitting(this) {
          {ui.deltalabel, ui.line1label, ui.line2Label, ui.line3label, ui.line4label, ui.load1label,
           ui.load2label, ui.load3label, ui.baselabel})
         box->OnMouseDown = [this](TStaticText *sender) { baselabelMouseDown(sender); };
+    ui.messageLine = make<TMessageLine>("messageLine");
     ui.Timer1 = new QTimer(this);
     ui.Timer1->setSingleShot(true);
     ui.Timer1->setTimerType(Qt::PreciseTimer);
@@ -156,6 +163,19 @@ TForm1::TForm1() : fitting(this) {
         child->installEventFilter(this);
     }
 
+    // Made after the filters above: the menu takes its own keys while it is open.
+    ui.contextMenu = makeCommandMenu(
+        this, [this](TCommand command) { runCommand(command); },
+        [this](TCommand command) {
+            if (command == TCommand::undo) return undoStack->canUndo();
+            if (command == TCommand::redo) return undoStack->canRedo();
+            return true;
+        });
+    ui.contextMenu->setFocusPolicy(Qt::NoFocus);
+    undoStack = new QUndoStack(this);
+    undoStack->setUndoLimit(undoLimit);
+    printing = new TPrinting(this);
+
     fitting.OnZoomed = [this] { drawPictures(); };
     fitting.fitToScreen();
     FormCreate();
@@ -166,7 +186,7 @@ TForm1::~TForm1() {
 }
 
 TForm1::TView TForm1::view() const {
-    return {chain, selField, deltaIndex, fields, *diagram, panelImage, fitting, ui};
+    return {chain, selField, deltaIndex, fields, *diagram, panelImage, fitting, entry, ui};
 }
 
 QImage TForm1::makePicture(QSize design, QImage::Format format) const {
@@ -282,8 +302,10 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
-            if (key->key() == Qt::Key_F && key->modifiers().testFlag(Qt::ControlModifier)) {
-                forcesBtnClick();
+            ui.messageLine->dismiss();
+            if (typedKey(*key)) return true;
+            if (const std::optional<TCommand> command = keyCommand(*key)) {
+                runCommand(*command);
                 return true;
             }
             FormKeyDown(key->key());
@@ -291,8 +313,17 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         case QEvent::Wheel:
+            inputArrived();
             FormMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
             return true;
+        case QEvent::MouseButtonPress: {
+            inputArrived();
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            if (mouse->button() == Qt::RightButton &&
+                (watched == ui.PaintBox1 || watched == ui.PaintBox2))
+                popupMenu(mouse->globalPosition().toPoint());
+            return false;
+        }
         default:
             return QWidget::eventFilter(watched, event);
     }
@@ -303,6 +334,9 @@ bool TForm1::event(QEvent *event) {
         case QEvent::KeyPress:
         case QEvent::Wheel:
             return eventFilter(this, event);
+        case QEvent::MouseButtonPress:
+            inputArrived();
+            break;
         case QEvent::WinIdChange:
             if (QWindow *window = windowHandle()) window->installEventFilter(this);
             break;
@@ -354,12 +388,14 @@ void TForm1::showValues() {
 }
 
 void TForm1::selectField(std::uint8_t i) {
+    ++stepRun;
     setBoxColour(fields[selField], palette().color(QPalette::Window));
     selField = i;
     setBoxColour(fields[i], colours::selectedColour);
 }
 
 void TForm1::setDelta(std::uint8_t i) {
+    ++stepRun;
     deltaIndex = i;
     showNumber(ui.deltalabel, deltas[i]);
 }
@@ -462,7 +498,7 @@ void TForm1::stepSelected(TStepInput input) {
         setDelta(next->deltaIndex);
         return;
     }
-    takeChain(std::move(next->chain));
+    changeChain(std::move(next->chain), QStringLiteral("step"), field);
 }
 
 void TForm1::baselabelMouseDown(TStaticText *Sender) {
@@ -502,18 +538,18 @@ void TForm1::FormMouseWheel(int WheelDelta) {
 void TForm1::barimageMouseDown(TImage *Sender) {
     TChain next = chain;
     next.loadsMode = Sender->Tag != 1;
-    takeChain(withDefaults(std::move(next)));
+    changeChain(withDefaults(std::move(next)), QStringLiteral("mode"));
 }
 
 void TForm1::countBtn1MouseUp(TSpeedButton *Sender) {
     TChain next = chain;
     next.lineCount = static_cast<std::uint8_t>(Sender->Tag);
-    takeChain(withDefaults(std::move(next)));
+    changeChain(withDefaults(std::move(next)), QStringLiteral("count"));
 }
 
 void TForm1::resetBtnClick() {
     clearFocusedControl();
-    takeChain(withDefaults(chain));
+    changeChain(withDefaults(chain), QStringLiteral("reset"));
 }
 
 void TForm1::infocheckClick() {

@@ -7,14 +7,20 @@
 #include <memory>
 
 #include "calc_unit.h"
+#include "commands.h"
 #include "fitting.h"
+#include "history.h"
 #include "stepping.h"
+#include "typed_entry.h"
 
 class QButtonGroup;
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTimer;
+class QUndoStack;
 class Tkor7Timer;
 
 // The main window: its controls, the solve-and-redraw cycle and the handlers that turn keys,
@@ -25,7 +31,9 @@ namespace Unit1 {
 class TCanvas;
 class TForcesView;
 class TImage;
+class TMessageLine;
 class TPaintBox;
+class TPrinting;
 class TSpeedButton;
 class TStaticText;
 
@@ -66,6 +74,10 @@ class TForm1 : public QWidget {
         TStaticText *load2label;
         TStaticText *load3label;
         TStaticText *baselabel;
+        /// Why the last input changed nothing; shown only while there is something to say.
+        TMessageLine *messageLine;
+        /// The commands beyond stepping, opened by a right click on the diagram or the panel.
+        QMenu *contextMenu;
         QTimer *Timer1;
         TImage *Image1;
         Tkor7Timer *kor7Timer1;
@@ -92,6 +104,8 @@ class TForm1 : public QWidget {
         const QImage &panelImage;
         /// The zoom and the places of the controls under it.
         const TFitting &fitting;
+        /// The value being typed, if any.
+        const TTypedEntry &entry;
         const TControls &ui;
     };
 
@@ -102,6 +116,9 @@ class TForm1 : public QWidget {
     TView view() const;
     /// Values into boxes, solve under the stopwatch, diagram, then the panel 330 ms later.
     void recalc();
+    /// Starts with the chain of the file at path in place of the start-up chain; a file that
+    /// cannot be read or holds no chain the window can show leaves it and says why in a box.
+    void startWith(const QString &path);
 
   protected:
     void paintEvent(QPaintEvent *event) override;
@@ -117,6 +134,11 @@ class TForm1 : public QWidget {
     std::uint8_t selField = 3;
     std::uint8_t deltaIndex = 1;
     QImage panelImage;
+    TTypedEntry entry;
+    QUndoStack *undoStack = nullptr;
+    /// Counts the inputs that end a run of steps; steps of one run merge into one undo.
+    unsigned stepRun = 0;
+    TPrinting *printing = nullptr;
 
     /// A control of kind Control, laid out, captioned and tagged by the layout's row name.
     template <class Control>
@@ -131,7 +153,7 @@ class TForm1 : public QWidget {
     void Timer1Timer();
     /// Key is a Qt::Key; modifiers are not looked at.
     void FormKeyDown(int Key);
-    /// Typed characters are neither filtered nor used.
+    /// Characters that start no typed value and run no command are neither filtered nor used.
     void FormKeyPress(QChar Key);
     /// WheelDelta in eighths of a degree: one notch is 120.
     void FormMouseWheel(int WheelDelta);
@@ -148,6 +170,42 @@ class TForm1 : public QWidget {
     /// Makes next the chain and shows it: the one road by which a changed chain reaches the
     /// window.
     void takeChain(calc_unit::TChain next);
+
+    // ---- typed values (Unit1_entry.cpp) ----
+    /// Takes key as part of a typed value: starts, extends, applies or cancels an edit of the
+    /// selected box. True when the key is used up; a key that ends an edit otherwise ends it
+    /// unapplied and goes on to do what it always did.
+    bool typedKey(const QKeyEvent &key);
+    /// Applies the typed value where the model allows it, and says why where it does not.
+    void applyEntry();
+    /// Ends an edit unapplied: the box shows its value again.
+    void endEntry();
+    /// Shows the typed text in its box, or the values when no edit is open.
+    void showEntry();
+    /// What every input does first: ends an edit and takes the last message away.
+    void inputArrived();
+
+    // ---- commands beyond stepping (Unit1_commands.cpp) ----
+    void runCommand(TCommand command);
+    /// Makes next the chain as one change to undo, called what; a step of a box names it, so
+    /// that a run of steps of that box is one change.
+    void changeChain(calc_unit::TChain next, const QString &what,
+                     std::optional<calc_unit::TField> step = {});
+    /// Keeps the change from before to the window's state as one to undo, if the chain's inputs
+    /// changed.
+    void record(TWindowState before, const QString &what, std::optional<calc_unit::TField> step);
+    TWindowState windowState() const;
+    /// Puts state on the window: selection, step, the count buttons and the chain.
+    void showState(const TWindowState &state);
+    /// Takes chain, read from a file or the clipboard, as one change to undo.
+    void takeReadChain(calc_unit::TChain read, const QString &what);
+    bool openChainFile(const QString &path);
+    void pasteChain();
+    void saveAs();
+    void saveTo(const QString &path);
+    void popupMenu(QPoint globalPos);
+    /// The window's picture as it leaves it: diagram and panel, and the forces while shown.
+    QImage sheet(bool withTitle, double scale) const;
 
     // ---- the display ----
     /// Writes the current values into their boxes with "#0.#".

@@ -20,6 +20,10 @@ constexpr int clientMargin = 10;
 constexpr int buttonFontPx = 21;
 /// Font of the process-info check box.
 constexpr int checkFontPx = 13;
+/// How a value box is changed, and the step box.
+constexpr const char *valueHint = "click, then \u2191/\u2193, the wheel, or type a value and Enter";
+constexpr const char *stepHint =
+    "the step: click, then \u2191/\u2193, the wheel, or type 0.1, 0.2, 0.5, 1, 2, 5, 10, 20 or 50";
 
 constexpr TControlRow rows[] = {
     // name, place, font, bold, caption, hint, tag
@@ -27,8 +31,8 @@ constexpr TControlRow rows[] = {
     {"barimage", {80, 8, iconSize, iconSize}, 0, false, "", "select bars", 1},
     {"lineImage", {8, 8, iconSize, iconSize}, 0, false, "", "select lines/loads", 2},
     {"countlabel", {160, 16, 70, 18}, 0, false, "countlabel", "", 0},
-    {"countBtn1", {160, 40, 30, 30}, buttonFontPx, true, "2", "", 3},
-    {"countBtn2", {192, 40, 30, 30}, buttonFontPx, true, "3", "", 4},
+    {"countBtn1", {160, 40, 30, 30}, buttonFontPx, true, "2", "three segments, starting values", 3},
+    {"countBtn2", {192, 40, 30, 30}, buttonFontPx, true, "3", "four segments, starting values", 4},
     {"basehdr", {312, 16, 35, 18}, 0, false, "base", "", 0},
     {"line1hdr", {480, 16, 38, 18}, 0, false, "line-1", "", 0},
     {"line2hdr", {552, 16, 38, 18}, 0, false, "line-2", "", 0},
@@ -38,7 +42,13 @@ constexpr TControlRow rows[] = {
     {"load2hdr", {880, 16, 44, 18}, 0, false, "load-2", "", 0},
     {"load3hdr", {952, 16, 44, 18}, 0, false, "load-3", "", 0},
     {"PaintBox2", {panelLeft, boxesTop, panelWidth, panelHeight}, 0, false, "", "", 0},
-    {"resetBtn", {1040, 40, 59, 30}, buttonFontPx, true, "reset", "", 0},
+    {"resetBtn",
+     {1040, 40, 59, 30},
+     buttonFontPx,
+     true,
+     "reset",
+     "the starting values (Ctrl+Z undoes)",
+     0},
     {"forcesBtn",
      {1108, 40, 59, 30},
      buttonFontPx,
@@ -46,21 +56,34 @@ constexpr TControlRow rows[] = {
      "forces",
      "forces and force polygon (Ctrl+F)",
      0},
-    {"helpBtn", {1176, 40, 59, 30}, buttonFontPx, true, "help", "", 0},
-    {"scaleLabel", {232, 40, 65, 26}, 0, false, "", "", 0},
+    {"helpBtn",
+     {1176, 40, 59, 30},
+     buttonFontPx,
+     true,
+     "help",
+     "entering a problem, and every key (F1)",
+     0},
+    {"scaleLabel", {232, 40, 65, 26}, 0, false, "", "units per grid square: follows the base", 0},
     {"Label1", {232, 16, 37, 18}, 0, false, "scale", "", 0},
-    {"deltalabel", {384, 40, 65, 26}, 0, false, "", "", 0},
+    {"deltalabel", {384, 40, 65, 26}, 0, false, "", stepHint, 0},
     {"Label2", {384, 16, 34, 18}, 0, false, "delta", "", 0},
-    {"line1label", {480, 40, 57, 26}, 0, false, "", "", 1},
-    {"line2Label", {552, 40, 57, 26}, 0, false, "", "", 2},
-    {"line3label", {624, 40, 57, 26}, 0, false, "", "", 3},
-    {"line4label", {696, 40, 57, 26}, 0, false, "", "", 4},
-    {"load1label", {808, 40, 57, 26}, 0, false, "", "", 1},
-    {"load2label", {880, 40, 57, 26}, 0, false, "", "", 2},
-    {"load3label", {952, 40, 57, 26}, 0, false, "", "", 3},
-    {"baselabel", {312, 40, 57, 26}, 0, false, "", "", 0},
+    {"line1label", {480, 40, 57, 26}, 0, false, "", valueHint, 1},
+    {"line2Label", {552, 40, 57, 26}, 0, false, "", valueHint, 2},
+    {"line3label", {624, 40, 57, 26}, 0, false, "", valueHint, 3},
+    {"line4label", {696, 40, 57, 26}, 0, false, "", valueHint, 4},
+    {"load1label", {808, 40, 57, 26}, 0, false, "", valueHint, 1},
+    {"load2label", {880, 40, 57, 26}, 0, false, "", valueHint, 2},
+    {"load3label", {952, 40, 57, 26}, 0, false, "", valueHint, 3},
+    {"baselabel", {312, 40, 57, 26}, 0, false, "", valueHint, 0},
+    {"messageLine", {312, boxesTop + 2, 705, 26}, 0, false, "", "", 0},
     {"Image1", {1152, 8, 79, 19}, 0, false, "", "goto website", 0},
-    {"infocheck", {1040, 16, 97, 17}, checkFontPx, false, "process info", "", 0},
+    {"infocheck",
+     {1040, 16, 97, 17},
+     checkFontPx,
+     false,
+     "process info",
+     "say why no shape is found",
+     0},
 };
 
 }  // namespace

@@ -12,14 +12,6 @@ outDir=$3
 white="255 255 255" black="0 0 0" silver="192 192 192" blue="0 0 255" red="255 0 0"
 frameGrey="160 160 160" highlight="255 255 192"
 
-# Support 2 drawn at diagram x = 24 + basePx: a black 20-pixel block, a white disc in its middle.
-# Checked below the scale numbers and clear of the chain's end, which ends in the disc's middle.
-support2At() {
-    local x=$1
-    expect "$2: second support at x=$x" $(dia $((x + 2)) 22) "$white" $(dia $((x - 9)) 30) "$black" \
-        $(dia $((x + 9)) 30) "$black" $(dia $((x - 12)) 30) "$white" $(dia $((x + 12)) 30) "$white"
-}
-
 needTools
 startX
 startApp "$program"

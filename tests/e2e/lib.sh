@@ -82,7 +82,9 @@ startX() {
 
 # Starts the program with a browser that only records what it is asked to open: the desktop's
 # opener (xdg-open, which Qt looks for first on a bare X server) and $BROWSER both lead to it.
-# Further arguments are environment settings for the program (a PATH of its own, a scale).
+# Further arguments are environment settings for the program (a PATH of its own, a scale); the
+# array appArgs holds the program's own arguments.
+appArgs=()
 startApp() {
     local program=$1
     shift
@@ -90,7 +92,7 @@ startApp() {
     printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s/opened"\n' "$work" >"$work/bin/xdg-open"
     chmod +x "$work/bin/xdg-open"
     env -u WAYLAND_DISPLAY QT_QPA_PLATFORM=xcb PATH="$work/bin:$PATH" BROWSER="$work/bin/xdg-open" \
-        "$@" "$program" >"$work/app.log" 2>&1 &
+        "$@" "$program" ${appArgs[@]+"${appArgs[@]}"} >"$work/app.log" 2>&1 &
     app=$!
     pids+=("$app")
     wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Quenbry$' | head -n 1) ||
@@ -220,4 +222,13 @@ declare -A at=(
 press() { # press CONTROL [BUTTON]
     # shellcheck disable=SC2086
     click ${at[$1]} "${2:-1}"
+}
+
+# support2At X WHAT: support 2 drawn at diagram x = X (24 + basePx): a black 20-pixel block, a
+# white disc in its middle. Checked below the scale numbers and clear of the chain's end, which
+# ends in the disc's middle.
+support2At() {
+    local x=$1 w="255 255 255" b="0 0 0"
+    expect "$2: second support at x=$x" $(dia $((x + 2)) 22) "$w" $(dia $((x - 9)) 30) "$b" \
+        $(dia $((x + 9)) 30) "$b" $(dia $((x - 12)) 30) "$w" $(dia $((x + 12)) 30) "$w"
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# 20,000 random real events (keys, wheel notches, clicks on every control but the two links) from
-# a fixed seed; the program must stay up and answering, and its resident memory after the storm
+# 20,000 random real events (keys, wheel notches, clicks on every control but the two links, typed
+# values, undo, redo, copy and paste, the menu opened on the diagram and closed) from a fixed seed; the program must stay up and answering, and its resident memory after the storm
 # must be within RSS_SLACK_KB of what it was after the first thousand events.
 # usage: soak.sh PROGRAM OUT_DIR [RSS_SLACK_KB]   (0: memory not judged)
 # QUENBRY_SOAK_SEED replays another storm.
@@ -22,6 +22,8 @@ targets=(baselabel deltalabel line1label line2Label line3label line4label load1l
          scaleLabel barimage lineImage countBtn1 countBtn2 resetBtn infocheck)
 upDown=(Up Down) leftRight=(Left Right)
 otherKeys=(a 5 period Return Tab space Escape Home shift+Up ctrl+Down)
+typedKeys=(0 1 2 3 4 5 6 7 8 9 period comma BackSpace Return Return Escape)
+commandKeys=(ctrl+z ctrl+z ctrl+y ctrl+shift+z ctrl+c ctrl+v)
 
 RANDOM=$seed
 # One batch of random events as one xdotool command line.
@@ -34,13 +36,22 @@ batchArgs() {
             args+=(key --delay 0 "${upDown[RANDOM % 2]}")
         elif ((r < 50)); then
             args+=(key --delay 0 "${leftRight[RANDOM % 2]}")
-        elif ((r < 78)); then
+        elif ((r < 74)); then
             args+=(mousemove $((winX + 10 + RANDOM % (winW - 20))) $((winY + 10 + RANDOM % (winH - 20)))
                    click --delay 0 $((4 + RANDOM % 2)))
-        elif ((r < 97)); then
+        elif ((r < 90)); then
             xy=(${at[${targets[RANDOM % ${#targets[@]}]}]})
             args+=(mousemove $((winX + xy[0] - 4 + RANDOM % 9)) $((winY + xy[1] - 4 + RANDOM % 9))
                    click --delay 0 $((1 + RANDOM % 3)))
+        elif ((r < 96)); then
+            args+=(key --delay 0 "${typedKeys[RANDOM % ${#typedKeys[@]}]}")
+        elif ((r < 98)); then
+            args+=(key --delay 0 "${commandKeys[RANDOM % ${#commandKeys[@]}]}")
+        elif ((r < 99)); then
+            # The menu opens over the diagram and Escape closes it: a command run from it at
+            # random could open a dialog that waits for a file name.
+            args+=(mousemove $((winX + diagramX + 50 + RANDOM % 900)) $((winY + diagramY + 50 + RANDOM % 700))
+                   click --delay 0 3 key --delay 0 Escape)
         else
             args+=(key --delay 0 "${otherKeys[RANDOM % ${#otherKeys[@]}]}")
         fi

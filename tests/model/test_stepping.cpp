@@ -325,6 +325,47 @@ INSTANTIATE_TEST_SUITE_P(
         ChainCase{"unusedLength", {20, {0, 10, 10, 10, -5}}, 0, ""}),
     [](const auto &p) { return std::string(p.param.name); });
 
+struct ValueCase {
+    const char *name;
+    TField field;
+    double value;
+    /// The chain's inputs after: base, scale, basePx, lengths 1..4, loads 1..3.
+    double base, scale;
+    int basePx;
+    std::array<double, 5> lengths;
+    std::array<double, 4> loads;
+};
+
+void PrintTo(const ValueCase &c, std::ostream *os) {
+    *os << c.name;
+}
+
+class WithValue : public ::testing::TestWithParam<ValueCase> {};
+
+// A value given whole lands in its box unsnapped; only a base moves the scale with it.
+TEST_P(WithValue, PutsTheValueInItsBox) {
+    const ValueCase c = GetParam();
+    const cu::TChain chain = cu::withValue(chainOf({20, four}), c.field, c.value);
+    EXPECT_EQ(chain.base, c.base);
+    EXPECT_EQ(chain.scale, c.scale);
+    EXPECT_EQ(chain.basePx, c.basePx);
+    EXPECT_EQ(chain.lineLen, c.lengths);
+    EXPECT_EQ(chain.loads, c.loads);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WithValue,
+    ::testing::Values(
+        ValueCase{
+            "baseUnsnappedWithItsScale", TField::base, 16.25, 16.25, 1, 780, four, {0, 1, 1, 1}},
+        ValueCase{"baseScale2", TField::base, 20.1, 20.1, 2, 482, four, {0, 1, 1, 1}},
+        ValueCase{"delta", TField::delta, 5, 20, 1, 960, four, {0, 1, 1, 1}},
+        ValueCase{"line2", TField::line2, 6.125, 20, 1, 960, {0, 8, 6.125, 8, 8}, {0, 1, 1, 1}},
+        ValueCase{"line4", TField::line4, 9, 20, 1, 960, {0, 8, 8, 8, 9}, {0, 1, 1, 1}},
+        ValueCase{"load1", TField::load1, 3, 20, 1, 960, four, {0, 3, 1, 1}},
+        ValueCase{"load3", TField::load3, 0.25, 20, 1, 960, four, {0, 1, 1, 0.25}}),
+    [](const auto &p) { return std::string(p.param.name); });
+
 double valueIn(const cu::TChain &chain, TField field) {
     const int k = static_cast<int>(field);
     if (field == TField::base) return chain.base;
@@ -359,6 +400,14 @@ TEST(StepWalk, EveryReachedChainIsAllowed) {
                 const auto input = std::bernoulli_distribution(mood.up)(random)
                                        ? TStepInput::wheelTowards
                                        : TStepInput::wheelAway;
+                // A value typed into any box that the model allows leaves a chain it allows.
+                const double typed = std::exp(std::uniform_real_distribution<double>(
+                    std::log(0.05), std::log(1100.0))(random));
+                if (!cu::valueRefusal(chain, field, typed)) {
+                    ASSERT_EQ(cu::chainRefusal(cu::withValue(chain, field, typed)).value_or(""), "")
+                        << cu::fieldName(field, loadsMode) << " typed " << typed << " into "
+                        << chains::chainText(chain);
+                }
                 const auto next = cu::stepField(chain, deltaIndex, field, input);
                 if (!next || field == TField::delta) continue;
                 const double value = valueIn(next->chain, field);

@@ -1,7 +1,9 @@
 #include <signal.h>
 #include <unistd.h>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QtTest>
 #include <algorithm>
@@ -15,6 +17,7 @@
 #include "calc_unit.h"
 #include "colours.h"
 #include "forces_view.h"
+#include "format.h"
 #include "image.h"
 #include "input.h"
 #include "paint_box.h"
@@ -54,13 +57,37 @@ enum Kind {
     ClickReset,
     ClickInfo,
     ToggleForces,
-    TickTrueShape
+    TickTrueShape,
+    TypeChar,
+    EntryKey,
+    UndoRedo,
+    CopyPaste,
+    RightClick
 };
 
 const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
 const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
                                    Qt::MiddleButton};
 const int oddDeltas[] = {240, -240, 60, -60, 360, 1, 0};
+/// What is typed: the digits and both decimal points, and a letter now and then.
+const Qt::Key typedKeys[] = {Qt::Key_0,      Qt::Key_1,      Qt::Key_2,     Qt::Key_3, Qt::Key_4,
+                             Qt::Key_5,      Qt::Key_6,      Qt::Key_7,     Qt::Key_8, Qt::Key_9,
+                             Qt::Key_Period, Qt::Key_Period, Qt::Key_Comma, Qt::Key_A};
+const Qt::Key entryKeys[] = {Qt::Key_Return, Qt::Key_Return,    Qt::Key_Enter,
+                             Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Tab};
+const QKeyCombination undoKeys[] = {
+    Qt::ControlModifier | Qt::Key_Z, Qt::ControlModifier | Qt::Key_Z,
+    Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z};
+/// Lines a paste may meet: chains that stand, chains outside the limits, lines that are none.
+const char *const pastedLines[] = {
+    "mode=loads base=16 lengths=6,8,6 loads=3,5",
+    "forces=on mode=bars base=900 lengths=400,400,400,150 diagram=x.png",
+    "base=0.5 lengths=0.3,0.3,0.3 loads=50,0.1",
+    "base=1 lengths=10,10,10 loads=1,1",
+    "base=20 lengths=10,10 loads=1",
+    "base=abc lengths=1,2,3 loads=1,1",
+    "# nothing\n",
+};
 
 /// The event being handled, for the crash report.
 volatile sig_atomic_t currentEvent = 0;
@@ -230,6 +257,33 @@ QString forcesFault() {
     return {};
 }
 
+/// Whether every visible box shows its value, or the text typed into it; empty if it does.
+QString boxesFault() {
+    const TChain &c = chain();
+    const double values[] = {0,
+                             c.base,
+                             deltas[view().deltaIndex],
+                             c.lineLen[1],
+                             c.lineLen[2],
+                             c.lineLen[3],
+                             c.lineLen[4],
+                             c.loads[1],
+                             c.loads[2],
+                             c.loads[3]};
+    const TTypedEntry &entry = view().entry;
+    for (int i = 1; i <= 9; ++i) {
+        if (!view().fields[i]->isVisible()) continue;
+        const bool typed = entry.active() && int(entry.field()) == i;
+        const QString shown =
+            typed ? entry.text() : QString::fromStdString(formatFloat("#0.###", values[i]));
+        if (view().fields[i]->text() != shown)
+            return QStringLiteral("box %1 shows %2, not %3")
+                .arg(i)
+                .arg(view().fields[i]->text(), shown);
+    }
+    return {};
+}
+
 /// The first invariant the state breaks, or empty.
 QString fault() {
     const int n = chain().lineCount;
@@ -279,6 +333,10 @@ QString fault() {
         ui().load1label->isVisible() != chain().loadsMode ||
         ui().load3label->isVisible() != (chain().loadsMode && n == 4))
         return QStringLiteral("display does not follow mode and count");
+    if (const auto refused = chainRefusal(chain()))
+        return QStringLiteral("the chain shown is outside its limits: %1")
+            .arg(QString::fromStdString(*refused));
+    if (const QString broken = boxesFault(); !broken.isEmpty()) return broken;
     if (const QString broken = forcesFault(); !broken.isEmpty()) return broken;
     return chain().solved ? shapeFault() : QString();
 }
@@ -316,9 +374,9 @@ class Storm {
         const bool forcesOpen = ui().forcesView->isVisible();
         const double toggle = forcesOpen ? 0.5 : 0.25;
         const double tick = forcesOpen ? 1 : 0;
-        const std::array<double, 11> weights{
-            17, stepKeys, 30,  1, 14, resetWeight, resetWeight * 1.5, resetWeight * 0.5,
-            2,  toggle,   tick};
+        const std::array<double, 16> weights{
+            17,   stepKeys, 30, 1, 14, resetWeight, resetWeight * 1.5, resetWeight * 0.5, 2, toggle,
+            tick, 8,        3,  2, 1,  0.3};
         const auto kind =
             Kind(std::discrete_distribution<int>(weights.begin(), weights.end())(random));
         switch (kind) {
@@ -371,6 +429,42 @@ class Storm {
             case TickTrueShape:
                 clickCheck(ui().forcesView->trueShapeCheck);
                 return QStringLiteral("true shape box clicked");
+            case TypeChar:
+            case EntryKey: {
+                const Qt::Key key = kind == TypeChar ? typedKeys[below(std::size(typedKeys))]
+                                                     : entryKeys[below(std::size(entryKeys))];
+                QWidget *target = below(4) == 0 ? anyVisibleChild() : form;
+                QTest::keyClick(target, key);
+                return QStringLiteral("key %1 to %2").arg(key).arg(nameOf(target));
+            }
+            case UndoRedo: {
+                const QKeyCombination keys = undoKeys[below(std::size(undoKeys))];
+                QTest::keyClick(form, keys.key(), keys.keyboardModifiers());
+                return QStringLiteral("key %1").arg(keys.toCombined());
+            }
+            case CopyPaste: {
+                if (below(2) == 0) {
+                    QTest::keyClick(form, Qt::Key_C, Qt::ControlModifier);
+                    return QStringLiteral("Ctrl+C");
+                }
+                QString text = QStringLiteral("what was copied");
+                if (below(2) == 0) {
+                    text = QString::fromLatin1(pastedLines[below(std::size(pastedLines))]);
+                    QGuiApplication::clipboard()->setText(text);
+                }
+                QTest::keyClick(form, Qt::Key_V, Qt::ControlModifier);
+                return QStringLiteral("Ctrl+V of %1").arg(text);
+            }
+            case RightClick: {
+                QWidget *box = below(2) == 0 ? static_cast<QWidget *>(ui().PaintBox1)
+                                             : static_cast<QWidget *>(ui().PaintBox2);
+                const QPoint at(below(box->width()), below(box->height()));
+                QTest::mouseClick(box, Qt::RightButton, {}, at);
+                return QStringLiteral("right click on %1 at %2,%3")
+                    .arg(nameOf(box))
+                    .arg(at.x())
+                    .arg(at.y());
+            }
         }
         return {};
     }
@@ -392,7 +486,8 @@ class Storm {
         const QList<QWidget *> children = form->findChildren<QWidget *>();
         for (;;) {
             QWidget *w = children[below(static_cast<std::size_t>(children.size()))];
-            if (w->isVisible()) return w;
+            // The menu, once open, takes keys of its own: Enter there runs a command.
+            if (w->isVisible() && !qobject_cast<QMenu *>(w->window())) return w;
         }
     }
 

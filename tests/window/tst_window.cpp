@@ -181,16 +181,11 @@ class tst_Window : public QObject {
 
   private slots:
     void initTestCase() {
-        window = new TForm1;
-        form = window;
-        window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QVERIFY(openForm());
+        window = form;
     }
 
-    void cleanupTestCase() {
-        delete window;
-        form = nullptr;
-    }
+    void cleanupTestCase() { closeForm(); }
 
     // The forces view closed and its box clear, by clicks.
     void init() {
@@ -675,11 +670,20 @@ class tst_Window : public QObject {
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
     }
 
+    /// Typed characters change no value without Enter: digits open an edit that the box shows,
+    /// letters and signs pass it by, a Tab ends it unapplied, and Return with no edit open does
+    /// nothing.
     void typedCharactersChangeNothing() {
         waitForThePanel();
         const QStringList before = boxTexts();
-        QTest::keyClicks(window, QStringLiteral("0123456789.,+-eE qwerty\t\r"));
+        const TChain was = view().chain;
+        QTest::keyClicks(window, QStringLiteral("0123456789.,+-eE qwerty"));
+        QVERIFY(view().entry.active());
+        QCOMPARE(view().fields[7]->text(), QStringLiteral("01234567"));
+        QTest::keyClicks(window, QStringLiteral("\t\r"));
+        QVERIFY(!view().entry.active());
         QCOMPARE(boxTexts(), before);
+        QVERIFY(sameInputs(view().chain, was));
         QCOMPARE(view().selField, 7);
         QCOMPARE(view().deltaIndex, 1);
         QVERIFY(!ui().Timer1->isActive());

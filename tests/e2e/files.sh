@@ -1,0 +1,76 @@
+#!/usr/bin/env bash
+# The real program on a private X server, saving through the real file dialog in every format
+# and printing through the real print dialog to a PDF file, with no printer installed.
+# usage: files.sh PROGRAM SOLVE OUT_DIR
+set -euo pipefail
+program=$1 solve=$2
+source "$(dirname "$0")/lib.sh"
+outDir=$3
+
+needTools
+problem="mode=bars base=15 lengths=6,6,6,6"
+
+# dialogShown TITLE: the dialog of that title shows; its window into dialog.
+dialogShown() { dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$dialog" ]; }
+dialogGone() { ! dialogShown "$1"; }
+# inDialog KEY TITLE: KEY opens the dialog TITLE, which takes the input focus.
+inDialog() {
+    keys "$1"
+    waitFor "$1 opened no dialog \"$2\"" dialogShown "$2"
+    timeout "$patience" xdotool windowfocus --sync "$dialog" || true
+}
+# saveAs FILE: Ctrl+S, the file's path typed into the dialog, Enter; the file appears.
+saveAs() {
+    inDialog ctrl+s "Save chain, picture or numbers"
+    xdotool type --delay 20 "$1"
+    keys Return
+    waitFor "the dialog stayed after saving $1" dialogGone "Save chain, picture or numbers"
+    waitFor "$1 was not written" test -s "$1"
+    takeFocus
+    checks=$((checks + 1))
+}
+# isPdf FILE: a PDF of one page.
+isPdf() { [ "$(head -c 5 "$1")" = "%PDF-" ] && [ "$(grep -a -c '/Type /Page$' "$1")" -eq 1 ]; }
+
+# Four bars on a base of 15, the forces view open, so that the pictures carry the force polygon
+# and the table too. A print to a file lands in the folder the program starts in, below its
+# home.
+startX
+cd "$work"
+printf '%s' "$problem" >"$work/start.chain"
+appArgs=("$work/start.chain")
+startApp "$program" HOME="$work"
+park
+keys ctrl+f
+forcesShown() { xdotool search --onlyvisible --name '^Quenbry forces$' >/dev/null 2>&1; }
+waitFor "the forces view did not open" forcesShown
+takeFocus
+
+saveAs "$work/saved.chain"
+[ "$(grep -v '^#' "$work/saved.chain")" = "$problem" ] || fail "saved.chain holds $(cat "$work/saved.chain")"
+"$solve" <"$work/saved.chain" | grep -q '"line":2' || fail "quenbry-solve did not read saved.chain's chain line"
+
+# A picture: diagram and panel side by side, the polygon beside them, at twice the layout.
+saveAs "$work/saved.png"
+[ "$(identify -format '%wx%h' "$work/saved.png")" = 3732x1746 ] ||
+    fail "saved.png is $(identify -format '%wx%h' "$work/saved.png")"
+cp "$work/saved.png" "$outDir/files-saved.png"
+saveAs "$work/saved.jpg"
+[ "$(identify -format '%m' "$work/saved.jpg")" = JPEG ] || fail "saved.jpg is no JPEG"
+saveAs "$work/saved.pdf"
+isPdf "$work/saved.pdf" || fail "saved.pdf is not a PDF of one page"
+saveAs "$work/saved.csv"
+head -n 1 "$work/saved.csv" | grep -qx "chain,\"$problem\"" || fail "saved.csv begins $(head -n 1 "$work/saved.csv")"
+grep -q '^T1,' "$work/saved.csv" || fail "saved.csv has no forces"
+# No file is left half written beside them.
+[ "$(ls "$work" | grep -c '^saved\.')" -eq 5 ] || fail "more than the saved files: $(ls "$work")"
+
+# Printing: the print dialog offers a PDF file where no printer is installed; Enter prints.
+inDialog ctrl+p Print
+keys Return
+waitFor "the print dialog stayed" dialogGone Print
+waitFor "nothing was printed to $work/quenbry.pdf" isPdf "$work/quenbry.pdf"
+checks=$((checks + 1))
+
+alive
+echo "files: $checks passed, 0 failed"

@@ -1,0 +1,183 @@
+#include <QFileDialog>
+#include <QMenu>
+#include <QUndoStack>
+
+#include "Unit1.h"
+#include "Unit1_drawing.h"
+#include "chain_files.h"
+#include "clipboard.h"
+#include "forces_view.h"
+#include "kor7components.h"
+#include "links.h"
+#include "message_line.h"
+#include "numbers.h"
+#include "printing.h"
+#include "sheet.h"
+#include "speed_button.h"
+
+// The commands beyond stepping: undo and redo, the clipboard, chain files, saving and printing,
+// run from their keys or from the menu.
+namespace Unit1 {
+
+using namespace calc_unit;
+
+namespace {
+
+/// Device pixels to a layout pixel of a saved or printed picture: finer than the screen's, so
+/// that a page shows no steps.
+constexpr double paperScale = 2;
+
+}  // namespace
+
+void TForm1::runCommand(TCommand command) {
+    switch (command) {
+        case TCommand::undo:
+            undoStack->undo();
+            break;
+        case TCommand::redo:
+            undoStack->redo();
+            break;
+        case TCommand::copyChain:
+            copyChain(chain, *diagram);
+            break;
+        case TCommand::copyNumbers:
+            copyText(tabSeparated(numberRows(chain, trueEquilibrium(chain))));
+            break;
+        case TCommand::paste:
+            pasteChain();
+            break;
+        case TCommand::open: {
+            QFileDialog *dialog = openDialog(this);
+            connect(dialog, &QFileDialog::fileSelected, this,
+                    [this](const QString &path) { openChainFile(path); });
+            dialog->open();
+            break;
+        }
+        case TCommand::save:
+            saveAs();
+            break;
+        case TCommand::print:
+            printing->print([this] { return sheet(true, paperScale); });
+            break;
+        case TCommand::forces:
+            forcesBtnClick();
+            break;
+        case TCommand::help:
+            helpBtnClick();
+            break;
+    }
+}
+
+// ---- undo ----
+
+TWindowState TForm1::windowState() const {
+    return {chain, selField, deltaIndex};
+}
+
+void TForm1::changeChain(TChain next, const QString &what, std::optional<TField> step) {
+    TWindowState before = windowState();
+    takeChain(std::move(next));
+    record(std::move(before), what, step);
+}
+
+void TForm1::record(TWindowState before, const QString &what, std::optional<TField> step) {
+    if (sameInputs(before.chain, chain)) return;
+    undoStack->push(new TChainChange(what, std::move(before), windowState(),
+                                     step ? static_cast<int>(*step) : -1, stepRun,
+                                     [this](const TWindowState &state) { showState(state); }));
+}
+
+// The count buttons show the count of a chain that comes back; the process-info setting is the
+// check box's, whatever the chain held.
+void TForm1::showState(const TWindowState &state) {
+    selectField(state.selField);
+    setDelta(state.deltaIndex);
+    TChain next = state.chain;
+    next.processInfo = chain.processInfo;
+    (next.lineCount == 4 ? ui.countBtn2 : ui.countBtn1)->setChecked(true);
+    takeChain(std::move(next));
+}
+
+void TForm1::takeReadChain(TChain read, const QString &what) {
+    TWindowState before = windowState();
+    showState({std::move(read), selField, deltaIndex});
+    record(std::move(before), what, {});
+}
+
+// ---- the clipboard and files ----
+
+void TForm1::pasteChain() {
+    QString why;
+    std::optional<TChain> pasted = chainOfText(clipboardText(), why);
+    if (!pasted) {
+        ui.messageLine->say(QStringLiteral("paste: ") + why);
+        return;
+    }
+    takeReadChain(std::move(*pasted), QStringLiteral("paste"));
+}
+
+bool TForm1::openChainFile(const QString &path) {
+    QString why;
+    std::optional<TChain> read = readChainFile(path, why);
+    if (!read) {
+        tellProblem(this, QStringLiteral("Chain not opened"),
+                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
+        return false;
+    }
+    takeReadChain(std::move(*read), QStringLiteral("open"));
+    return true;
+}
+
+void TForm1::startWith(const QString &path) {
+    if (openChainFile(path)) undoStack->clear();
+}
+
+void TForm1::saveAs() {
+    QFileDialog *dialog = saveDialog(this);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString &path) { saveTo(path); });
+    dialog->open();
+}
+
+void TForm1::saveTo(const QString &path) {
+    std::function<bool(QIODevice &)> write;
+    switch (saveKindOf(path)) {
+        case TSaveKind::chain:
+            write = [text = chainFileText(chain)](QIODevice &file) {
+                return file.write(text) == text.size();
+            };
+            break;
+        case TSaveKind::numbers:
+            write = [text = commaSeparated(numberRows(chain, trueEquilibrium(chain))).toUtf8()](
+                        QIODevice &file) { return file.write(text) == text.size(); };
+            break;
+        case TSaveKind::picture:
+            write = [picture = sheet(false, paperScale), format = QFileInfo(path).suffix()](
+                        QIODevice &file) { return picture.save(&file, qPrintable(format)); };
+            break;
+        case TSaveKind::pdf:
+            write = [picture = sheet(false, paperScale)](QIODevice &file) {
+                return writePdf(file, picture);
+            };
+            break;
+        case TSaveKind::unknown:
+            tellProblem(this, QStringLiteral("Not saved"),
+                        QStringLiteral("%1: save as .chain, .png, .jpg, .pdf or .csv")
+                            .arg(QDir::toNativeSeparators(path)));
+            return;
+    }
+    if (const QString why = writeWhole(path, write); !why.isEmpty())
+        tellProblem(this, QStringLiteral("Not saved"),
+                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
+}
+
+QImage TForm1::sheet(bool withTitle, double scale) const {
+    return sheetImage(chain, ui.kor7Timer1->ElapsedText(), {ui.forcesView->isVisible(), withTitle},
+                      scale);
+}
+
+void TForm1::popupMenu(QPoint globalPos) {
+    ui.contextMenu->popup(globalPos);
+}
+
+}  // namespace Unit1

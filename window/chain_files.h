@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "calc_unit.h"
+
+class QFileDialog;
+class QIODevice;
+class QWidget;
+
+// Chain files, and saving what the window shows. A chain file holds the batch tool's lines:
+// '#' comments, and the first chain line is the chain. A save is whole or not at all: it is
+// written beside its target and takes the target's name only once it is complete.
+namespace Unit1 {
+
+/// The suffix of chain files.
+inline constexpr QLatin1StringView chainSuffix("chain");
+/// The largest chain file read, bytes: a chain is one short line.
+inline constexpr qint64 maxChainFileBytes = 1 << 20;
+
+/// The chain of text, the first chain line of it, if the window can show it; otherwise nothing,
+/// and why in one line.
+std::optional<calc_unit::TChain> chainOfText(const QByteArray &text, QString &why);
+/// The chain of the file at path, as chainOfText; why also says when it cannot be read.
+std::optional<calc_unit::TChain> readChainFile(const QString &path, QString &why);
+/// The text of a chain file holding chain.
+QByteArray chainFileText(const calc_unit::TChain &chain);
+
+/// What a save puts in its file: the chain, the window's picture, or its numbers.
+enum class TSaveKind { chain, picture, pdf, numbers, unknown };
+/// The kind a path's suffix asks for.
+TSaveKind saveKindOf(const QString &path);
+/// Writes path whole by write, or leaves it as it was; why it failed, empty when written.
+QString writeWhole(const QString &path, const std::function<bool(QIODevice &)> &write);
+
+/// A dialog, not yet shown, that asks for a chain file to open.
+QFileDialog *openDialog(QWidget *owner);
+/// A dialog, not yet shown, that asks where to save and as what: a chain, a picture or the
+/// numbers; a name without a suffix takes the chosen type's.
+QFileDialog *saveDialog(QWidget *owner);
+/// A message box over owner that does not wait for its answer.
+void tellProblem(QWidget *owner, const QString &title, const QString &text);
+
+}  // namespace Unit1

@@ -1,0 +1,37 @@
+#include "message_line.h"
+
+#include "colours.h"
+
+namespace Unit1 {
+
+namespace {
+
+/// Room between the frame and the words, pixels.
+constexpr int wordMargin = 6;
+
+}  // namespace
+
+TMessageLine::TMessageLine(QWidget *parent) : QLabel(parent) {
+    setFrameStyle(QFrame::Box | QFrame::Plain);
+    setLineWidth(1);
+    setIndent(wordMargin);
+    setAutoFillBackground(true);
+    QPalette words = palette();
+    words.setColor(QPalette::Window, colours::white);
+    words.setColor(QPalette::WindowText, colours::compression);
+    setPalette(words);
+    setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    hide();
+}
+
+void TMessageLine::say(const QString &words) {
+    setText(words);
+    raise();
+    show();
+}
+
+void TMessageLine::dismiss() {
+    hide();
+}
+
+}  // namespace Unit1

@@ -1,0 +1,81 @@
+#include "numbers.h"
+
+#include "Unit1_drawing.h"
+#include "chain_line.h"
+#include "format.h"
+
+namespace Unit1 {
+
+namespace {
+
+/// A number as the results panel writes it: three truncated decimals.
+QString panelText(double value) {
+    const calc_unit::PanelNumber number = calc_unit::panelSplit(value);
+    return QString::fromStdString(number.left + number.right);
+}
+
+QString joined(const QList<QStringList> &rows, const QString &between,
+               QString (*cell)(const QString &)) {
+    QString text;
+    for (const QStringList &row : rows) {
+        QStringList cells;
+        for (const QString &value : row) cells << cell(value);
+        text += cells.join(between) + QLatin1Char('\n');
+    }
+    return text;
+}
+
+QString asItIs(const QString &value) {
+    return value;
+}
+
+QString quotedWhereNeeded(const QString &value) {
+    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
+        !value.contains(QLatin1Char('\n')))
+        return value;
+    QString quoted = value;
+    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+}  // namespace
+
+QList<QStringList> numberRows(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
+    QList<QStringList> rows{
+        {QStringLiteral("chain"), QString::fromStdString(calc_unit::writeChainLine(chain))}};
+    if (chain.solved) {
+        rows.append({QStringLiteral("segment"), QStringLiteral("dx"), QStringLiteral("dy"),
+                     QStringLiteral("\u03b8 (\u00b0)")});
+        for (int k = 1; k <= chain.lineCount; ++k) {
+            const calc_unit::TVector v = chain.vectors[static_cast<std::size_t>(k)];
+            rows.append({QString::number(k), panelText(v.x), panelText(v.y),
+                         panelText(calc_unit::slopeDeg(v))});
+        }
+        rows.append({QStringLiteral("joint"), QStringLiteral("X"), QStringLiteral("Y")});
+        for (int k = 1; k < chain.lineCount; ++k) {
+            const calc_unit::TVector p = calc_unit::jointPos(chain, k);
+            rows.append({QString::number(k), panelText(p.x), panelText(p.y)});
+        }
+        rows.append({QStringLiteral("loop count"),
+                     QString::number(calc_unit::loopBudget - chain.loopsLeft)});
+    } else {
+        rows.append({QStringLiteral("step solver"), QStringLiteral("limits exceeded")});
+    }
+    const QString sentence = equilibriumSentence(chain, eq);
+    if (!sentence.isEmpty()) rows.append({QStringLiteral("equilibrium"), sentence});
+    const QList<TForceRow> forces = forceRows(chain, eq);
+    if (!forces.isEmpty())
+        rows.append({QStringLiteral("force"), QStringLiteral("value"), QStringLiteral("state")});
+    for (const TForceRow &force : forces) rows.append({force.name, force.value, force.note});
+    return rows;
+}
+
+QString tabSeparated(const QList<QStringList> &rows) {
+    return joined(rows, QStringLiteral("\t"), asItIs);
+}
+
+QString commaSeparated(const QList<QStringList> &rows) {
+    return joined(rows, QStringLiteral(","), quotedWhereNeeded);
+}
+
+}  // namespace Unit1

@@ -1,0 +1,39 @@
+#include "printing.h"
+
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include "sheet.h"
+
+namespace Unit1 {
+
+TPrinting::TPrinting(QWidget *owner)
+    : QObject(owner),
+      owner_(owner),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    // The picture is wide; a print to a file is called after the program.
+    printer_->setPageOrientation(QPageLayout::Landscape);
+    printer_->setDocName(QStringLiteral("quenbry"));
+}
+
+TPrinting::~TPrinting() = default;
+
+void TPrinting::print(std::function<QImage()> sheet) {
+    if (dialog_) {
+        dialog_->raise();
+        return;
+    }
+    dialog_ = new QPrintDialog(printer_.get(), owner_);
+    dialog_->setAttribute(Qt::WA_DeleteOnClose);
+    dialog_->setOption(QAbstractPrintDialog::PrintToFile);
+    connect(dialog_, &QDialog::accepted, this, [this, sheet] {
+        QPainter painter(printer_.get());
+        const QRect page(QPoint(0, 0),
+                         printer_->pageLayout().paintRectPixels(printer_->resolution()).size());
+        paintSheet(painter, page, sheet());
+    });
+    dialog_->open();
+}
+
+}  // namespace Unit1
