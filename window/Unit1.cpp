@@ -33,8 +33,6 @@ using namespace calc_unit;
 namespace {
 
 constexpr int wheelNotch = 120;
-/// Width of the frames drawn around controls, layout pixels.
-constexpr int frameWidth = 3;
 
 void setTextColour(QWidget *widget, QColor colour) {
     QPalette palette = widget->palette();

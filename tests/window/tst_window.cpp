@@ -631,7 +631,8 @@ class tst_Window : public QObject {
         QVERIFY2(forces->table->text().contains(QString::fromStdString(formatFloat("#0.000", V1))),
                  qPrintable(forces->table->text()));
         QVERIFY(!forces->sentence->isVisible());
-        QVERIFY(forces->table->text().contains(QStringLiteral("step solver: within")));
+        QVERIFY(forces->table->text().contains(
+            stepSolverComparison(view().chain, trueEquilibrium(view().chain)).toHtmlEscaped()));
     }
 
     /// The true shape goes over the diagram only while the box is ticked and the view open;
@@ -669,7 +670,7 @@ class tst_Window : public QObject {
         QVERIFY(!view().chain.solved);
         QVERIFY(forces->sentence->isVisible());
         QCOMPARE(forces->sentence->text(),
-                 QStringLiteral("string 3 is slack: the others hang straight down"));
+                 QStringLiteral("line 3 is slack: the others hang straight down"));
         QVERIFY(forces->table->text().contains(
             QStringLiteral("step solver: limits exceeded; true equilibrium shown")));
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
