@@ -250,8 +250,7 @@ void TForm1::PaintBox1Paint() {
 
 void TForm1::paintPanel() {
     TCanvas canvas(&panelImage);
-    paintResults(canvas, chain, panelImage.width(), panelImage.height(),
-                 ui.kor7Timer1->ElapsedText());
+    paintResults(canvas, chain, panelWidth, panelHeight, ui.kor7Timer1->ElapsedText());
 }
 
 // Every paint of the panel paints it from the current chain, so an uncovered panel never shows

@@ -1,4 +1,5 @@
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 #include <cmath>
@@ -7,6 +8,7 @@
 #include "Unit1_drawing.h"
 #include "colours.h"
 #include "image.h"
+#include "kor7components.h"
 #include "layout.h"
 #include "static_text.h"
 
@@ -24,6 +26,21 @@ class tst_Fit : public QObject {
     /// Device pixels per layout pixel of the window's pictures.
     double pictureScale() const { return zoom() * window->devicePixelRatioF(); }
 
+    /// A picture of size design drawn afresh at the window's pictures' scale.
+    QImage freshPicture(QSize design) const {
+        const double scale = pictureScale();
+        QImage picture(int(std::lround(design.width() * scale)),
+                       int(std::lround(design.height() * scale)), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(scale);
+        return picture;
+    }
+
+    /// Selects box field with a click and presses key count times.
+    void pressKey(int field, Qt::Key key, int count) {
+        QTest::mouseClick(view().fields[field], Qt::LeftButton);
+        for (int i = 0; i < count; ++i) QTest::keyClick(window, key);
+    }
+
   private slots:
     void initTestCase() {
         window = new TForm1;
@@ -34,6 +51,13 @@ class tst_Fit : public QObject {
     }
 
     void cleanupTestCase() { delete window; }
+
+    // The start chain, step 0.1 and load 1 selected.
+    void init() {
+        QTest::mouseClick(view().ui.resetBtn, Qt::LeftButton);
+        pressKey(2, Qt::Key_Down, 8);
+        QTest::mouseClick(view().ui.load1label, Qt::LeftButton);
+    }
 
     void fitZoom_data() {
         QTest::addColumn<QSize>("available");
@@ -154,6 +178,32 @@ class tst_Fit : public QObject {
                     ++fine;
             }
         QVERIFY2(fine > 100, qPrintable(QString::number(fine)));
+    }
+
+    /// After any number of solves the results panel is the one painted afresh for the chain:
+    /// nothing of an earlier panel shows through, at any zoom and pixel ratio. The steps go in
+    /// and out of "limits exceeded", whose notice reaches further right than any result.
+    void panelAsPaintedAfresh() {
+        // Lines 2, 4 and 16 on a base of 15, by steps of 1 in an order the limits allow; line 2
+        // one shorter is slack, which the step solver cannot place.
+        pressKey(2, Qt::Key_Up, 3);
+        pressKey(5, Qt::Key_Down, 6);
+        pressKey(3, Qt::Key_Up, 8);
+        pressKey(1, Qt::Key_Down, 5);
+        pressKey(4, Qt::Key_Up, 6);
+        QVERIFY(view().chain.solved);
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(window, i % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
+            QCOMPARE(view().chain.solved, i % 2 == 1);
+            QTRY_VERIFY(!view().ui.Timer1->isActive());
+        }
+        QImage fresh = freshPicture({panelWidth, panelHeight});
+        {
+            TCanvas canvas(&fresh);
+            paintResults(canvas, view().chain, panelWidth, panelHeight,
+                         view().ui.kor7Timer1->ElapsedText());
+        }
+        QCOMPARE(view().panelImage, fresh);
     }
 
     /// A step still reaches the diagram at any zoom.
