@@ -143,7 +143,7 @@ TForm1::TForm1() : fitting(this) {
     ui.kor7Timer1 = new Tkor7Timer(this);
     ui.infocheck = make<QCheckBox>("infocheck");
     connect(ui.infocheck, &QCheckBox::clicked, this, [this] { infocheckClick(); });
-    ui.forcesView = new TForcesView(this);
+    ui.forcesView = new TForcesView(this, fitting);
     ui.forcesView->OnTrueShapeChanged = [this] { redrawDiagram(); };
 
     // No control takes the focus, and keys and wheel notches aimed at any of them, or at the
@@ -168,11 +168,7 @@ TForm1::TView TForm1::view() const {
 }
 
 QImage TForm1::makePicture(QSize design, QImage::Format format) const {
-    const double scale = fitting.zoom() * devicePixelRatioF();
-    QImage picture(static_cast<int>(std::lround(design.width() * scale)),
-                   static_cast<int>(std::lround(design.height() * scale)), format);
-    picture.setDevicePixelRatio(scale);
-    return picture;
+    return fitting.makePicture(design, format);
 }
 
 void TForm1::drawPictures() {
@@ -523,22 +519,9 @@ void TForm1::helpBtnClick() {
     openPage(this, "math/staticshelp.html");
 }
 
-// The view opens beside the main window, right or left, where the screen has room for it.
 void TForm1::forcesBtnClick() {
     clearFocusedControl();
-    if (ui.forcesView->isVisible()) {
-        ui.forcesView->hide();
-        return;
-    }
-    const QRect room = screen()->availableGeometry();
-    const QSize size = ui.forcesView->frameGeometry().size();
-    for (const QPoint beside : {frameGeometry().topRight() + QPoint(1, 0),
-                                frameGeometry().topLeft() - QPoint(size.width(), 0)}) {
-        if (!room.contains(QRect(beside, size))) continue;
-        ui.forcesView->move(beside);
-        break;
-    }
-    ui.forcesView->show();
+    ui.forcesView->setVisible(ui.forcesView->isHidden());
 }
 
 void TForm1::Image1Click() {

@@ -54,10 +54,13 @@ void send(Input input, QWidget *target) {
     }
 }
 
-QImage freshDiagram() {
-    QImage image(diagramWidth, diagramHeight, QImage::Format_RGB32);
+/// The diagram of the chain drawn afresh at scale device pixels to a layout pixel.
+QImage freshDiagram(double scale = 1) {
+    QImage image(int(std::lround(diagramWidth * scale)), int(std::lround(diagramHeight * scale)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     TCanvas canvas(&image);
-    drawDiagram(canvas, view().chain, image.width(), image.height());
+    drawDiagram(canvas, view().chain, diagramWidth, diagramHeight);
     canvas.Flush();
     return image;
 }
@@ -600,7 +603,7 @@ class tst_Window : public QObject {
         QVERIFY(!forces->isVisible());
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QVERIFY(forces->isVisible());
-        QCOMPARE(forces->windowTitle(), QStringLiteral("Quenbry forces"));
+        QCOMPARE(forces->window(), window);
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QVERIFY(!forces->isVisible());
         QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
@@ -641,9 +644,11 @@ class tst_Window : public QObject {
         TForcesView *forces = ui().forcesView;
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QVERIFY(!forces->trueShapeCheck->isChecked());
-        QCOMPARE(view().diagram, freshDiagram());
+        // The wider window may be zoomed to fit the screen.
+        const double scale = view().diagram.devicePixelRatio();
+        QCOMPARE(view().diagram, freshDiagram(scale));
         clickCheck(forces->trueShapeCheck);
-        QVERIFY(view().diagram != freshDiagram());
+        QVERIFY(view().diagram != freshDiagram(scale));
         int green = 0;
         for (int y = 0; y < view().diagram.height(); y += 2)
             for (int x = 0; x < view().diagram.width(); x += 2)
@@ -652,9 +657,9 @@ class tst_Window : public QObject {
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QCOMPARE(view().diagram, freshDiagram());
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
-        QVERIFY(view().diagram != freshDiagram());
+        QVERIFY(view().diagram != freshDiagram(scale));
         clickCheck(forces->trueShapeCheck);
-        QCOMPARE(view().diagram, freshDiagram());
+        QCOMPARE(view().diagram, freshDiagram(scale));
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
     }
 
