@@ -701,15 +701,15 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
                      std::array{boxBeyond(middle, QPointF(0, 1), up.y(), scaleValue.box.size())},
                      middle);
 
-    // The names: of the loads beside their stretch of the load line, of the reactions at the
-    // picture's edge beside theirs, of H beyond the pole, of the forces beside their rays.
+    // The names: of the loads beside their stretch of the load line, of the reactions in a
+    // column beyond them beside theirs, of H beyond the pole, of the forces beside their rays.
     const QPointF away(-side, 0);
     for (int j = 1; j < n; ++j) {
         const double mid = (division[std::size_t(j - 1)] + division[std::size_t(j)]) / 2;
         loadNames[j - 1].align = H < 0 ? Qt::AlignLeft : Qt::AlignRight;
         layout.nextToLoadLine(loadNames[j - 1], at(0, mid), away);
     }
-    const double edgeX = H < 0 ? width - edgePx : edgePx;
+    const double columnX = lineX - side * (tickPx + 3 * labelOffsetPx + widest(loadNames));
     for (int k = 0; k < 2; ++k) {
         // Reaction k is the stretch of the load line from its end to the pole's level.
         const double mid = k == 0 ? -eq.V1 / 2 : eq.V2 / 2;
@@ -718,8 +718,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
         std::vector<QRectF> boxes;
         for (double shift = 0; shift <= reach; shift += size.height() / 2)
             for (const double s : {shift, -shift})
-                boxes.push_back(
-                    boxBeyond(QPointF(edgeX, at(0, mid).y() + s), QPointF(side, 0), 0, size));
+                boxes.push_back(boxBeyond(QPointF(columnX, at(0, mid).y() + s), away, 0, size));
         if (!layout.placeIn(reactionNames[k], boxes))
             layout.nextToLoadLine(reactionNames[k], at(0, mid), away);
     }
