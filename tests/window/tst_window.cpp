@@ -681,6 +681,34 @@ class tst_Window : public QObject {
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
     }
 
+    /// An answer that misses its accuracy says "inexact" in the view's table; a failed solve
+    /// shows its reason and no forces, and the next recalc shows the chain's own answer again.
+    void forcesViewOfInexactAndFailedAnswers() {
+        TForcesView *forces = ui().forcesView;
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        TEquilibrium inexact = trueEquilibrium(view().chain);
+        QVERIFY(!forces->table->text().contains(QStringLiteral("inexact")));
+        inexact.inexact = true;
+        forces->showChain(view().chain, inexact);
+        QVERIFY(forces->table->text().contains(QStringLiteral("inexact")));
+        QVERIFY(forces->table->text().contains(forceText(inexact.V1)));
+
+        TEquilibrium failed;
+        failed.status = TEquilibriumStatus::failed;
+        failed.failure = "no fold of least energy was found";
+        forces->showChain(view().chain, failed);
+        QVERIFY(forces->sentence->isVisible());
+        QCOMPARE(forces->sentence->text(),
+                 QStringLiteral("no answer: no fold of least energy was found"));
+        QVERIFY(!forces->table->text().contains(QStringLiteral("V1")));
+        QVERIFY(forces->table->text().contains(stepSolverComparison(view().chain, failed)));
+
+        QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY(!forces->sentence->isVisible());
+        QVERIFY(!forces->table->text().contains(QStringLiteral("inexact")));
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+    }
+
     void typedCharactersChangeNothing() {
         waitForThePanel();
         const QStringList before = boxTexts();
