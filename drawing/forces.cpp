@@ -138,21 +138,31 @@ TPolygonLabel label(QList<TLine> lines, Qt::Alignment align) {
     return {std::move(lines), align, QRectF(QPointF(), size), {}};
 }
 
-/// The words of text in lines no wider than width; a word wider than that has a line of its own.
+/// text in lines no wider than width, broken at blanks or after commas; a piece wider than that
+/// has a line of its own.
 QList<TLine> wrapped(TCanvas &canvas, const QString &text, const TCanvas::TFont &font,
                      double width) {
     TLine whole = measured(canvas, text, font);
     if (whole.size.width() <= width) return {whole};
     QList<TLine> lines;
     QString line;
-    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        const QString longer = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        // The next piece runs to a blank, which it drops, or through a comma.
+        qsizetype to = from;
+        while (to < text.size() && text[to] != QLatin1Char(' ') && text[to] != QLatin1Char(','))
+            ++to;
+        const bool comma = to < text.size() && text[to] == QLatin1Char(',');
+        const QString piece = text.mid(from, to - from + (comma ? 1 : 0));
+        const bool blankBefore = from > 0 && text[from - 1] == QLatin1Char(' ');
+        const QString longer = line.isEmpty() ? piece : line + (blankBefore ? " " : "") + piece;
         if (!line.isEmpty() && measured(canvas, longer, font).size.width() > width) {
             lines.append(measured(canvas, line, font));
-            line = word;
+            line = piece;
         } else {
             line = longer;
         }
+        from = to + 1;
     }
     if (!line.isEmpty()) lines.append(measured(canvas, line, font));
     return lines;
@@ -192,6 +202,15 @@ bool meets(const QLineF &segment, const QRectF &box) {
     return true;
 }
 
+/// The distance of p from the segment.
+double distanceTo(const QLineF &segment, QPointF p) {
+    const QPointF d = segment.p2() - segment.p1();
+    const double length2 = dot(d, d);
+    const double t = length2 > 0 ? std::clamp(dot(p - segment.p1(), d) / length2, 0.0, 1.0) : 0;
+    const QPointF nearest = segment.p1() + d * t;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
 bool crosses(const QLineF &a, const QLineF &b) {
     QPointF hit;
     return a.intersects(b, &hit) == QLineF::BoundedIntersection;
@@ -228,6 +247,7 @@ class TPlacer {
         strokes_.push_back({stroke.line, stroke.width / 2.0, stroke.kind});
     }
     void addBox(const QRectF &box) { boxes_.push_back(box); }
+    void setPole(const QRectF &box) { pole_ = box; }
 
     bool fits(const QRectF &box) const {
         if (!room_.contains(box)) return false;
@@ -236,22 +256,30 @@ class TPlacer {
             if (meets(s.line, box.adjusted(-r, -r, r, r))) return false;
         }
         const QRectF kept = box.adjusted(-clearancePx, -clearancePx, clearancePx, clearancePx);
-        return std::none_of(boxes_.begin(), boxes_.end(),
+        return !pole_.intersects(kept) &&
+               std::none_of(boxes_.begin(), boxes_.end(),
                             [&kept](const QRectF &b) { return b.intersects(kept); });
     }
 
-    /// How many rays, guides and leaders a leader line running there would cross, own (the ray
-    /// it starts on) aside; -1 where it may not run: across a text, the load line, a tick or the
-    /// scale.
-    int crossings(const QLineF &leader, const QLineF &own = {}) const {
+    /// How many rays, guides, ticks and leaders a leader line running there would cross, own
+    /// (the ray it starts on) and the line its start lies on aside; -1 where it may not run:
+    /// across a text, or across the pole unless it starts by it, or, unless overAll, across the
+    /// load line or the scale.
+    int crossings(const QLineF &leader, const QLineF &own = {}, bool overAll = false) const {
+        const QPointF start = leader.p1();
         if (std::any_of(boxes_.begin(), boxes_.end(),
                         [&leader](const QRectF &b) { return meets(leader, b); }))
             return -1;
+        const QPointF poleCentre = pole_.center();
+        if (!pole_.isEmpty() && meets(leader, pole_) &&
+            std::hypot(start.x() - poleCentre.x(), start.y() - poleCentre.y()) > pole_.width())
+            return -1;
         int crossed = 0;
         for (const TBlock &s : strokes_) {
-            if (s.line == own || !crosses(leader, s.line)) continue;
-            if (s.kind != TKind::ray && s.kind != TKind::guide && s.kind != TKind::leader)
-                return -1;
+            if (s.line == own || distanceTo(s.line, start) <= s.halfWidth ||
+                !crosses(leader, s.line))
+                continue;
+            if (!overAll && (s.kind == TKind::load || s.kind == TKind::scale)) return -1;
             ++crossed;
         }
         return crossed;
@@ -273,6 +301,7 @@ class TPlacer {
     QRectF room_;
     std::vector<TBlock> strokes_;
     std::vector<QRectF> boxes_;
+    QRectF pole_;
 };
 
 /// Lays the texts of a force polygon out into a TForcePolygon.
@@ -288,7 +317,7 @@ class TLayout {
 
     void pole(QRectF box) {
         out_.pole = box;
-        placer_.addBox(box);
+        placer_.setPole(box);
     }
 
     /// Places text in the first of boxes that fits, with no leader; false if none does.
@@ -419,12 +448,12 @@ class TLayout {
     /// `from` (on the line own, if any), if it fits and its leader crosses fewer lines than
     /// best's.
     void consider(Away &best, QPointF from, QPointF d, double reach, QSizeF size,
-                  const QLineF &own = {}) const {
+                  const QLineF &own = {}, bool overAll = false) const {
         if (best.crossed == 0) return;
         const QRectF box = boxBeyond(from, d, reach, size);
         if (!placer_.fits(box)) return;
         const QLineF leader = leaderTo(from, box);
-        const int crossed = placer_.crossings(leader, own);
+        const int crossed = placer_.crossings(leader, own, overAll);
         if (crossed >= 0 && (best.crossed < 0 || crossed < best.crossed))
             best = {box, leader, crossed};
     }
@@ -441,21 +470,25 @@ class TLayout {
         out_.labels.append(std::move(text));
     }
 
-    /// The last resort: the nearest room anywhere around target, with a leader line to it; where
-    /// there is none the text stands beside target all the same.
+    /// The last resort: the nearest room anywhere around target, with a leader line to it that
+    /// keeps to its side of the load line, or else crosses it; where there is no room at all the
+    /// text stands beside target all the same.
     void around(TPolygonLabel text, QPointF target) {
-        for (double r = searchStep; r <= searchReach; r += searchStep) {
-            const int turns = static_cast<int>(std::ceil(2 * std::numbers::pi * r / searchStep));
-            Away best;
-            for (int i = 0; i < turns; ++i) {
-                const double a = 2 * std::numbers::pi * i / turns;
-                consider(best, target, QPointF(std::cos(a), std::sin(a)), r, text.box.size());
+        for (const bool overAll : {false, true})
+            for (double r = searchStep; r <= searchReach; r += searchStep) {
+                const int turns =
+                    static_cast<int>(std::ceil(2 * std::numbers::pi * r / searchStep));
+                Away best;
+                for (int i = 0; i < turns; ++i) {
+                    const double a = 2 * std::numbers::pi * i / turns;
+                    consider(best, target, QPointF(std::cos(a), std::sin(a)), r, text.box.size(),
+                             {}, overAll);
+                }
+                if (best.crossed >= 0) {
+                    take(std::move(text), best.box, best.leader);
+                    return;
+                }
             }
-            if (best.crossed >= 0) {
-                take(std::move(text), best.box, best.leader);
-                return;
-            }
-        }
         const QRectF beside = boxBeyond(target, QPointF(1, 0), labelOffsetPx, text.box.size());
         take(std::move(text), beside, {});
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
@@ -40,18 +41,56 @@ Unit1::TForcePolygon layout(const calc_unit::TChain &chain, int width, int heigh
                                      height, true);
 }
 
-/// The least distance between a point of the segment and the box, sampled every tenth of a
-/// pixel along the segment.
+/// The distance of p from the segment.
+double distance(const QLineF &segment, QPointF p) {
+    const QPointF d = segment.p2() - segment.p1();
+    const double length2 = d.x() * d.x() + d.y() * d.y();
+    const QPointF q = p - segment.p1();
+    const double t =
+        length2 > 0 ? std::clamp((q.x() * d.x() + q.y() * d.y()) / length2, 0.0, 1.0) : 0.0;
+    const QPointF off = q - d * t;
+    return std::hypot(off.x(), off.y());
+}
+
+/// The least distance between the segment and the box: 0 where they meet, else that of an end
+/// of the segment from the box or of a corner of the box from the segment.
 double distance(const QLineF &segment, const QRectF &box) {
+    const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                            {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()},
+                            {box.bottomLeft(), box.topLeft()}};
+    if (box.contains(segment.p1())) return 0;
     double least = std::numeric_limits<double>::infinity();
-    const int steps = std::max(1, int(std::ceil(segment.length() * 10)));
-    for (int i = 0; i <= steps; ++i) {
-        const QPointF p = segment.pointAt(double(i) / steps);
-        const double dx = std::max({box.left() - p.x(), 0.0, p.x() - box.right()});
-        const double dy = std::max({box.top() - p.y(), 0.0, p.y() - box.bottom()});
-        least = std::min(least, std::hypot(dx, dy));
+    for (const QLineF &edge : edges) {
+        QPointF hit;
+        if (segment.intersects(edge, &hit) == QLineF::BoundedIntersection) return 0;
+        least = std::min({least, distance(segment, edge.p1()), distance(edge, segment.p1()),
+                          distance(edge, segment.p2())});
     }
     return least;
+}
+
+/// The first text of polygon that leaves the picture of size, meets another, a ray, the load
+/// line or the pole, or whose leader misses it; empty if none.
+QString collision(const Unit1::TForcePolygon &polygon, QSize size) {
+    const QRectF picture(0, 0, size.width(), size.height());
+    for (qsizetype i = 0; i < polygon.labels.size(); ++i) {
+        const Unit1::TPolygonLabel &a = polygon.labels[i];
+        const QString text = a.lines.at(0).text;
+        if (!picture.contains(a.box)) return text + QStringLiteral(" leaves the picture");
+        for (qsizetype j = i + 1; j < polygon.labels.size(); ++j)
+            if (a.box.intersects(polygon.labels[j].box))
+                return text + QStringLiteral(" over ") + polygon.labels[j].lines.at(0).text;
+        for (const TPolygonStroke &s : polygon.strokes)
+            if ((s.kind == TPolygonStroke::TKind::ray || s.kind == TPolygonStroke::TKind::load) &&
+                distance(s.line, a.box) <= s.width / 2.0)
+                return text + QStringLiteral(" on a line");
+        if (!polygon.pole.isEmpty() && polygon.pole.intersects(a.box))
+            return text + QStringLiteral(" on the pole");
+        if (!a.leader.isNull() && distance(QLineF(a.leader.p2(), a.leader.p2()), a.box) >= 3)
+            return text + QStringLiteral(" away from its leader");
+    }
+    return {};
 }
 
 /// All the texts of a laid out polygon, one line after another.
@@ -98,6 +137,7 @@ class tst_Forces : public QObject {
     void fillsAnySize();
     void labelsKeepClear_data();
     void labelsKeepClear();
+    void labelsKeepClearOnAnyChain();
     void comparison_data();
     void comparison();
     void pullOrPush_data();
@@ -272,30 +312,12 @@ void tst_Forces::labelsKeepClear() {
                              [&name](const QString &t) { return t.startsWith(name); }),
                  qPrintable(line + QStringLiteral(": no ") + name));
 
-    const QRectF picture(0, 0, size.width(), size.height());
-    for (qsizetype i = 0; i < laidOut.labels.size(); ++i) {
-        const Unit1::TPolygonLabel &a = laidOut.labels[i];
-        const QString text = a.lines.at(0).text;
-        QVERIFY2(picture.contains(a.box), qPrintable(line + QStringLiteral(": ") + text));
-        for (qsizetype j = i + 1; j < laidOut.labels.size(); ++j)
-            QVERIFY2(!a.box.intersects(laidOut.labels[j].box),
-                     qPrintable(line + QStringLiteral(": ") + text + QStringLiteral(" over ") +
-                                laidOut.labels[j].lines.at(0).text));
-        for (const TPolygonStroke &s : laidOut.strokes) {
-            if (s.kind != TPolygonStroke::TKind::ray && s.kind != TPolygonStroke::TKind::load)
-                continue;
-            QVERIFY2(distance(s.line, a.box) > s.width / 2.0,
-                     qPrintable(line + QStringLiteral(": ") + text + QStringLiteral(" on a line")));
-        }
-        QVERIFY2(laidOut.pole.isEmpty() || !laidOut.pole.intersects(a.box),
-                 qPrintable(line + QStringLiteral(": ") + text + QStringLiteral(" on the pole")));
-        // A leader is short and reaches its text.
-        if (!a.leader.isNull()) {
-            QVERIFY2(a.leader.length() < 80, qPrintable(line + QStringLiteral(": ") + text));
-            QVERIFY2(distance(QLineF(a.leader.p2(), a.leader.p2()), a.box) < 3,
-                     qPrintable(line + QStringLiteral(": ") + text));
-        }
-    }
+    const QString fault = collision(laidOut, size);
+    QVERIFY2(fault.isEmpty(), qPrintable(line + QStringLiteral(": ") + fault));
+    // A leader is short.
+    for (const Unit1::TPolygonLabel &a : laidOut.labels)
+        QVERIFY2(a.leader.isNull() || a.leader.length() < 80,
+                 qPrintable(line + QStringLiteral(": ") + a.lines.at(0).text));
 
     // True to scale: the load line is V1 + V2 long; each ray runs along its segment and is as
     // long as its force, on the same scale.
@@ -322,6 +344,34 @@ void tst_Forces::labelsKeepClear() {
         const double along = -sign * (ray.dx() * v.x + ray.dy() * v.y);
         QVERIFY2(std::fabs(cross) < 1e-6 && along > 0,
                  qPrintable(line + QStringLiteral(": ray %1 off its segment").arg(k)));
+    }
+}
+
+// The same on chains drawn at random from a fixed seed, any mode and count, lengths from 0.5 to
+// 1.2 times the base, loads from 0.1 to 50: extreme ones put the pole by an end of the load line
+// or a load of a few pixels between heavy ones.
+void tst_Forces::labelsKeepClearOnAnyChain() {
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> share(0, 1);
+    int laidOut = 0;
+    while (laidOut < 400) {
+        calc_unit::TChain chain;
+        chain.loadsMode = share(random) < 0.5;
+        chain.lineCount = share(random) < 0.5 ? 3 : 4;
+        chain.base = 1 + std::round(share(random) * 30);
+        for (int k = 1; k <= chain.lineCount; ++k)
+            chain.lineLen[std::size_t(k)] = 0.5 + std::round(share(random) * chain.base * 12) / 10;
+        for (int j = 1; j < chain.lineCount; ++j)
+            chain.loads[std::size_t(j)] =
+                std::round(std::pow(10, share(random) * 2.7 - 1) * 10) / 10;
+        if (calc_unit::trueEquilibrium(chain).status == calc_unit::TEquilibriumStatus::none)
+            continue;
+        for (const QSize size : {QSize(600, 600), QSize(420, 540)}) {
+            const QString fault = collision(layout(chain, size.width(), size.height()), size);
+            QVERIFY2(fault.isEmpty(), qPrintable(QString::fromStdString(chains::chainText(chain)) +
+                                                 QStringLiteral(": ") + fault));
+        }
+        ++laidOut;
     }
 }
 
