@@ -236,6 +236,9 @@ void TForm1::FormPaint() {
     TCanvas canvas(this, fitting.zoom());
     frameControl(canvas, fitting.designRect(ui.PaintBox1), colours::black, colours::frameLightGrey);
     frameControl(canvas, fitting.designRect(ui.PaintBox2), colours::black, colours::frameLightGrey);
+    if (!ui.forcesView->isHidden())
+        frameControl(canvas, fitting.designRect(ui.forcesView), colours::black,
+                     colours::frameLightGrey);
     frameModeIcons(canvas);
 }
 

@@ -105,6 +105,8 @@ void TFitting::setForcesShown(bool shown) {
     const QSize frameSize = fitLayout(available);
     window_->move(keepOnScreen(available, QRect(at, frameSize)));
     if (shown) wideAt_ = window_->pos();
+    // The window frames the view: the frame comes and goes with it.
+    window_->update();
 }
 
 // A zoom within the tolerance of the one the layout had before keeps that one: a frame seen

@@ -77,15 +77,11 @@ bool TForcesView::trueShapeOnDiagram() const {
     return trueShapeCheck->isChecked();
 }
 
-// White like the results panel, in a frame like it.
+// White like the results panel; the window frames it like the panel.
 void TForcesView::paintEvent(QPaintEvent *) {
-    const QSize design = fitting_.designRect(this).size();
-    const QRect inside(frameWidth, frameWidth, design.width() - 2 * frameWidth,
-                       design.height() - 2 * frameWidth);
-    TCanvas canvas(this, fitting_.zoom());
+    TCanvas canvas(this);
     canvas.Brush = {colours::white, TBrushStyle::bsSolid};
-    canvas.FillRect(inside.left(), inside.top(), inside.right() + 1, inside.bottom() + 1);
-    frameControl(canvas, inside, colours::black, colours::frameLightGrey);
+    canvas.FillRect(0, 0, width(), height());
 }
 
 // Only a show or hide asked for changes the layout: one that comes with the window's own, as

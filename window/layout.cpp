@@ -15,7 +15,7 @@ constexpr int diagramLeft = 8;
 constexpr int boxesTop = 80;
 constexpr int panelLeft = 1040;
 /// The forces view stands right of the results panel, as far from it as the panel from the
-/// diagram, as high as both; its frame is its own.
+/// diagram, as high as both.
 constexpr int boxesGap = panelLeft - diagramLeft - diagramWidth;
 constexpr int forcesLeft = panelLeft + panelWidth + boxesGap;
 constexpr int forcesWidth = 420;
@@ -80,8 +80,7 @@ constexpr TControlRow rows[] = {
     {"Image1", {1152, 8, 79, 19}, 0, false, "", "goto website", 0},
     {"infocheck", {1040, 16, 97, 17}, checkFontPx, false, "process info", "", 0},
     {"forcesView",
-     {forcesLeft - frameWidth, boxesTop - frameWidth, forcesWidth + 2 * frameWidth,
-      panelHeight + 2 * frameWidth},
+     {forcesLeft, boxesTop, forcesWidth, panelHeight},
      forcesFontPx,
      false,
      "",

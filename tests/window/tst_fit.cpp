@@ -270,6 +270,14 @@ class tst_Fit : public QObject {
         for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (child != forces() && child->isVisible())
                 QVERIFY2(!child->geometry().intersects(viewRect), qPrintable(child->objectName()));
+        // Framed like the results panel: black left, light grey right.
+        const QImage shot = window->grab().toImage();
+        const double ratio = shot.devicePixelRatio();
+        const auto at = [&shot, ratio](int x, int y) {
+            return shot.pixelColor(int(x * ratio), int(y * ratio));
+        };
+        QCOMPARE(at(viewRect.left() - 1, viewRect.center().y()), colours::black);
+        QCOMPARE(at(viewRect.right() + 1, viewRect.center().y()), colours::frameLightGrey);
         // A click there lands on the box and ticks it.
         QCOMPARE(window->childAt(checkRect.center()), static_cast<QWidget *>(check));
         clickCheck(check);
