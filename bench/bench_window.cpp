@@ -51,8 +51,8 @@ void BM_recalc_default(benchmark::State &state) {
 }
 BENCHMARK(BM_recalc_default);
 
-// The same with the forces view open: the true equilibrium is solved and the view's table set;
-// the view repaints its polygon later, at the window system's paint.
+// The same with the forces view open: the true equilibrium is solved, the view's table set and
+// its force polygon painted, all of which every recalc does while the view is open.
 void BM_recalc_forces_open(benchmark::State &state) {
     Unit1::TForm1 *form = sharedWindow().form;
     const Unit1::TForm1::TControls &ui = form->view().ui;

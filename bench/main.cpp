@@ -4,10 +4,10 @@
 
 namespace {
 
-/// An offscreen screen large enough for the window's full layout, so that the window's figures
-/// are those of the 100 % picture.
+/// An offscreen screen large enough for the window's full layout, the forces view's too, so that
+/// the window's figures are those of the 100 % picture.
 constexpr char largeScreen[] =
-    R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1600, "height": 1200,
+    R"({"screens": [{"name": "bench", "x": 0, "y": 0, "width": 1920, "height": 1200,
         "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
 
 }  // namespace

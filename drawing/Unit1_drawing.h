@@ -4,8 +4,10 @@
 #include <QRect>
 #include <QString>
 
+#include <QLineF>
 #include <QList>
 #include <QPoint>
+#include <QRectF>
 #include <array>
 
 #include "calc_unit.h"
@@ -50,20 +52,60 @@ void drawLinesLoads(TCanvas &canvas, const calc_unit::TChain &chain);
 void drawDiagram(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height);
 /// The diagram pixels of chain's points 0..lineCount (support 1 first), as the chain is drawn.
 QList<QPoint> chainPixels(const calc_unit::TChain &chain);
-/// The true equilibrium eq over chain's diagram in a colour of its own, a slack string dotted.
+/// The true equilibrium eq over chain's diagram in a colour of its own, a slack line dotted, with
+/// a legend where it crosses neither shape.
 void drawTrueShape(TCanvas &canvas, const calc_unit::TChain &chain,
                    const calc_unit::TEquilibrium &eq);
 
-/// The force polygon of eq (of chain's inputs) filling a width x height picture: the load line,
-/// the pole at distance H, a ray per segment parallel to it and as long as its force, labelled;
-/// H, V1 and V2 marked; tension and compression in their colours; the force scale written on
-/// it. withSentence puts the sentence of a chain that does not simply hang above it.
+/// A text of the force polygon as placed: its lines from the top down, each in its own font and
+/// of its measured size (logical pixels), the box they fill, and the leader line from what it
+/// names where the text stands away from it (null otherwise).
+struct TPolygonLabel {
+    struct TLine {
+        QString text;
+        TCanvas::TFont font;
+        QSizeF size;
+    };
+    QList<TLine> lines;
+    /// How the lines stand in the box: Qt::AlignLeft, Qt::AlignRight or Qt::AlignHCenter.
+    Qt::Alignment align = Qt::AlignLeft;
+    QRectF box;
+    QLineF leader;
+};
+/// A straight line of the force polygon, what it stands for and its pen.
+struct TPolygonStroke {
+    enum class TKind { load, ray, tick, guide, leader, scale };
+    TKind kind;
+    QLineF line;
+    QColor colour;
+    int width;
+    TPenStyle style = TPenStyle::psSolid;
+};
+/// The force polygon laid out on a picture, logical pixels: its lines in drawing order, the
+/// pole's dot and the texts.
+struct TForcePolygon {
+    QList<TPolygonStroke> strokes;
+    /// The pole's dot; empty where there is no pole (a taut chain, or no equilibrium).
+    QRectF pole;
+    QList<TPolygonLabel> labels;
+};
+/// The force polygon of eq (of chain's inputs) laid out on a width x height picture, true to one
+/// force scale: the load line, the pole at distance H, a ray per segment parallel to it and as
+/// long as its force; the names of the forces (T, W, V, H), the force scale and a title naming
+/// the chain, with the sentence of a chain that does not simply hang below it when withSentence.
+/// No text meets another, a ray, the load line or the pole; one that finds no room beside what it
+/// names stands a little away with a leader line to it. Texts are measured on canvas.
+TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
+                                 const calc_unit::TEquilibrium &eq, int width, int height,
+                                 bool withSentence);
+/// The force polygon of layoutForcePolygon drawn on a white width x height picture: tension and
+/// compression in their colours, a slack line's ray dotted.
 void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
                       const calc_unit::TEquilibrium &eq, int width, int height, bool withSentence);
 /// A force as the force polygon and its table write it: three decimals.
 QString forceText(double force);
-/// What happens to a chain that does not simply hang ("string 3 is slack: ..."); empty if it
-/// hangs.
+/// What happens to a chain that does not simply hang ("line 3 is slack: ..."), in the words of
+/// its mode; empty if it hangs.
 QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
 /// One row of the forces table: the force's name ("T1", "H"), its value as text, and what it
 /// does ("tension"), empty where there is nothing to say.
@@ -72,11 +114,13 @@ struct TForceRow {
     QString value;
     QString note;
 };
-/// The forces table of eq (of chain's inputs): a row a member, then H, V1, V2 and the total
-/// load; no rows when there is no equilibrium to show. The one table the forces view, the
+/// The forces table of eq (of chain's inputs): a row a member, then H (with what its sign does to
+/// the supports), V1, V2, the total load, and "inexact" when the answer misses its accuracy; no
+/// rows when there is no equilibrium to show. The one table the forces view, the
 /// copied numbers, the saved numbers and the printed page all show.
 QList<TForceRow> forceRows(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
-/// How the step solver's answer in chain compares with eq, in one line.
+/// How far the step solver's joints in chain lie from eq's, in one line: to two significant
+/// digits of the base, or agreeing to the results panel's digits.
 QString stepSolverComparison(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
 
 /// Paints the whole results panel of chain; elapsedText is the stopwatch's reading of its solve.
@@ -87,7 +131,9 @@ void writeNumber(TCanvas &canvas, int y, double value);
 /// Lists log from y = 50 down, oldest first.
 void showInfoLines(TCanvas &canvas, const calc_unit::TInfoLog &log);
 
-/// The 3-pixel frame just outside bounds: topLeft colour on top and left, bottomRight below
+/// Width of the frame frameControl draws around a control, pixels.
+inline constexpr int frameWidth = 3;
+/// The frameWidth frame just outside bounds: topLeft colour on top and left, bottomRight below
 /// and right.
 void frameControl(TCanvas &canvas, QRect bounds, QColor topLeft, QColor bottomRight);
 /// The bars mode icon, 60 x 60.

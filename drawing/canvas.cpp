@@ -2,9 +2,11 @@
 
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
 #include <QPainterPath>
+#include <QRawFont>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -27,6 +29,8 @@ struct FontChoice {
     QFontMetrics metrics;
     int ascent;  ///< pixels from the cell's top to the baseline
     int cell;    ///< ascent + descent, pixels
+    /// The font's glyphs, for smooth text; null for a font that draws only whole pixels.
+    QRawFont raw;
 };
 
 QFont makeFont(const QString &name, int pixelSize, bool bold, bool smooth) {
@@ -55,9 +59,33 @@ const FontChoice &chooseFont(const QString &name, int height, bool bold, bool sm
         if (metrics.ascent() + metrics.descent() <= height) break;
     }
     const QFontMetrics metrics(font);
-    FontChoice choice{font, metrics, metrics.ascent(), metrics.ascent() + metrics.descent()};
+    FontChoice choice{font, metrics, metrics.ascent(), metrics.ascent() + metrics.descent(),
+                      smooth ? QRawFont::fromFont(font) : QRawFont()};
     return cache.emplace(key, std::move(choice)).first->second;
 }
+
+/// Text laid out glyph by glyph in one font, without shaping: a tenth of the cost of drawing a
+/// string, and the same pixels for the program's texts. Empty where the font lacks a glyph.
+struct GlyphLine {
+    QGlyphRun run;
+    double advance = 0;  ///< device pixels from the first glyph's origin to past the last
+
+    GlyphLine(const QRawFont &raw, const QString &text) {
+        if (!raw.isValid()) return;
+        const QList<quint32> glyphs = raw.glyphIndexesForString(text);
+        if (std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end()) return;
+        QList<QPointF> places;
+        places.reserve(glyphs.size());
+        for (const QPointF step : raw.advancesForGlyphIndexes(glyphs)) {
+            places.append(QPointF(advance, 0));
+            advance += step.x();
+        }
+        run.setRawFont(raw);
+        run.setGlyphIndexes(glyphs);
+        run.setPositions(places);
+    }
+    bool empty() const { return run.isEmpty(); }
+};
 
 /// Pixels of one row of a shape, inclusive; empty when lo > hi.
 struct Span {
@@ -358,9 +386,12 @@ void TCanvas::Flush() {
 void TCanvas::SmoothLine(QPointF a, QPointF b) {
     QPainter &painter = d->open();
     painter.setRenderHint(QPainter::Antialiasing, true);
-    const Qt::PenStyle style = Pen.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine;
-    painter.setPen(
-        QPen(Pen.Color, std::max(Pen.Width, 1) * d->scale, style, Qt::RoundCap, Qt::RoundJoin));
+    // A solid line ends flat, which the rasterizer draws in a tenth of the time of a round end;
+    // a dotted one keeps its round dots.
+    const bool dotted = Pen.Style == TPenStyle::psDot;
+    painter.setPen(QPen(Pen.Color, std::max(Pen.Width, 1) * d->scale,
+                        dotted ? Qt::DotLine : Qt::SolidLine, dotted ? Qt::RoundCap : Qt::FlatCap,
+                        Qt::RoundJoin));
     painter.drawLine(a * d->scale, b * d->scale);
     painter.setRenderHint(QPainter::Antialiasing, false);
 }
@@ -379,13 +410,17 @@ void TCanvas::SmoothPolygon(const QPolygonF &points) {
 
 QSizeF TCanvas::SmoothTextSize(const QString &text) {
     const FontChoice &choice = d->font(Font, true);
-    return QSizeF(choice.metrics.horizontalAdvance(text), choice.cell) / d->scale;
+    const GlyphLine line(choice.raw, text);
+    const double advance = line.empty() ? choice.metrics.horizontalAdvance(text) : line.advance;
+    return QSizeF(advance, choice.cell) / d->scale;
 }
 
 void TCanvas::SmoothText(QPointF at, const QString &text, Qt::Alignment align) {
     const FontChoice &choice = d->font(Font, true);
     QPainter &painter = d->open();
-    const QSizeF size(choice.metrics.horizontalAdvance(text), choice.cell);
+    const GlyphLine line(choice.raw, text);
+    const double advance = line.empty() ? choice.metrics.horizontalAdvance(text) : line.advance;
+    const QSizeF size(advance, choice.cell);
     QPointF topLeft = at * d->scale;
     if (align & Qt::AlignHCenter) topLeft.rx() -= size.width() / 2;
     if (align & Qt::AlignRight) topLeft.rx() -= size.width();
@@ -393,10 +428,16 @@ void TCanvas::SmoothText(QPointF at, const QString &text, Qt::Alignment align) {
     if (align & Qt::AlignBottom) topLeft.ry() -= size.height();
     if (Brush.Style == TBrushStyle::bsSolid) painter.fillRect(QRectF(topLeft, size), Brush.Color);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setFont(choice.font);
-    d->painterFont = &choice;
     painter.setPen(Font.Color);
-    painter.drawText(topLeft + QPointF(0, choice.ascent), text);
+    const QPointF baseline = topLeft + QPointF(0, choice.ascent);
+    if (line.empty()) {
+        // A glyph this font lacks: the text is shaped, with whatever face has the glyph.
+        painter.setFont(choice.font);
+        d->painterFont = &choice;
+        painter.drawText(baseline, text);
+    } else {
+        painter.drawGlyphRun(baseline, line.run);
+    }
     painter.setRenderHint(QPainter::TextAntialiasing, false);
 }
 

@@ -81,7 +81,8 @@ class TCanvas {
     /// Device pixels per logical pixel.
     double Scale() const;
 
-    /// An antialiased line from a to b with the pen, round caps.
+    /// An antialiased line from a to b with the pen: a solid one ends flat at a and b, a dotted
+    /// one in round dots.
     void SmoothLine(QPointF a, QPointF b);
     /// An antialiased polygon filled with the brush colour, no outline.
     void SmoothPolygon(const QPolygonF &points);

@@ -1,9 +1,13 @@
 #include <QPolygonF>
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <initializer_list>
 #include <numbers>
+#include <vector>
 
 #include "Unit1_drawing.h"
+#include "chain_line.h"
 #include "colours.h"
 #include "format.h"
 
@@ -12,37 +16,67 @@ namespace Unit1 {
 namespace {
 
 using calc_unit::TEquilibriumStatus;
+using TKind = TPolygonStroke::TKind;
+using TLine = TPolygonLabel::TLine;
 
-/// Room around the polygon for its labels, logical pixels.
-/// The side of the load line away from the pole holds the names of the loads and reactions;
-/// the far side of the pole holds H.
-constexpr double marginLabels = 150;
-constexpr double marginPole = 80;
-constexpr double marginTop = 40;
-constexpr double marginBottom = 70;
-/// Height of the sentence line above the polygon.
-constexpr double sentenceHeight = 26;
-/// Text heights of the labels and of the sentence.
+/// Text heights of the force names, of the note under H, of the title and of the sentence.
 constexpr int labelPx = 14;
-constexpr int sentencePx = 16;
-/// Stroke widths of the load line, the rays and the guides.
+constexpr int notePx = 12;
+constexpr int titlePx = 13;
+constexpr int sentencePx = 14;
+/// Distance of the texts from the picture's edges.
+constexpr double edgePx = 8;
+/// Stroke widths of the load line, the rays, the guides and the leader lines.
 constexpr int loadWidth = 3;
 constexpr int rayWidth = 2;
 constexpr int guideWidth = 1;
-/// Half length of the ticks that divide the load line.
+/// Half length of the ticks at the ends of the load line and at the pole's level; the ticks
+/// between the loads are half as long.
 constexpr double tickPx = 6;
-/// How far a ray's label stands off its ray, and the nearest and farthest places along the rays
-/// (from the pole) that their labels take in turn, so that labels of close rays stand apart.
-constexpr double labelOffsetPx = 6;
+/// Radius of the pole's dot.
+constexpr double poleRadius = 3.5;
+/// How far a text stands off the line or point it names.
+constexpr double labelOffsetPx = 5;
+/// Room kept free between two texts, and between a text and any line.
+constexpr double clearancePx = 2;
+/// Where along the rays (a share of their length from the pole) the labels of the first and the
+/// last ray look first, so that the labels of close rays stand apart.
 constexpr double labelAlongFirst = 0.65;
 constexpr double labelAlongLast = 0.35;
-/// Distance of the reactions' labels from the picture's edge.
-constexpr double reactionEdge = 10;
-/// The scale bar aims at this share of the polygon's width.
+/// The labels keep off this share of their ray at either end, where the rays crowd together.
+constexpr double minShare = 0.1;
+/// The least step along a ray between two tries of a label.
+constexpr double minShareStep = 0.05;
+/// The shares of its ray from which a leader line may start, in the order they are tried.
+constexpr std::array<double, 5> leaderShares{0.5, 0.35, 0.65, 0.2, 0.8};
+/// Lengths a leader line tries, shortest first.
+constexpr std::array<double, 5> leaderLengths{10, 18, 28, 42, 60};
+/// Turn of a leader line off its ray's normal, radians, for the slanting tries.
+constexpr double leaderTurn = 0.6;
+/// Steps and reach of the last search for room around what a text names, pixels.
+constexpr double searchStep = 8;
+constexpr double searchReach = 220;
+/// How many places up and down the load line a text tries, half its height apart.
+constexpr int loadLineShifts = 12;
+/// Height of the band at the bottom that holds the force scale.
+constexpr double scaleBand = 46;
+/// The scale bar aims at this share of the room across.
 constexpr double scaleBarShare = 0.3;
+/// The joints of the step solver lie within this many model units of the exact ones when they
+/// agree to the results panel's three decimals.
+constexpr double panelPrecision = 0.0005;
+/// The power of ten of the smallest share of the base that the step solver's distance is
+/// written as a percentage of; below it, as a power of ten.
+constexpr int percentFrom = -3;
+/// Significant digits of the step solver's distance.
+constexpr int distanceDigits = 2;
+
+QString memberWord(const calc_unit::TChain &chain) {
+    return chain.loadsMode ? QStringLiteral("line") : QStringLiteral("bar");
+}
 
 QString name(const calc_unit::TChain &chain, int k) {
-    return (chain.loadsMode ? QStringLiteral("string %1") : QStringLiteral("bar %1")).arg(k);
+    return QStringLiteral("%1 %2").arg(memberWord(chain)).arg(k);
 }
 
 /// The largest of 1, 2 and 5 times a power of ten not above value.
@@ -53,15 +87,423 @@ double roundDown125(double value) {
     return power;
 }
 
-/// Sets the font for a label of the polygon.
-void labelFont(TCanvas &canvas, QColor colour, bool bold = false) {
-    canvas.Font = {QString(textFace), labelPx, bold, colour};
+/// n as a superscript: the exponent of a power of ten.
+QString superscript(int n) {
+    static constexpr std::u16string_view digits =
+        u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076"
+        u"\u2077\u2078\u2079";
+    QString text = n < 0 ? QStringLiteral("\u207b") : QString();
+    for (const QChar c : QString::number(std::abs(n)))
+        text += QChar(digits[static_cast<std::size_t>(c.digitValue())]);
+    return text;
 }
 
-/// A label over whatever is drawn there: it never hides a line of the polygon.
-void label(TCanvas &canvas, QPointF at, const QString &text, Qt::Alignment align) {
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    canvas.SmoothText(at, text, align);
+/// A share of the base to distanceDigits significant digits: as a percentage ("0.23 %",
+/// "15 %"), or below a thousandth as a power of ten ("2.3·10⁻⁶").
+QString shareText(double share) {
+    // share is about digits x 10^(exponent - distanceDigits + 1), digits a whole number of
+    // distanceDigits digits; rounding may carry into one digit more.
+    const double least = std::pow(10.0, distanceDigits - 1);
+    int exponent = static_cast<int>(std::floor(std::log10(share)));
+    double digits = std::round(share / std::pow(10.0, exponent - distanceDigits + 1));
+    if (digits >= 10 * least) {
+        digits /= 10;
+        ++exponent;
+    }
+    const double value = digits * std::pow(10.0, exponent - distanceDigits + 1);
+    if (exponent < percentFrom) {
+        const std::string mask = "0." + std::string(distanceDigits - 1, '0');
+        return QString::fromStdString(calc_unit::formatFloat(mask, digits / least)) +
+               QStringLiteral("\u00b710") + superscript(exponent);
+    }
+    const int decimals = std::max(0, distanceDigits - 3 - exponent);
+    const std::string mask = decimals > 0 ? "#0." + std::string(decimals, '0') : "#0";
+    return QString::fromStdString(calc_unit::formatFloat(mask, 100 * value)) + QStringLiteral(" %");
+}
+
+TCanvas::TFont font(int height, bool bold, QColor colour) {
+    return {QString(textFace), height, bold, colour};
+}
+
+TLine measured(TCanvas &canvas, const QString &text, const TCanvas::TFont &font) {
+    canvas.Font = font;
+    return {text, font, canvas.SmoothTextSize(text)};
+}
+
+TPolygonLabel label(QList<TLine> lines, Qt::Alignment align) {
+    QSizeF size;
+    for (const TLine &line : lines)
+        size =
+            QSizeF(std::max(size.width(), line.size.width()), size.height() + line.size.height());
+    return {std::move(lines), align, QRectF(QPointF(), size), {}};
+}
+
+/// text in lines no wider than width, broken at blanks or after commas; a piece wider than that
+/// has a line of its own.
+QList<TLine> wrapped(TCanvas &canvas, const QString &text, const TCanvas::TFont &font,
+                     double width) {
+    TLine whole = measured(canvas, text, font);
+    if (whole.size.width() <= width) return {whole};
+    QList<TLine> lines;
+    QString line;
+    qsizetype from = 0;
+    while (from < text.size()) {
+        // The next piece runs to a blank, which it drops, or through a comma.
+        qsizetype to = from;
+        while (to < text.size() && text[to] != QLatin1Char(' ') && text[to] != QLatin1Char(','))
+            ++to;
+        const bool comma = to < text.size() && text[to] == QLatin1Char(',');
+        const QString piece = text.mid(from, to - from + (comma ? 1 : 0));
+        const bool blankBefore = from > 0 && text[from - 1] == QLatin1Char(' ');
+        const QString longer = line.isEmpty() ? piece : line + (blankBefore ? " " : "") + piece;
+        if (!line.isEmpty() && measured(canvas, longer, font).size.width() > width) {
+            lines.append(measured(canvas, line, font));
+            line = piece;
+        } else {
+            line = longer;
+        }
+        from = to + 1;
+    }
+    if (!line.isEmpty()) lines.append(measured(canvas, line, font));
+    return lines;
+}
+
+double dot(QPointF a, QPointF b) {
+    return a.x() * b.x() + a.y() * b.y();
+}
+
+QPointF turned(QPointF d, double angle) {
+    return {d.x() * std::cos(angle) - d.y() * std::sin(angle),
+            d.x() * std::sin(angle) + d.y() * std::cos(angle)};
+}
+
+/// Whether the segment passes through box (Liang-Barsky clipping).
+bool meets(const QLineF &segment, const QRectF &box) {
+    const QPointF a = segment.p1();
+    const double dx = segment.dx();
+    const double dy = segment.dy();
+    const std::array<double, 4> p{-dx, dx, -dy, dy};
+    const std::array<double, 4> q{a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                                  box.bottom() - a.y()};
+    double from = 0;
+    double to = 1;
+    for (std::size_t i = 0; i < p.size(); ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0) return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            from = std::max(from, t);
+        else
+            to = std::min(to, t);
+        if (from > to) return false;
+    }
+    return true;
+}
+
+/// The distance of p from the segment.
+double distanceTo(const QLineF &segment, QPointF p) {
+    const QPointF d = segment.p2() - segment.p1();
+    const double length2 = dot(d, d);
+    const double t = length2 > 0 ? std::clamp(dot(p - segment.p1(), d) / length2, 0.0, 1.0) : 0;
+    const QPointF nearest = segment.p1() + d * t;
+    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
+}
+
+bool crosses(const QLineF &a, const QLineF &b) {
+    QPointF hit;
+    return a.intersects(b, &hit) == QLineF::BoundedIntersection;
+}
+
+/// The box of size whose nearest point towards -d lies gap beyond at along the unit direction d.
+QRectF boxBeyond(QPointF at, QPointF d, double gap, QSizeF size) {
+    const double reach = std::fabs(d.x()) * size.width() / 2 + std::fabs(d.y()) * size.height() / 2;
+    const QPointF centre = at + d * (gap + reach);
+    return {centre - QPointF(size.width() / 2, size.height() / 2), size};
+}
+
+/// The point of box nearest to p.
+QPointF nearestIn(const QRectF &box, QPointF p) {
+    return {std::clamp(p.x(), box.left(), box.right()), std::clamp(p.y(), box.top(), box.bottom())};
+}
+
+/// A leader line from `from` to box, ending a little short of it.
+QLineF leaderTo(QPointF from, const QRectF &box) {
+    QLineF leader(from, nearestIn(box, from));
+    if (leader.length() > 2 * clearancePx) leader.setLength(leader.length() - clearancePx);
+    return leader;
+}
+
+/// Finds each text a box clear of the picture's lines, of the texts placed before it and of the
+/// picture's edges.
+class TPlacer {
+  public:
+    explicit TPlacer(QRectF room) : room_(room) {}
+
+    /// A stroke no text may touch; a leader line may cross a ray, a guide or a leader before it,
+    /// when it finds no room otherwise.
+    void addStroke(const TPolygonStroke &stroke) {
+        strokes_.push_back({stroke.line, stroke.width / 2.0, stroke.kind});
+    }
+    void addBox(const QRectF &box) { boxes_.push_back(box); }
+    void setPole(const QRectF &box) { pole_ = box; }
+
+    bool fits(const QRectF &box) const {
+        if (!room_.contains(box)) return false;
+        for (const TBlock &s : strokes_) {
+            const double r = s.halfWidth + clearancePx;
+            if (meets(s.line, box.adjusted(-r, -r, r, r))) return false;
+        }
+        const QRectF kept = box.adjusted(-clearancePx, -clearancePx, clearancePx, clearancePx);
+        return !pole_.intersects(kept) &&
+               std::none_of(boxes_.begin(), boxes_.end(),
+                            [&kept](const QRectF &b) { return b.intersects(kept); });
+    }
+
+    /// How many rays, guides, ticks and leaders a leader line running there would cross, own
+    /// (the ray it starts on) and the line its start lies on aside; -1 where it may not run:
+    /// across a text, or across the pole unless it starts by it, or, unless overAll, across the
+    /// load line or the scale.
+    int crossings(const QLineF &leader, const QLineF &own = {}, bool overAll = false) const {
+        const QPointF start = leader.p1();
+        if (std::any_of(boxes_.begin(), boxes_.end(),
+                        [&leader](const QRectF &b) { return meets(leader, b); }))
+            return -1;
+        const QPointF poleCentre = pole_.center();
+        if (!pole_.isEmpty() && meets(leader, pole_) &&
+            std::hypot(start.x() - poleCentre.x(), start.y() - poleCentre.y()) > pole_.width())
+            return -1;
+        int crossed = 0;
+        for (const TBlock &s : strokes_) {
+            if (s.line == own || distanceTo(s.line, start) <= s.halfWidth ||
+                !crosses(leader, s.line))
+                continue;
+            if (!overAll && (s.kind == TKind::load || s.kind == TKind::scale)) return -1;
+            ++crossed;
+        }
+        return crossed;
+    }
+
+    /// Whether another ray than own runs between the ends of segment.
+    bool rayBetween(const QLineF &segment, const QLineF &own) const {
+        return std::any_of(strokes_.begin(), strokes_.end(), [&](const TBlock &s) {
+            return s.kind == TKind::ray && s.line != own && crosses(segment, s.line);
+        });
+    }
+
+  private:
+    struct TBlock {
+        QLineF line;
+        double halfWidth;
+        TKind kind;
+    };
+    QRectF room_;
+    std::vector<TBlock> strokes_;
+    std::vector<QRectF> boxes_;
+    QRectF pole_;
+};
+
+/// Lays the texts of a force polygon out into a TForcePolygon.
+class TLayout {
+  public:
+    TLayout(TForcePolygon &out, QRectF room) : out_(out), placer_(room) {}
+
+    void stroke(TKind kind, QLineF line, QColor colour, int width,
+                TPenStyle style = TPenStyle::psSolid) {
+        out_.strokes.append({kind, line, colour, width, style});
+        placer_.addStroke(out_.strokes.back());
+    }
+
+    void pole(QRectF box) {
+        out_.pole = box;
+        placer_.setPole(box);
+    }
+
+    /// Places text in the first of boxes that fits, with no leader; false if none does.
+    template <class Boxes>
+    bool placeIn(TPolygonLabel text, const Boxes &boxes) {
+        for (const QRectF &box : boxes)
+            if (placer_.fits(box)) {
+                take(std::move(text), box, {});
+                return true;
+            }
+        return false;
+    }
+
+    /// Places text beside the ray from `pole` to `end`: beside it (on the side of `outward`
+    /// first) near the share `along` from the pole with nothing between, or else across the load
+    /// line from the ray's end, or away from the ray with a leader line, across as few other
+    /// lines as can be.
+    void besideRay(TPolygonLabel text, QPointF pole, QPointF end, double along, QPointF outward,
+                   QPointF across) {
+        const QLineF ray(pole, end);
+        const double length = ray.length();
+        const QPointF u = (end - pole) / length;
+        QPointF normal(-u.y(), u.x());
+        if (dot(normal, outward) < 0) normal = -normal;
+        const QSizeF size = text.box.size();
+        const double gap = rayWidth / 2.0 + labelOffsetPx;
+        // From the first share outward both ways, in steps of about half a text's height.
+        const double step = std::max(minShareStep, labelPx / length / 2);
+        std::vector<double> shares{along};
+        for (double d = step; along - d >= minShare || along + d <= 1 - minShare; d += step) {
+            if (along + d <= 1 - minShare) shares.push_back(along + d);
+            if (along - d >= minShare) shares.push_back(along - d);
+        }
+        for (const double share : shares)
+            for (const QPointF side : {normal, -normal}) {
+                const QPointF at = ray.pointAt(share);
+                const QRectF box = boxBeyond(at, side, gap, size);
+                if (placer_.fits(box) && !placer_.rayBetween(QLineF(at, nearestIn(box, at)), ray)) {
+                    take(std::move(text), box, {});
+                    return;
+                }
+            }
+        if (besideLoadLine(text, end, across)) return;
+        Away best;
+        for (const double reach : leaderLengths)
+            for (const double share : leaderShares)
+                for (const QPointF side : {normal, -normal})
+                    for (const double turn : {0.0, leaderTurn, -leaderTurn}) {
+                        const QPointF d = turned(side, turn);
+                        consider(best, ray.pointAt(share), d, reach, size, ray);
+                    }
+        if (best.crossed >= 0) {
+            take(std::move(text), best.box, best.leader);
+            return;
+        }
+        around(std::move(text), ray.pointAt(along));
+    }
+
+    /// Places text beside the point `at` of the load line, on the side d (unit, across the
+    /// line): at its level, or shifted up or down with a leader line where there is no room;
+    /// false where there is none nearby either.
+    bool besideLoadLine(TPolygonLabel &text, QPointF at, QPointF d) {
+        const QSizeF size = text.box.size();
+        const double gap = tickPx + labelOffsetPx;
+        const double step = size.height() / 2 + clearancePx;
+        for (int i = 0; i <= loadLineShifts; ++i) {
+            const double shift = (i % 2 == 0 ? 1 : -1) * ((i + 1) / 2) * step;
+            const QRectF box = boxBeyond(at + QPointF(0, shift), d, gap, size);
+            if (!placer_.fits(box)) continue;
+            // Beside its own point the text needs no leader.
+            QLineF leader;
+            if (std::fabs(shift) > size.height() / 2 - clearancePx)
+                leader = leaderTo(at + d * (loadWidth / 2.0 + clearancePx), box);
+            if (!leader.isNull() && placer_.crossings(leader) != 0) continue;
+            take(std::move(text), box, leader);
+            return true;
+        }
+        return false;
+    }
+
+    /// Places text beside the point `at` of the load line as besideLoadLine does, or else
+    /// wherever there is room near it.
+    void nextToLoadLine(TPolygonLabel text, QPointF at, QPointF d) {
+        if (!besideLoadLine(text, at, d)) around(std::move(text), at);
+    }
+
+    /// Places text near the point `at`, in the first of the directions ds with no leader, or
+    /// further out with one, across as few lines as can be.
+    void nearPoint(TPolygonLabel text, QPointF at, double radius,
+                   std::initializer_list<QPointF> ds) {
+        std::vector<QRectF> boxes;
+        for (const QPointF d : ds)
+            boxes.push_back(boxBeyond(at, d, radius + labelOffsetPx, text.box.size()));
+        if (placeIn(text, boxes)) return;
+        Away best;
+        for (const double reach : leaderLengths)
+            for (const QPointF d : ds)
+                consider(best, at + d * (radius + clearancePx), d, reach, text.box.size());
+        if (best.crossed >= 0) {
+            take(std::move(text), best.box, best.leader);
+            return;
+        }
+        around(std::move(text), at);
+    }
+
+    /// Places text in the first of boxes that fits, or else anywhere near target.
+    template <class Boxes>
+    void placeNear(TPolygonLabel text, const Boxes &boxes, QPointF target) {
+        if (!placeIn(text, boxes)) around(std::move(text), target);
+    }
+
+    /// Sets text at box whatever lies there: the texts that come after keep clear of it.
+    void fix(TPolygonLabel text, const QRectF &box) { take(std::move(text), box, {}); }
+
+  private:
+    TForcePolygon &out_;
+    TPlacer placer_;
+
+    /// A box away from what a text names with its leader line, and the lines that crosses; -1
+    /// while none is found.
+    struct Away {
+        QRectF box;
+        QLineF leader;
+        int crossed = -1;
+    };
+
+    /// Keeps in best the box reach beyond `from` in the direction d, with a leader line from
+    /// `from` (on the line own, if any), if it fits and its leader crosses fewer lines than
+    /// best's.
+    void consider(Away &best, QPointF from, QPointF d, double reach, QSizeF size,
+                  const QLineF &own = {}, bool overAll = false) const {
+        if (best.crossed == 0) return;
+        const QRectF box = boxBeyond(from, d, reach, size);
+        if (!placer_.fits(box)) return;
+        const QLineF leader = leaderTo(from, box);
+        const int crossed = placer_.crossings(leader, own, overAll);
+        if (crossed >= 0 && (best.crossed < 0 || crossed < best.crossed))
+            best = {box, leader, crossed};
+    }
+
+    void take(TPolygonLabel text, const QRectF &box, const QLineF &leader) {
+        text.box = box;
+        text.leader = leader;
+        placer_.addBox(box);
+        if (!leader.isNull()) {
+            const TPolygonStroke line{TKind::leader, leader, colours::gray, guideWidth};
+            out_.strokes.append(line);
+            placer_.addStroke(line);
+        }
+        out_.labels.append(std::move(text));
+    }
+
+    /// The last resort: the nearest room anywhere around target, with a leader line to it that
+    /// keeps to its side of the load line, or else crosses it; where there is no room at all the
+    /// text stands beside target all the same.
+    void around(TPolygonLabel text, QPointF target) {
+        for (const bool overAll : {false, true})
+            for (double r = searchStep; r <= searchReach; r += searchStep) {
+                const int turns =
+                    static_cast<int>(std::ceil(2 * std::numbers::pi * r / searchStep));
+                Away best;
+                for (int i = 0; i < turns; ++i) {
+                    const double a = 2 * std::numbers::pi * i / turns;
+                    consider(best, target, QPointF(std::cos(a), std::sin(a)), r, text.box.size(),
+                             {}, overAll);
+                }
+                if (best.crossed >= 0) {
+                    take(std::move(text), best.box, best.leader);
+                    return;
+                }
+            }
+        const QRectF beside = boxBeyond(target, QPointF(1, 0), labelOffsetPx, text.box.size());
+        take(std::move(text), beside, {});
+    }
+};
+
+/// The title of a polygon: the chain it belongs to, as the batch tool reads it.
+QString titleOf(const calc_unit::TChain &chain) {
+    return QString::fromStdString(calc_unit::writeChainLine(chain));
+}
+
+/// The widest of the labels.
+double widest(const QList<TPolygonLabel> &labels) {
+    double w = 0;
+    for (const TPolygonLabel &l : labels) w = std::max(w, l.box.width());
+    return w;
 }
 
 }  // namespace
@@ -80,7 +522,8 @@ QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEq
         case TEquilibriumStatus::folded:
             return QStringLiteral("%1 pushes: the chain folds").arg(name(chain, eq.pushingLine));
         case TEquilibriumStatus::taut:
-            return QStringLiteral("the chain is taut: the forces are unbounded");
+            return QStringLiteral("the %1s lie straight: the forces are unbounded")
+                .arg(memberWord(chain));
         case TEquilibriumStatus::failed:
             return QStringLiteral("no answer: %1")
                 .arg(QString::fromUtf8(eq.failure.data(),
@@ -97,7 +540,8 @@ QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEq
             chain.lineLen[static_cast<std::size_t>(longest)])
             longest = k;
     }
-    if (sum < chain.base) return QStringLiteral("no shape: the segments are too short");
+    if (sum < chain.base)
+        return QStringLiteral("no shape: the %1s are too short").arg(memberWord(chain));
     return QStringLiteral("no shape: %1 is longer than the others and the base together")
         .arg(name(chain, longest));
 }
@@ -119,58 +563,111 @@ QList<TForceRow> forceRows(const calc_unit::TChain &, const calc_unit::TEquilibr
     }
     double total = eq.supportLoad1 + eq.supportLoad2;
     for (int j = 1; j < eq.lineCount; ++j) total += eq.jointLoads[static_cast<std::size_t>(j)];
-    rows.append({QStringLiteral("H"), unbounded ? endless : forceText(eq.H), {}});
+    QString pull;
+    if (!unbounded)
+        pull = eq.H > 0   ? QStringLiteral("pulls the supports together")
+               : eq.H < 0 ? QStringLiteral("pushes the supports apart")
+                          : QStringLiteral("neither pulls nor pushes the supports");
+    rows.append({QStringLiteral("H"), unbounded ? endless : forceText(eq.H), pull});
     rows.append({QStringLiteral("V1"), forceText(eq.V1), {}});
     rows.append({QStringLiteral("V2"), forceText(eq.V2), {}});
     rows.append({QStringLiteral("total load"), forceText(total), {}});
+    if (eq.inexact)
+        rows.append({QStringLiteral("accuracy"), QStringLiteral("inexact"),
+                     QStringLiteral("beyond 10\u207b\u2079 of the base or of the heaviest load")});
     return rows;
 }
 
 QString stepSolverComparison(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
     if (eq.status == TEquilibriumStatus::none)
         return QStringLiteral("step solver: no shape either");
+    if (eq.status == TEquilibriumStatus::failed)
+        return QStringLiteral("step solver: no true equilibrium to compare with");
     if (!chain.solved)
         return QStringLiteral("step solver: limits exceeded; true equilibrium shown");
-    const double percent = 100 * calc_unit::stepError(chain, eq);
-    return QStringLiteral("step solver: within %1 % of base")
-        .arg(QString::fromStdString(calc_unit::formatFloat("#0.00##", percent)));
+    const double share = calc_unit::stepError(chain, eq);
+    if (share * chain.base < panelPrecision)
+        return QStringLiteral("step solver: agrees to display precision");
+    return QStringLiteral("step solver: within %1 of the base").arg(shareText(share));
 }
 
 // Force space has y downward like the chain. The load line stands at x = 0 and runs from
 // -V1 to V2 (the support halves of bars at its ends); the pole stands at (H, 0). The ray to the
 // top of load k is then the force of segment k, reversed: parallel to the segment, as long as
-// its force.
-void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
-                      const calc_unit::TEquilibrium &eq, int width, int height, bool withSentence) {
-    canvas.Brush = {colours::white, TBrushStyle::bsSolid};
-    canvas.FillRect(0, 0, width, height);
-    double top = marginTop;
-    if (withSentence) {
-        const QString sentence = equilibriumSentence(chain, eq);
-        if (!sentence.isEmpty()) {
-            canvas.Font = {QString(textFace), sentencePx, false, colours::black};
-            canvas.SmoothText({12, 10}, sentence, Qt::AlignLeft | Qt::AlignTop);
-            top += sentenceHeight;
-        }
-    }
-    if (eq.status == TEquilibriumStatus::none) return;
+// its force. The texts are laid out around the lines once these stand, each clear of them.
+TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
+                                 const calc_unit::TEquilibrium &eq, int width, int height,
+                                 bool withSentence) {
+    TForcePolygon out;
+    const QRectF room(0, 0, width, height);
+    TLayout layout(out, room);
+
+    // The title and the sentence stand at the top, one under the other.
+    QList<TLine> head =
+        wrapped(canvas, titleOf(chain), font(titlePx, false, colours::black), width - 2 * edgePx);
+    if (withSentence)
+        if (const QString sentence = equilibriumSentence(chain, eq); !sentence.isEmpty())
+            head += wrapped(canvas, sentence, font(sentencePx, false, colours::black),
+                            width - 2 * edgePx);
+    TPolygonLabel heading = label(head, Qt::AlignLeft);
+    const QRectF headBox(QPointF(edgePx, edgePx / 2), heading.box.size());
+    layout.fix(heading, headBox);
+    if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::failed)
+        return out;
 
     const int n = eq.lineCount;
     const bool hasPole = eq.status != TEquilibriumStatus::taut;
     const double H = hasPole ? eq.H : 0;
     const double span = eq.V1 + eq.V2;
-    const double roomW = width - marginLabels - marginPole;
-    const double roomH = height - top - marginBottom;
-    if (!(span > 0) || roomW <= 0 || roomH <= 0) return;
+    // The pole stands right of the load line when the chain pulls (H >= 0), left when it pushes;
+    // the names of the loads and the reactions go to the load line's other side.
+    const double side = H < 0 ? -1 : 1;
+
+    // Every text is measured first, so that the room around the polygon fits them.
+    const auto named = [&canvas](const QString &text, const TCanvas::TFont &f) {
+        return label({measured(canvas, text, f)}, Qt::AlignLeft);
+    };
+    QList<TPolygonLabel> loadNames, reactionNames, rayNames;
+    for (int j = 1; j < n; ++j)
+        loadNames.append(
+            named(QStringLiteral("W%1 = %2").arg(j).arg(forceText(eq.jointLoads[std::size_t(j)])),
+                  font(labelPx, false, colours::black)));
+    for (const auto &[k, V] : {std::pair{1, eq.V1}, std::pair{2, eq.V2}})
+        reactionNames.append(named(QStringLiteral("V%1 = %2").arg(k).arg(forceText(V)),
+                                   font(labelPx, true, colours::gray)));
+    TPolygonLabel poleName;
+    if (hasPole) {
+        for (int k = 1; k <= n; ++k) {
+            const double T = eq.tensions[std::size_t(k)];
+            rayNames.append(
+                named(QStringLiteral("T%1 = %2").arg(k).arg(forceText(T)),
+                      font(labelPx, true, T < 0 ? colours::compression : colours::tension)));
+        }
+        const QString does = H > 0   ? QStringLiteral("pulls together")
+                             : H < 0 ? QStringLiteral("pushes apart")
+                                     : QStringLiteral("neither pulls nor pushes");
+        poleName = label({measured(canvas, QStringLiteral("H = %1").arg(forceText(H)),
+                                   font(labelPx, true, colours::gray)),
+                          measured(canvas, does, font(notePx, false, colours::gray))},
+                         H < 0 ? Qt::AlignRight : Qt::AlignLeft);
+    }
+    const double namesSide = edgePx + widest(reactionNames) + 2 * labelOffsetPx +
+                             widest(loadNames) + tickPx + labelOffsetPx;
+    const double poleSide = hasPole ? std::max(poleName.box.width(), widest(rayNames)) +
+                                          poleRadius + 2 * labelOffsetPx + edgePx
+                                    : edgePx;
+    const double top = headBox.bottom() + clearancePx +
+                       std::max(tickPx, (loadNames.isEmpty() ? 0 : loadNames[0].box.height()) / 2);
+    const double roomW = width - namesSide - poleSide;
+    const double roomH = height - top - scaleBand;
+    if (!(span > 0) || roomW <= 0 || roomH <= 0) return out;
     double f = roomH / span;
     if (std::fabs(H) * f > roomW) f = roomW / std::fabs(H);
-    if (!(f > 0) || !std::isfinite(f)) return;
+    if (!(f > 0) || !std::isfinite(f)) return out;
 
-    // The picture's origin: the load line's point at the level of the pole.
-    // The pole stands right of the load line when the chain pulls (H > 0), left when it pushes;
-    // the labels of the load line go to its other side.
-    const double side = H < 0 ? -1 : 1;
-    const double lineX = H < 0 ? width - marginLabels : marginLabels;
+    // The polygon stands in the middle of the room across, the load line at x = lineX.
+    const double slackW = (roomW - std::fabs(H) * f) / 2;
+    const double lineX = H < 0 ? width - namesSide - slackW : namesSide + slackW;
     const double levelY = top + eq.V1 * f;
     const auto at = [&](double x, double y) { return QPointF(lineX + x * f, levelY + y * f); };
 
@@ -178,104 +675,216 @@ void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
     std::array<double, calc_unit::maxLines + 1> division{};
     division[0] = -eq.V1 + eq.supportLoad1;
     for (int j = 1; j < n; ++j)
-        division[static_cast<std::size_t>(j)] =
-            division[static_cast<std::size_t>(j - 1)] + eq.jointLoads[static_cast<std::size_t>(j)];
+        division[std::size_t(j)] = division[std::size_t(j - 1)] + eq.jointLoads[std::size_t(j)];
+    const double lastDivision = division[std::size_t(n - 1)];
 
-    // Reactions and the horizontal pull, as guides.
-    canvas.Pen = {colours::gray, guideWidth, TPenStyle::psDot};
-    if (hasPole) canvas.SmoothLine(at(0, 0), at(H, 0));
-    canvas.Pen.Style = TPenStyle::psSolid;
-
-    // The load line: the support halves of bars lighter, the joint loads black.
-    canvas.Pen = {colours::silver, loadWidth};
-    if (eq.supportLoad1 > 0) canvas.SmoothLine(at(0, -eq.V1), at(0, division[0]));
+    // The horizontal pull as a guide; the load line, the support halves of bars lighter.
+    if (hasPole)
+        layout.stroke(TKind::guide, QLineF(at(0, 0), at(H, 0)), colours::gray, guideWidth,
+                      TPenStyle::psDot);
+    if (eq.supportLoad1 > 0)
+        layout.stroke(TKind::load, QLineF(at(0, -eq.V1), at(0, division[0])), colours::silver,
+                      loadWidth);
     if (eq.supportLoad2 > 0)
-        canvas.SmoothLine(at(0, division[static_cast<std::size_t>(n - 1)]), at(0, eq.V2));
-    canvas.Pen = {colours::black, loadWidth};
-    canvas.SmoothLine(at(0, division[0]), at(0, division[static_cast<std::size_t>(n - 1)]));
-    canvas.Pen.Width = guideWidth;
+        layout.stroke(TKind::load, QLineF(at(0, lastDivision), at(0, eq.V2)), colours::silver,
+                      loadWidth);
+    layout.stroke(TKind::load, QLineF(at(0, division[0]), at(0, lastDivision)), colours::black,
+                  loadWidth);
+    const QPointF tick(tickPx, 0);
     for (const double y : {-eq.V1, 0.0, eq.V2})
-        canvas.SmoothLine(at(0, y) - QPointF(tickPx, 0), at(0, y) + QPointF(tickPx, 0));
+        layout.stroke(TKind::tick, QLineF(at(0, y) - tick, at(0, y) + tick), colours::black,
+                      guideWidth);
     for (int j = 0; j < n; ++j)
-        canvas.SmoothLine(at(0, division[static_cast<std::size_t>(j)]) - QPointF(tickPx / 2, 0),
-                          at(0, division[static_cast<std::size_t>(j)]) + QPointF(tickPx / 2, 0));
+        layout.stroke(TKind::tick,
+                      QLineF(at(0, division[std::size_t(j)]) - tick / 2,
+                             at(0, division[std::size_t(j)]) + tick / 2),
+                      colours::black, guideWidth);
 
-    // The rays, each from the pole to the top of its segment's load.
+    // The rays, each from the pole to the top of its segment's load; a slack line's dotted.
+    const QPointF pole = at(H, 0);
     if (hasPole) {
         for (int k = 1; k <= n; ++k) {
-            const double T = eq.tensions[static_cast<std::size_t>(k)];
-            const QPointF to = at(0, division[static_cast<std::size_t>(k - 1)]);
-            const QPointF pole = at(H, 0);
-            const bool pushes = T < 0;
-            const bool idle = eq.slackLine == k;
-            canvas.Pen = {pushes ? colours::compression : colours::tension, rayWidth,
-                          idle ? TPenStyle::psDot : TPenStyle::psSolid};
-            canvas.SmoothLine(pole, to);
-            const double share =
-                labelAlongFirst + (labelAlongLast - labelAlongFirst) * (k - 1) / std::max(n - 1, 1);
-            const QPointF along = pole + (to - pole) * share;
-            const QPointF d = to - pole;
-            const double len = std::hypot(d.x(), d.y());
-            // Each label stands off its ray on the side away from the load line.
-            QPointF normal = len > 0 ? QPointF(-d.y() / len, d.x() / len) : QPointF(side, 0);
-            if (normal.x() * side < 0) normal = -normal;
-            // Anchored by its edge nearest the ray, so that a long text never covers it.
-            const Qt::Alignment anchor =
-                std::fabs(normal.x()) >= std::fabs(normal.y())
-                    ? (normal.x() > 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter
-                    : (normal.y() > 0 ? Qt::AlignTop : Qt::AlignBottom) | Qt::AlignHCenter;
-            // A slack string's ray has no length to stand by; the table gives its zero.
-            if (len < 1) continue;
-            labelFont(canvas, canvas.Pen.Color, true);
-            label(canvas, along + normal * labelOffsetPx,
-                  QStringLiteral("T%1 = %2").arg(k).arg(forceText(T)), anchor);
+            const double T = eq.tensions[std::size_t(k)];
+            layout.stroke(TKind::ray, QLineF(pole, at(0, division[std::size_t(k - 1)])),
+                          T < 0 ? colours::compression : colours::tension, rayWidth,
+                          eq.slackLine == k ? TPenStyle::psDot : TPenStyle::psSolid);
         }
-        canvas.Brush = {colours::black, TBrushStyle::bsSolid};
-        const QPointF pole = at(H, 0);
-        QPolygonF dot;
-        for (int i = 0; i < 12; ++i) {
-            const double a = i * std::numbers::pi / 6;
-            dot << pole + QPointF(std::cos(a), std::sin(a)) * 3.5;
-        }
-        canvas.SmoothPolygon(dot);
-        // Beyond the pole no ray runs: H is written there.
-        labelFont(canvas, colours::gray, true);
-        label(canvas, pole + QPointF(side * tickPx, 0),
-              QStringLiteral("H = %1").arg(forceText(eq.H)),
-              (H < 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        layout.pole(
+            QRectF(pole - QPointF(poleRadius, poleRadius), QSizeF(2 * poleRadius, 2 * poleRadius)));
     }
-
-    // The loads and the reactions, named on the load line's other side.
-    const Qt::Alignment away = (H < 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter;
-    labelFont(canvas, colours::black);
-    for (int j = 1; j < n; ++j) {
-        const double mid =
-            (division[static_cast<std::size_t>(j - 1)] + division[static_cast<std::size_t>(j)]) / 2;
-        label(canvas, at(0, mid) - QPointF(side * (tickPx + 4), 0),
-              QStringLiteral("W%1 = %2").arg(j).arg(forceText(eq.jointLoads[std::size_t(j)])),
-              away);
-    }
-    labelFont(canvas, colours::gray, true);
-    const double reactionX = H < 0 ? width - reactionEdge : reactionEdge;
-    const Qt::Alignment edge = (H < 0 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
-    label(canvas, QPointF(reactionX, at(0, -eq.V1 / 2).y()),
-          QStringLiteral("V1 = %1").arg(forceText(eq.V1)), edge);
-    label(canvas, QPointF(reactionX, at(0, eq.V2 / 2).y()),
-          QStringLiteral("V2 = %1").arg(forceText(eq.V2)), edge);
 
     // The force scale: a bar of a round force, written on it.
     const double bar = roundDown125(scaleBarShare * roomW / f);
-    const QPointF from(std::min(lineX, lineX + H * f), height - marginBottom / 2);
-    canvas.Pen = {colours::black, guideWidth};
-    canvas.SmoothLine(from, from + QPointF(bar * f, 0));
-    for (const double x : {0.0, bar * f})
-        canvas.SmoothLine(from + QPointF(x, -tickPx / 2), from + QPointF(x, tickPx / 2));
-    labelFont(canvas, colours::black);
-    label(canvas, from - QPointF(tickPx, 0), QStringLiteral("force scale"),
-          Qt::AlignRight | Qt::AlignVCenter);
-    label(canvas, from + QPointF(bar * f / 2, tickPx), QString::number(bar, 'g', 6),
-          Qt::AlignHCenter | Qt::AlignTop);
+    const QPointF from(std::min(lineX, lineX + H * f), height - scaleBand / 2);
+    const QPointF to = from + QPointF(bar * f, 0);
+    const QPointF up(0, tickPx / 2);
+    layout.stroke(TKind::scale, QLineF(from, to), colours::black, guideWidth);
+    layout.stroke(TKind::scale, QLineF(from - up, from + up), colours::black, guideWidth);
+    layout.stroke(TKind::scale, QLineF(to - up, to + up), colours::black, guideWidth);
+    const TCanvas::TFont plain = font(labelPx, false, colours::black);
+    TPolygonLabel scaleName = named(QStringLiteral("force scale"), plain);
+    TPolygonLabel scaleValue = named(QString::number(bar, 'g', 6), plain);
+    const QSizeF nameSize = scaleName.box.size();
+    layout.placeNear(scaleName,
+                     std::array{boxBeyond(from, QPointF(-1, 0), tickPx, nameSize),
+                                boxBeyond(to, QPointF(1, 0), tickPx, nameSize)},
+                     from);
+    const QPointF middle = (from + to) / 2;
+    layout.placeNear(scaleValue,
+                     std::array{boxBeyond(middle, QPointF(0, 1), up.y(), scaleValue.box.size())},
+                     middle);
+
+    // The names: of the loads beside their stretch of the load line, of the reactions in a
+    // column beyond them beside theirs, of H beyond the pole, of the forces beside their rays.
+    const QPointF away(-side, 0);
+    for (int j = 1; j < n; ++j) {
+        const double mid = (division[std::size_t(j - 1)] + division[std::size_t(j)]) / 2;
+        loadNames[j - 1].align = H < 0 ? Qt::AlignLeft : Qt::AlignRight;
+        layout.nextToLoadLine(loadNames[j - 1], at(0, mid), away);
+    }
+    const double columnX = lineX - side * (tickPx + 3 * labelOffsetPx + widest(loadNames));
+    for (int k = 0; k < 2; ++k) {
+        // Reaction k is the stretch of the load line from its end to the pole's level.
+        const double mid = k == 0 ? -eq.V1 / 2 : eq.V2 / 2;
+        const QSizeF size = reactionNames[k].box.size();
+        const double reach = std::max(0.0, std::fabs(mid) * f - size.height() / 2);
+        std::vector<QRectF> boxes;
+        for (double shift = 0; shift <= reach; shift += size.height() / 2)
+            for (const double s : {shift, -shift})
+                boxes.push_back(boxBeyond(QPointF(columnX, at(0, mid).y() + s), away, 0, size));
+        if (!layout.placeIn(reactionNames[k], boxes))
+            layout.nextToLoadLine(reactionNames[k], at(0, mid), away);
+    }
+    if (hasPole) {
+        const QPointF beyond(side, 0);
+        layout.nearPoint(poleName, pole, poleRadius,
+                         {beyond, QPointF(side, -1) / std::sqrt(2), QPointF(side, 1) / std::sqrt(2),
+                          QPointF(0, -1), QPointF(0, 1)});
+        for (int k = 1; k <= n; ++k) {
+            const QPointF end = at(0, division[std::size_t(k - 1)]);
+            // A slack line's ray has no length to stand by; the table gives its zero.
+            if (QLineF(pole, end).length() < 1) continue;
+            const double along =
+                labelAlongFirst + (labelAlongLast - labelAlongFirst) * (k - 1) / std::max(n - 1, 1);
+            layout.besideRay(rayNames[k - 1], pole, end, along, QPointF(side, 0), away);
+        }
+    }
+    return out;
 }
+
+void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
+                      const calc_unit::TEquilibrium &eq, int width, int height, bool withSentence) {
+    const TForcePolygon polygon =
+        layoutForcePolygon(canvas, chain, eq, width, height, withSentence);
+    canvas.Brush = {colours::white, TBrushStyle::bsSolid};
+    canvas.FillRect(0, 0, width, height);
+    for (const TPolygonStroke &s : polygon.strokes) {
+        canvas.Pen = {s.colour, s.width, s.style};
+        canvas.SmoothLine(s.line.p1(), s.line.p2());
+    }
+    if (!polygon.pole.isEmpty()) {
+        canvas.Brush = {colours::black, TBrushStyle::bsSolid};
+        const QPointF c = polygon.pole.center();
+        const double r = polygon.pole.width() / 2;
+        QPolygonF dot;
+        for (int i = 0; i < 12; ++i) {
+            const double a = i * std::numbers::pi / 6;
+            dot << c + QPointF(std::cos(a), std::sin(a)) * r;
+        }
+        canvas.SmoothPolygon(dot);
+    }
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    for (const TPolygonLabel &l : polygon.labels) {
+        double y = l.box.top();
+        for (const TLine &line : l.lines) {
+            double x = l.box.left();
+            if (l.align & Qt::AlignRight) x = l.box.right() - line.size.width();
+            if (l.align & Qt::AlignHCenter) x = l.box.center().x() - line.size.width() / 2;
+            canvas.Font = line.font;
+            canvas.SmoothText(QPointF(x, y), line.text, Qt::AlignLeft | Qt::AlignTop);
+            y += line.size.height();
+        }
+    }
+}
+
+namespace {
+
+/// Height of the legend's texts, the room inside its frame and the length of its line samples.
+constexpr int legendPx = 14;
+constexpr int legendPad = 6;
+constexpr int legendSample = 24;
+/// Distance of the legend from the diagram's edges.
+constexpr int legendEdge = 12;
+/// How far the legend keeps from a line of either shape.
+constexpr double legendClearance = 6;
+/// Half the width of a step solver's bar and of a weight box, and a weight box's reach below
+/// its joint, diagram pixels.
+constexpr double barHalfWidth = 8;
+constexpr double weightHalfWidth = 24;
+constexpr double weightReach = 96;
+
+/// The legend of the diagram with the true shape on it, in the first corner where it covers
+/// neither shape: which line is the true equilibrium, which the step solver's answer.
+void drawShapeLegend(TCanvas &canvas, const calc_unit::TChain &chain,
+                     const QList<QPoint> &truePoints) {
+    struct TBlock {
+        QLineF line;
+        double halfWidth;
+    };
+    std::vector<TBlock> blocks;
+    const QList<QPoint> stepPoints = chainPixels(chain);
+    for (qsizetype k = 1; k < stepPoints.size(); ++k)
+        blocks.push_back(
+            {QLineF(stepPoints[k - 1], stepPoints[k]), chain.loadsMode ? 1.0 : barHalfWidth});
+    for (qsizetype k = 1; k < truePoints.size(); ++k)
+        blocks.push_back({QLineF(truePoints[k - 1], truePoints[k]), 1.0});
+    if (chain.loadsMode)
+        for (qsizetype j = 1; j + 1 < stepPoints.size(); ++j)
+            blocks.push_back(
+                {QLineF(stepPoints[j], stepPoints[j] + QPointF(0, weightReach)), weightHalfWidth});
+
+    canvas.Font = {QString(textFace), legendPx, false, colours::black};
+    const QString trueText = QStringLiteral("true equilibrium");
+    const QString stepText = chain.solved ? QStringLiteral("step solver")
+                                          : QStringLiteral("step solver: limits exceeded");
+    const int rowHeight = canvas.TextHeight(trueText) + legendPad / 2;
+    const int w = 3 * legendPad + legendSample +
+                  std::max(canvas.TextWidth(trueText), canvas.TextWidth(stepText));
+    const int h = 2 * legendPad + 2 * rowHeight;
+    const int right = diagramWidth - legendEdge - w;
+    const int bottom = diagramHeight - legendEdge - h;
+    const int left = 2 * originPx + legendEdge;
+    const int below = 3 * originPx;
+    QRect box;
+    for (const QPoint corner :
+         {QPoint(right, bottom), QPoint(left, bottom), QPoint(right, below), QPoint(left, below)}) {
+        box = QRect(corner, QSize(w, h));
+        const QRectF kept = QRectF(box).adjusted(-legendClearance, -legendClearance,
+                                                 legendClearance, legendClearance);
+        if (std::none_of(blocks.begin(), blocks.end(), [&kept](const TBlock &b) {
+                return meets(b.line,
+                             kept.adjusted(-b.halfWidth, -b.halfWidth, b.halfWidth, b.halfWidth));
+            }))
+            break;
+    }
+    canvas.Pen = {colours::gray, 1};
+    canvas.Brush = {colours::white, TBrushStyle::bsSolid};
+    canvas.Rectangle(box.left(), box.top(), box.left() + w, box.top() + h);
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    const int sampleX = box.left() + legendPad;
+    const int textX = sampleX + legendSample + legendPad;
+    for (int row = 0; row < 2; ++row) {
+        const int y = box.top() + legendPad + row * rowHeight;
+        const int middle = y + rowHeight / 2;
+        canvas.Pen = row == 0 ? TCanvas::TPen{colours::trueShape, 2}
+                              : TCanvas::TPen{colours::black, chain.loadsMode ? 2 : 4};
+        canvas.MoveTo(sampleX, middle);
+        canvas.LineTo(sampleX + legendSample, middle);
+        canvas.TextOut(textX, y, row == 0 ? trueText : stepText);
+    }
+}
+
+}  // namespace
 
 // The true shape over the diagram, in the diagram's own mapping and pixel rules.
 void drawTrueShape(TCanvas &canvas, const calc_unit::TChain &chain,
@@ -298,6 +907,7 @@ void drawTrueShape(TCanvas &canvas, const calc_unit::TChain &chain,
         const QPoint p = points[k];
         canvas.Ellipse(p.x() - 4, p.y() - 4, p.x() + 4, p.y() + 4);
     }
+    drawShapeLegend(canvas, chain, points);
 }
 
 }  // namespace Unit1

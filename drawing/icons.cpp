@@ -4,12 +4,12 @@
 namespace Unit1 {
 
 void frameControl(TCanvas &canvas, QRect bounds, QColor topLeft, QColor bottomRight) {
-    const int l = bounds.left() - 3;
-    const int t = bounds.top() - 3;
-    const int r = bounds.left() + bounds.width() + 2;
-    const int b = bounds.top() + bounds.height() + 2;
+    const int l = bounds.left() - frameWidth;
+    const int t = bounds.top() - frameWidth;
+    const int r = bounds.left() + bounds.width() + frameWidth - 1;
+    const int b = bounds.top() + bounds.height() + frameWidth - 1;
     canvas.Pen.Width = 1;
-    for (int i = 0; i <= 2; ++i) {
+    for (int i = 0; i < frameWidth; ++i) {
         canvas.Pen.Color = topLeft;
         canvas.MoveTo(r - i, t + i);
         canvas.LineTo(l + i, t + i);

@@ -37,8 +37,6 @@ using namespace calc_unit;
 namespace {
 
 constexpr int wheelNotch = 120;
-/// Width of the frames drawn around controls, layout pixels.
-constexpr int frameWidth = 3;
 
 void setTextColour(QWidget *widget, QColor colour) {
     QPalette palette = widget->palette();
@@ -152,7 +150,7 @@ TForm1::TForm1() : fitting(this) {
     ui.kor7Timer1 = new Tkor7Timer(this);
     ui.infocheck = make<QCheckBox>("infocheck");
     connect(ui.infocheck, &QCheckBox::clicked, this, [this] { infocheckClick(); });
-    ui.forcesView = new TForcesView(this);
+    ui.forcesView = new TForcesView(this, fitting);
     ui.forcesView->OnTrueShapeChanged = [this] { redrawDiagram(); };
 
     // No control takes the focus, and keys and wheel notches aimed at any of them, or at the
@@ -190,11 +188,7 @@ TForm1::TView TForm1::view() const {
 }
 
 QImage TForm1::makePicture(QSize design, QImage::Format format) const {
-    const double scale = fitting.zoom() * devicePixelRatioF();
-    QImage picture(static_cast<int>(std::lround(design.width() * scale)),
-                   static_cast<int>(std::lround(design.height() * scale)), format);
-    picture.setDevicePixelRatio(scale);
-    return picture;
+    return fitting.makePicture(design, format);
 }
 
 void TForm1::drawPictures() {
@@ -262,6 +256,9 @@ void TForm1::FormPaint() {
     TCanvas canvas(this, fitting.zoom());
     frameControl(canvas, fitting.designRect(ui.PaintBox1), colours::black, colours::frameLightGrey);
     frameControl(canvas, fitting.designRect(ui.PaintBox2), colours::black, colours::frameLightGrey);
+    if (!ui.forcesView->isHidden())
+        frameControl(canvas, fitting.designRect(ui.forcesView), colours::black,
+                     colours::frameLightGrey);
     frameModeIcons(canvas);
 }
 
@@ -272,8 +269,7 @@ void TForm1::PaintBox1Paint() {
 
 void TForm1::paintPanel() {
     TCanvas canvas(&panelImage);
-    paintResults(canvas, chain, panelImage.width(), panelImage.height(),
-                 ui.kor7Timer1->ElapsedText());
+    paintResults(canvas, chain, panelWidth, panelHeight, ui.kor7Timer1->ElapsedText());
 }
 
 // Every paint of the panel paints it from the current chain, so an uncovered panel never shows
@@ -562,22 +558,9 @@ void TForm1::helpBtnClick() {
     openPage(this, "math/staticshelp.html");
 }
 
-// The view opens beside the main window, right or left, where the screen has room for it.
 void TForm1::forcesBtnClick() {
     clearFocusedControl();
-    if (ui.forcesView->isVisible()) {
-        ui.forcesView->hide();
-        return;
-    }
-    const QRect room = screen()->availableGeometry();
-    const QSize size = ui.forcesView->frameGeometry().size();
-    for (const QPoint beside : {frameGeometry().topRight() + QPoint(1, 0),
-                                frameGeometry().topLeft() - QPoint(size.width(), 0)}) {
-        if (!room.contains(QRect(beside, size))) continue;
-        ui.forcesView->move(beside);
-        break;
-    }
-    ui.forcesView->show();
+    ui.forcesView->setVisible(ui.forcesView->isHidden());
 }
 
 void TForm1::Image1Click() {

@@ -83,7 +83,7 @@ class TForm1 : public QWidget {
         Tkor7Timer *kor7Timer1;
         QCheckBox *infocheck;
         QButtonGroup *countGroup;
-        /// The forces view, a window of its own; hidden until asked for.
+        /// The forces view beside the results panel; hidden until asked for.
         TForcesView *forcesView;
     };
 

@@ -36,6 +36,15 @@ void TFitting::place(QWidget *control, const TControlRow &row) {
     placed_.push_back({control, row.design, row.fontPx, row.bold});
 }
 
+// Edges are zoomed in the window, so that a control inside another stands where it would stand
+// in the window.
+QRect TFitting::placeOf(const TPlaced &p) const {
+    QRect at = zoomed(p.design);
+    if (const QWidget *parent = p.control->parentWidget(); parent != window_)
+        at.translate(-zoomed(designRect(parent)).topLeft());
+    return at;
+}
+
 QRect TFitting::designRect(const QWidget *control) const {
     for (const TPlaced &p : placed_)
         if (p.control == control) return p.design;
@@ -63,25 +72,66 @@ QPoint TFitting::fitPosition(QRect available, QSize frameSize) {
     return {std::max(centred.x(), available.left()), std::max(centred.y(), available.top())};
 }
 
+QPoint TFitting::keepOnScreen(QRect available, QRect frame) {
+    const int x = std::min(frame.left(), available.left() + available.width() - frame.width());
+    const int y = std::min(frame.top(), available.top() + available.height() - frame.height());
+    return {std::max(x, available.left()), std::max(y, available.top())};
+}
+
+QImage TFitting::makePicture(QSize design, QImage::Format format) const {
+    const double scale = zoom_ * window_->devicePixelRatioF();
+    QImage picture(static_cast<int>(std::lround(design.width() * scale)),
+                   static_cast<int>(std::lround(design.height() * scale)), format);
+    picture.setDevicePixelRatio(scale);
+    return picture;
+}
+
 // Until the window manager has framed the window its frame is unknown; a usual title bar and
 // border are assumed, and the fit is made again once the real frame is seen.
 void TFitting::fitToScreen() {
     const QRect available = window_->screen()->availableGeometry();
-    const QMargins assumed = fitted_ ? frame_ : assumedFrame;
-    const double z = fitZoom(available.size(), designSize(), assumed);
-    if (!fitted_ || std::fabs(z - zoom_) > zoomTolerance) applyZoom(z);
-    const QSize client = zoomed(QRect(QPoint(0, 0), designSize())).size();
-    window_->move(fitPosition(available, client.grownBy(assumed)));
+    window_->move(fitPosition(available, fitLayout(available)));
+}
+
+void TFitting::setForcesShown(bool shown) {
+    if (shown == forcesShown_) return;
+    forcesShown_ = shown;
+    QPoint at = window_->pos();
+    if (shown)
+        narrowAt_ = at;
+    else if (at == wideAt_)
+        at = narrowAt_;
+    const QRect available = window_->screen()->availableGeometry();
+    const QSize frameSize = fitLayout(available);
+    window_->move(keepOnScreen(available, QRect(at, frameSize)));
+    if (shown) wideAt_ = window_->pos();
+    // The window frames the view: the frame comes and goes with it.
+    window_->update();
+}
+
+// A zoom within the tolerance of the one the layout had before keeps that one: a frame seen
+// late changes nothing that needs no change, and a layout comes back exactly as it was.
+QSize TFitting::fitLayout(QRect available) {
+    const QMargins frame = fitted_ ? frame_ : assumedFrame;
+    const QSize design = designSize(forcesShown_);
+    double z = fitZoom(available.size(), design, frame);
+    double &kept = layoutZooms_[forcesShown_ ? 1 : 0];
+    if (kept > 0 && std::fabs(z - kept) <= zoomTolerance) z = kept;
+    kept = z;
+    if (!zoomed_ || z != zoom_) applyZoom(z);
+    const QSize client = zoomed(QRect(QPoint(0, 0), design)).size();
+    window_->resize(client);
+    return client.grownBy(frame);
 }
 
 void TFitting::applyZoom(double z) {
     zoom_ = z;
+    zoomed_ = true;
     window_->setFont(controlFont(zoomedPx(windowFontPx, z), false));
     for (const TPlaced &p : placed_) {
-        p.control->setGeometry(zoomed(p.design));
+        p.control->setGeometry(placeOf(p));
         if (p.fontPx > 0) p.control->setFont(controlFont(zoomedPx(p.fontPx, z), p.bold));
     }
-    window_->resize(zoomed(QRect(QPoint(0, 0), designSize())).size());
     if (OnZoomed) OnZoomed();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QImage>
 #include <QMargins>
 #include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -13,7 +15,8 @@
 class QWidget;
 
 // Fitting the window to its screen: one zoom for every control's place and font, chosen so that
-// the window, frame included, lies on the screen's available area.
+// the window, frame included, lies on the screen's available area, with the forces view beside
+// the results panel or without it.
 namespace Unit1 {
 
 class TFitting : public QObject {
@@ -21,9 +24,11 @@ class TFitting : public QObject {
     /// Fits window, whose client area is designSize() at zoom 1.
     explicit TFitting(QWidget *window);
 
-    /// Lays control out by row at every zoom.
+    /// Lays control out by row at every zoom; a control inside another placed one is laid out
+    /// in that one.
     void place(QWidget *control, const TControlRow &row);
-    /// The place of control at zoom 1; empty for a control not placed.
+    /// The place of control at zoom 1, in the window's client area; empty for a control not
+    /// placed.
     QRect designRect(const QWidget *control) const;
     /// design (pixels at zoom 1) at the current zoom.
     QRect zoomed(QRect design) const;
@@ -32,6 +37,13 @@ class TFitting : public QObject {
     /// Chooses the zoom that fits the window, frame included, into its screen's available area
     /// and places it there.
     void fitToScreen();
+    /// Widens the layout by the forces view, or narrows it back: the zoom fits the wider layout,
+    /// the window grows to the right and moves only as far as the screen asks; narrowed again it
+    /// is the window it was, where it stood, unless it has been moved meanwhile.
+    void setForcesShown(bool shown);
+    bool forcesShown() const { return forcesShown_; }
+    /// A picture of size design (layout pixels) at the screen's resolution under the zoom.
+    QImage makePicture(QSize design, QImage::Format format) const;
     /// Runs after a change of zoom, once every control has its new place and font.
     std::function<void()> OnZoomed;
 
@@ -40,6 +52,9 @@ class TFitting : public QObject {
     static double fitZoom(QSize available, QSize client, QMargins frame);
     /// Where a frame of frameSize stands centred in available, its top-left corner kept inside.
     static QPoint fitPosition(QRect available, QSize frameSize);
+    /// Where frame stands moved by the least distance into available; a frame larger than
+    /// available keeps its top-left corner inside.
+    static QPoint keepOnScreen(QRect available, QRect frame);
 
   protected:
     /// Watches the window for its first show, after which the frame becomes known.
@@ -55,13 +70,25 @@ class TFitting : public QObject {
     };
 
     void applyZoom(double z);
+    /// Zooms the window to fit the current layout into available and sizes it; the size of its
+    /// frame.
+    QSize fitLayout(QRect available);
+    /// p's place in its parent at the current zoom.
+    QRect placeOf(const TPlaced &p) const;
 
     QWidget *window_;
     std::vector<TPlaced> placed_;
     /// The frame the window manager puts around the window, as last seen.
     QMargins frame_;
     bool fitted_ = false;
+    bool zoomed_ = false;
     double zoom_ = 1;
+    bool forcesShown_ = false;
+    /// The zoom last chosen for the layout without and with the forces view; 0 before any.
+    std::array<double, 2> layoutZooms_{};
+    /// Where the window stood before the forces view widened it, and where it stood after.
+    QPoint narrowAt_;
+    QPoint wideAt_;
 };
 
 }  // namespace Unit1

@@ -1,20 +1,16 @@
 #include "forces_view.h"
 
-#include <QPaintEvent>
-#include <QVBoxLayout>
+#include <QEvent>
 
 #include "Unit1_drawing.h"
+#include "colours.h"
+#include "fitting.h"
+#include "layout.h"
+#include "paint_box.h"
 
 namespace Unit1 {
 
 namespace {
-
-/// The view's size when first shown, pixels.
-constexpr QSize firstSize{620, 820};
-/// Height of the view's text, pixels.
-constexpr int viewFontPx = 14;
-/// The polygon's least size, pixels.
-constexpr QSize leastPolygon{400, 400};
 
 /// The table as rich text: the forces table, then the step solver's comparison.
 QString tableText(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
@@ -30,54 +26,70 @@ QString tableText(const calc_unit::TChain &chain, const calc_unit::TEquilibrium 
 
 }  // namespace
 
-TPolygonBox::TPolygonBox(QWidget *parent, const calc_unit::TChain &chain,
-                         const calc_unit::TEquilibrium &equilibrium)
-    : QWidget(parent), chain_(chain), equilibrium_(equilibrium) {
-    setMinimumSize(leastPolygon);
+TForcesView::TForcesView(QWidget *owner, TFitting &fitting) : QWidget(owner), fitting_(fitting) {
     setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-// Drawn straight onto the widget at each paint: any size, at the screen's own resolution.
-void TPolygonBox::paintEvent(QPaintEvent *) {
-    TCanvas canvas(this);
-    drawForcePolygon(canvas, chain_, equilibrium_, width(), height(), false);
-}
-
-TForcesView::TForcesView(QWidget *owner) : QWidget(owner, Qt::Window) {
-    setWindowTitle(QStringLiteral("Quenbry forces"));
-    setFont(controlFont(viewFontPx, false));
-    auto *layout = new QVBoxLayout(this);
+    place(this, "forcesView");
     sentence = new QLabel(this);
     sentence->setWordWrap(true);
-    polygonBox = new TPolygonBox(this, chain_, equilibrium_);
+    place(sentence, "forcesSentence");
+    polygonBox = new TPaintBox(this);
+    // The picture's zoomed size may fall a pixel short of the box's zoomed edges.
+    polygonBox->OnPaint = [this] {
+        TCanvas canvas(polygonBox);
+        canvas.Brush = {colours::white, TBrushStyle::bsSolid};
+        canvas.FillRect(0, 0, polygonBox->width(), polygonBox->height());
+        canvas.Draw(0, 0, polygon_);
+    };
+    place(polygonBox, "forcesPolygon");
     table = new QLabel(this);
     table->setTextFormat(Qt::RichText);
+    table->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     table->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    trueShapeCheck = new QCheckBox(QStringLiteral("true shape on diagram"), this);
+    place(table, "forcesTable");
+    trueShapeCheck = new QCheckBox(QString::fromLatin1(controlRow("trueShapeCheck").caption), this);
+    place(trueShapeCheck, "trueShapeCheck");
     connect(trueShapeCheck, &QCheckBox::toggled, this, [this] {
         if (OnTrueShapeChanged) OnTrueShapeChanged();
     });
-    layout->addWidget(sentence);
-    layout->addWidget(polygonBox, 1);
-    layout->addWidget(table);
-    layout->addWidget(trueShapeCheck);
-    // Keys typed here step the chain as in the main window; no control keeps them.
-    for (QWidget *child : findChildren<QWidget *>()) child->setFocusPolicy(Qt::NoFocus);
-    resize(firstSize);
+    hide();
+}
+
+void TForcesView::place(QWidget *control, const char *name) {
+    control->setObjectName(QLatin1StringView(name));
+    fitting_.place(control, controlRow(name));
 }
 
 void TForcesView::showChain(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
-    chain_ = chain;
-    equilibrium_ = eq;
     const QString text = equilibriumSentence(chain, eq);
     sentence->setText(text);
     sentence->setVisible(!text.isEmpty());
     table->setText(tableText(chain, eq));
+    const QSize design = fitting_.designRect(polygonBox).size();
+    polygon_ = fitting_.makePicture(design, QImage::Format_RGB32);
+    {
+        TCanvas canvas(&polygon_);
+        drawForcePolygon(canvas, chain, eq, design.width(), design.height(), false);
+    }
     polygonBox->update();
 }
 
 bool TForcesView::trueShapeOnDiagram() const {
     return trueShapeCheck->isChecked();
+}
+
+// White like the results panel; the window frames it like the panel.
+void TForcesView::paintEvent(QPaintEvent *) {
+    TCanvas canvas(this);
+    canvas.Brush = {colours::white, TBrushStyle::bsSolid};
+    canvas.FillRect(0, 0, width(), height());
+}
+
+// Only a show or hide asked for changes the layout: one that comes with the window's own, as
+// when it is minimised, leaves it as it is.
+bool TForcesView::event(QEvent *event) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
+        fitting_.setForcesShown(!isHidden());
+    return QWidget::event(event);
 }
 
 }  // namespace Unit1

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QCheckBox>
+#include <QImage>
 #include <QLabel>
 #include <QWidget>
 #include <functional>
@@ -8,36 +9,29 @@
 #include "calc_unit.h"
 #include "statics.h"
 
-// The forces view: a window of its own beside the main window, showing the true equilibrium of
-// the chain the main window shows, its force polygon and its member forces and reactions.
+// The forces view: a panel of the main window beside the results panel, showing the true
+// equilibrium of the chain the window shows, its force polygon and its member forces and
+// reactions.
 namespace Unit1 {
 
-/// The force polygon of the view, painted at the widget's size and resolution.
-class TPolygonBox : public QWidget {
-  public:
-    /// Shows the polygon of equilibrium (of chain's inputs); parent keeps both alive.
-    TPolygonBox(QWidget *parent, const calc_unit::TChain &chain,
-                const calc_unit::TEquilibrium &equilibrium);
-
-  protected:
-    void paintEvent(QPaintEvent *event) override;
-
-  private:
-    const calc_unit::TChain &chain_;
-    const calc_unit::TEquilibrium &equilibrium_;
-};
+class TFitting;
+class TPaintBox;
 
 class TForcesView : public QWidget {
   public:
-    /// A window of its own that lives and dies with owner.
-    explicit TForcesView(QWidget *owner);
+    /// A panel of owner laid out and zoomed by fitting, hidden until asked for; shown, it widens
+    /// the window by itself, and hidden narrows it again.
+    TForcesView(QWidget *owner, TFitting &fitting);
 
     /// Shows chain (the step solver's answer) beside its true equilibrium eq.
     void showChain(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
     /// The true shape is to be drawn over the diagram.
     bool trueShapeOnDiagram() const;
+    /// The force polygon as the view shows it, at the screen's resolution.
+    const QImage &polygonPicture() const { return polygon_; }
 
-    TPolygonBox *polygonBox;
+    /// Shows the force polygon.
+    TPaintBox *polygonBox;
     /// What happens to a chain that does not simply hang; hidden when it hangs.
     QLabel *sentence;
     /// Member forces, H, V1, V2, the total load and the step solver's comparison.
@@ -46,9 +40,16 @@ class TForcesView : public QWidget {
     /// Runs when the check box changes.
     std::function<void()> OnTrueShapeChanged;
 
+  protected:
+    void paintEvent(QPaintEvent *event) override;
+    bool event(QEvent *event) override;
+
   private:
-    calc_unit::TChain chain_;
-    calc_unit::TEquilibrium equilibrium_;
+    TFitting &fitting_;
+    QImage polygon_;
+
+    /// Names control by its row of the layout and has fitting lay it out.
+    void place(QWidget *control, const char *name);
 };
 
 }  // namespace Unit1

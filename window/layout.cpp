@@ -14,6 +14,24 @@ namespace {
 constexpr int diagramLeft = 8;
 constexpr int boxesTop = 80;
 constexpr int panelLeft = 1040;
+/// The forces view stands right of the results panel, as far from it as the panel from the
+/// diagram, as high as both.
+constexpr int boxesGap = panelLeft - diagramLeft - diagramWidth;
+constexpr int forcesLeft = panelLeft + panelWidth + boxesGap;
+constexpr int forcesWidth = 420;
+/// Inside the forces view, from the top down: the polygon, the sentence's two lines under it,
+/// the table and the check box; room around the texts.
+constexpr int forcesPad = 10;
+constexpr int polygonTop = boxesTop + 4;
+constexpr int polygonHeight = 540;
+constexpr int sentenceTop = polygonTop + polygonHeight + 2;
+constexpr int sentenceHeight = 36;
+constexpr int tableTop = sentenceTop + sentenceHeight + 2;
+constexpr int checkHeight = 22;
+constexpr int checkTop = boxesTop + panelHeight - checkHeight - 8;
+constexpr int tableHeight = checkTop - tableTop - 2;
+/// Font of the forces view.
+constexpr int forcesFontPx = 14;
 /// Client area: the layout with a margin of 10 on the right and at the bottom.
 constexpr int clientMargin = 10;
 /// Font of the captions of the top row's buttons.
@@ -84,6 +102,35 @@ constexpr TControlRow rows[] = {
      "process info",
      "say why no shape is found",
      0},
+    {"forcesView",
+     {forcesLeft, boxesTop, forcesWidth, panelHeight},
+     forcesFontPx,
+     false,
+     "",
+     "",
+     0},
+    {"forcesSentence",
+     {forcesLeft + forcesPad, sentenceTop, forcesWidth - 2 * forcesPad, sentenceHeight},
+     0,
+     false,
+     "",
+     "",
+     0},
+    {"forcesPolygon", {forcesLeft, polygonTop, forcesWidth, polygonHeight}, 0, false, "", "", 0},
+    {"forcesTable",
+     {forcesLeft + forcesPad, tableTop, forcesWidth - 2 * forcesPad, tableHeight},
+     0,
+     false,
+     "",
+     "",
+     0},
+    {"trueShapeCheck",
+     {forcesLeft + forcesPad, checkTop, forcesWidth - 2 * forcesPad, checkHeight},
+     0,
+     false,
+     "true shape on diagram",
+     "",
+     0},
 };
 
 }  // namespace
@@ -96,8 +143,9 @@ const TControlRow &controlRow(std::string_view name) {
     return *row;
 }
 
-QSize designSize() {
-    return {panelLeft + panelWidth + clientMargin, boxesTop + diagramHeight + clientMargin};
+QSize designSize(bool withForces) {
+    const int right = withForces ? forcesLeft + forcesWidth : panelLeft + panelWidth;
+    return {right + clientMargin, boxesTop + diagramHeight + clientMargin};
 }
 
 }  // namespace Unit1

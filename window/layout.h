@@ -28,7 +28,7 @@ inline constexpr int windowFontPx = 16;
 
 /// The row of the control called name; every control of the window has one.
 const TControlRow &controlRow(std::string_view name);
-/// Size of the client area at zoom 1.
-QSize designSize();
+/// Size of the client area at zoom 1, with the forces view beside the results panel or without.
+QSize designSize(bool withForces = false);
 
 }  // namespace Unit1

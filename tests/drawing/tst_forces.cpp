@@ -1,14 +1,19 @@
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
+#include <random>
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "chain_line.h"
 #include "chains.h"
 #include "pixels.h"
 #include "statics.h"
 
 using Unit1::TCanvas;
+using Unit1::TPolygonStroke;
 
 namespace {
 
@@ -26,6 +31,85 @@ QImage polygon(const calc_unit::TChain &chain, int size = Unit1::polygonSize) {
     Unit1::drawForcePolygon(canvas, chain, calc_unit::trueEquilibrium(chain), size, size, true);
     canvas.Flush();
     return image;
+}
+
+/// The layout of chain's force polygon on a width x height picture.
+Unit1::TForcePolygon layout(const calc_unit::TChain &chain, int width, int height) {
+    QImage image = pixels::blank(width, height);
+    TCanvas canvas(&image);
+    return Unit1::layoutForcePolygon(canvas, chain, calc_unit::trueEquilibrium(chain), width,
+                                     height, true);
+}
+
+/// The distance of p from the segment.
+double distance(const QLineF &segment, QPointF p) {
+    const QPointF d = segment.p2() - segment.p1();
+    const double length2 = d.x() * d.x() + d.y() * d.y();
+    const QPointF q = p - segment.p1();
+    const double t =
+        length2 > 0 ? std::clamp((q.x() * d.x() + q.y() * d.y()) / length2, 0.0, 1.0) : 0.0;
+    const QPointF off = q - d * t;
+    return std::hypot(off.x(), off.y());
+}
+
+/// The least distance between the segment and the box: 0 where they meet, else that of an end
+/// of the segment from the box or of a corner of the box from the segment.
+double distance(const QLineF &segment, const QRectF &box) {
+    const QLineF edges[] = {{box.topLeft(), box.topRight()},
+                            {box.topRight(), box.bottomRight()},
+                            {box.bottomRight(), box.bottomLeft()},
+                            {box.bottomLeft(), box.topLeft()}};
+    if (box.contains(segment.p1())) return 0;
+    double least = std::numeric_limits<double>::infinity();
+    for (const QLineF &edge : edges) {
+        QPointF hit;
+        if (segment.intersects(edge, &hit) == QLineF::BoundedIntersection) return 0;
+        least = std::min({least, distance(segment, edge.p1()), distance(edge, segment.p1()),
+                          distance(edge, segment.p2())});
+    }
+    return least;
+}
+
+/// The first text of polygon that leaves the picture of size, meets another, a ray, the load
+/// line or the pole, or whose leader misses it; empty if none.
+QString collision(const Unit1::TForcePolygon &polygon, QSize size) {
+    const QRectF picture(0, 0, size.width(), size.height());
+    for (qsizetype i = 0; i < polygon.labels.size(); ++i) {
+        const Unit1::TPolygonLabel &a = polygon.labels[i];
+        const QString text = a.lines.at(0).text;
+        if (!picture.contains(a.box)) return text + QStringLiteral(" leaves the picture");
+        for (qsizetype j = i + 1; j < polygon.labels.size(); ++j)
+            if (a.box.intersects(polygon.labels[j].box))
+                return text + QStringLiteral(" over ") + polygon.labels[j].lines.at(0).text;
+        for (const TPolygonStroke &s : polygon.strokes)
+            if ((s.kind == TPolygonStroke::TKind::ray || s.kind == TPolygonStroke::TKind::load) &&
+                distance(s.line, a.box) <= s.width / 2.0)
+                return text + QStringLiteral(" on a line");
+        if (!polygon.pole.isEmpty() && polygon.pole.intersects(a.box))
+            return text + QStringLiteral(" on the pole");
+        if (!a.leader.isNull() && distance(QLineF(a.leader.p2(), a.leader.p2()), a.box) >= 3)
+            return text + QStringLiteral(" away from its leader");
+    }
+    return {};
+}
+
+/// All the texts of a laid out polygon, one line after another.
+QStringList texts(const Unit1::TForcePolygon &polygon) {
+    QStringList all;
+    for (const Unit1::TPolygonLabel &label : polygon.labels)
+        for (const auto &line : label.lines) all << line.text;
+    return all;
+}
+
+/// The chain with the step solver's joints moved off the true ones: joint 1 by dx across.
+calc_unit::TChain misplaced(double dx) {
+    calc_unit::TChain chain;
+    const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+    chain.vectors = eq.vectors;
+    chain.vectors[1].x += dx;
+    chain.vectors[2].x -= dx;
+    chain.solved = true;
+    return chain;
 }
 
 /// Least-squares slope dx/dy of the points (x, y).
@@ -51,6 +135,14 @@ class tst_Forces : public QObject {
     void sentences_data();
     void sentences();
     void fillsAnySize();
+    void labelsKeepClear_data();
+    void labelsKeepClear();
+    void labelsKeepClearOnAnyChain();
+    void comparison_data();
+    void comparison();
+    void pullOrPush_data();
+    void pullOrPush();
+    void inexactAndFailed();
 };
 
 // The default chain hangs at 60 degrees: the force polygon's rays to the top and bottom of the
@@ -123,13 +215,17 @@ void tst_Forces::sentences_data() {
     QTest::addColumn<QString>("sentence");
     QTest::newRow("hanging") << true << 20.0 << QList<double>{10, 10, 10} << QString();
     QTest::newRow("slack") << true << 15.0 << QList<double>{2, 2, 16}
-                           << "string 3 is slack: the others hang straight down";
+                           << "line 3 is slack: the others hang straight down";
     QTest::newRow("folded") << false << 15.0 << QList<double>{2, 2, 16}
                             << "bar 3 pushes: the chain folds";
-    QTest::newRow("taut") << true << 30.0 << QList<double>{10, 10, 10}
-                          << "the chain is taut: the forces are unbounded";
+    QTest::newRow("taut lines") << true << 30.0 << QList<double>{10, 10, 10}
+                                << "the lines lie straight: the forces are unbounded";
+    QTest::newRow("taut bars") << false << 5.0 << QList<double>{1, 2, 8}
+                               << "the bars lie straight: the forces are unbounded";
     QTest::newRow("too short") << true << 31.0 << QList<double>{10, 10, 10}
-                               << "no shape: the segments are too short";
+                               << "no shape: the lines are too short";
+    QTest::newRow("bars too short")
+        << false << 31.0 << QList<double>{10, 10, 10} << "no shape: the bars are too short";
     QTest::newRow("bar too long") << false << 5.0 << QList<double>{1, 2, 10}
                                   << "no shape: bar 3 is longer than the others and the base "
                                      "together";
@@ -143,10 +239,16 @@ void tst_Forces::sentences() {
     const calc_unit::TChain chain =
         chains::makeChain(loadsMode, 3, base, {0, lengths[0], lengths[1], lengths[2]}, {0, 1, 1});
     QCOMPARE(Unit1::equilibriumSentence(chain, calc_unit::trueEquilibrium(chain)), sentence);
-    // The picture says it at its top-left, in black.
-    const QImage image = polygon(chain);
-    const QRect ink = pixels::boundsOf(image, qRgb(255, 255, 255), QRect(0, 0, 600, 30));
-    QCOMPARE(ink.isEmpty(), sentence.isEmpty());
+    // The picture names its chain as the batch tool reads it, then says what happens to it.
+    const Unit1::TForcePolygon laidOut = layout(chain, 600, 600);
+    QStringList heading;
+    for (const auto &line : laidOut.labels.at(0).lines) heading << line.text;
+    QStringList expected{QString::fromStdString(calc_unit::writeChainLine(chain))};
+    if (!sentence.isEmpty()) expected << sentence;
+    QCOMPARE(heading, expected);
+    // Where it stands, the picture has ink.
+    const QRect at = laidOut.labels.at(0).box.toAlignedRect();
+    QVERIFY(!pixels::boundsOf(polygon(chain), qRgb(255, 255, 255), at).isEmpty());
 }
 
 // The polygon fills the room it is given, whatever its size: the load line (the longest column
@@ -165,6 +267,196 @@ void tst_Forces::fillsAnySize() {
         QVERIFY2(longest > 0.6 * size,
                  qPrintable(QStringLiteral("%1 of %2").arg(longest).arg(size)));
     }
+}
+
+// Every name of the polygon finds room of its own, on the batch tool's picture and on the view's,
+// also where rays run nearly together, a load is a sliver of the load line or the polygon is one:
+// no text meets another, a ray, the load line or the pole, and the lines stay true to one scale.
+void tst_Forces::labelsKeepClear_data() {
+    QTest::addColumn<calc_unit::TChain>("chain");
+    QTest::addColumn<QSize>("size");
+    const struct {
+        const char *name;
+        calc_unit::TChain chain;
+    } chains[] = {
+        {"default", calc_unit::TChain{}},
+        {"folded bars", chains::makeChain(false, 4, 16, {0, 2, 18, 2, 2})},
+        {"near slack", chains::makeChain(true, 3, 20, {0, 10, 19.8, 10}, {0, 1, 1})},
+        {"heavy uneven", chains::makeChain(true, 4, 19, {0, 10, 1, 3, 15}, {0, 0.5, 0.5, 50})},
+        {"slack", chains::makeChain(true, 3, 15, {0, 2, 2, 16}, {0, 1, 1})},
+        {"default bars", chains::makeChain(false, 4, 20, {0, 8, 8, 8, 8})},
+        {"taut", chains::makeChain(true, 3, 30, {0, 10, 10, 10}, {0, 1, 1})},
+    };
+    for (const auto &c : chains)
+        for (const QSize size : {QSize(600, 600), QSize(420, 540)})
+            QTest::addRow("%s, %dx%d", c.name, size.width(), size.height()) << c.chain << size;
+}
+
+void tst_Forces::labelsKeepClear() {
+    QFETCH(calc_unit::TChain, chain);
+    QFETCH(QSize, size);
+    const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+    const Unit1::TForcePolygon laidOut = layout(chain, size.width(), size.height());
+    const QString line = QString::fromStdString(chains::chainText(chain));
+
+    // Every force is named: the rays that have a length, the loads, the reactions and H.
+    const QStringList all = texts(laidOut);
+    const bool taut = eq.status == calc_unit::TEquilibriumStatus::taut;
+    QStringList names{QStringLiteral("V1 = "), QStringLiteral("V2 = ")};
+    for (int j = 1; j < eq.lineCount; ++j) names << QStringLiteral("W%1 = ").arg(j);
+    if (!taut) names << QStringLiteral("H = ");
+    for (int k = 1; !taut && k <= eq.lineCount; ++k)
+        if (eq.slackLine != k) names << QStringLiteral("T%1 = ").arg(k);
+    for (const QString &name : names)
+        QVERIFY2(std::any_of(all.begin(), all.end(),
+                             [&name](const QString &t) { return t.startsWith(name); }),
+                 qPrintable(line + QStringLiteral(": no ") + name));
+
+    const QString fault = collision(laidOut, size);
+    QVERIFY2(fault.isEmpty(), qPrintable(line + QStringLiteral(": ") + fault));
+    // A leader is short.
+    for (const Unit1::TPolygonLabel &a : laidOut.labels)
+        QVERIFY2(a.leader.isNull() || a.leader.length() < 80,
+                 qPrintable(line + QStringLiteral(": ") + a.lines.at(0).text));
+
+    // True to scale: the load line is V1 + V2 long; each ray runs along its segment and is as
+    // long as its force, on the same scale.
+    double loadLength = 0;
+    QList<QLineF> rays;
+    for (const TPolygonStroke &s : laidOut.strokes) {
+        if (s.kind == TPolygonStroke::TKind::load) loadLength += s.line.length();
+        if (s.kind == TPolygonStroke::TKind::ray) rays << s.line;
+    }
+    const double scale = loadLength / (eq.V1 + eq.V2);
+    QVERIFY(scale > 0);
+    QCOMPARE(rays.size(), taut ? 0 : eq.lineCount);
+    for (int k = 1; k <= rays.size(); ++k) {
+        const QLineF ray = rays[k - 1];
+        const double T = eq.tensions[std::size_t(k)];
+        QVERIFY2(std::fabs(ray.length() - std::fabs(T) * scale) < 0.01,
+                 qPrintable(line + QStringLiteral(": ray %1").arg(k)));
+        if (ray.length() < 1) continue;
+        // From the pole the ray runs against the segment's pull: along the segment reversed.
+        const calc_unit::TVector v = eq.vectors[std::size_t(k)];
+        const double sign = T < 0 ? -1 : 1;
+        const double cross =
+            (ray.dx() * v.y - ray.dy() * v.x) / (ray.length() * std::hypot(v.x, v.y));
+        const double along = -sign * (ray.dx() * v.x + ray.dy() * v.y);
+        QVERIFY2(std::fabs(cross) < 1e-6 && along > 0,
+                 qPrintable(line + QStringLiteral(": ray %1 off its segment").arg(k)));
+    }
+}
+
+// The same on chains drawn at random from a fixed seed, any mode and count, lengths from 0.5 to
+// 1.2 times the base, loads from 0.1 to 50: extreme ones put the pole by an end of the load line
+// or a load of a few pixels between heavy ones.
+void tst_Forces::labelsKeepClearOnAnyChain() {
+    std::mt19937 random(20240611);
+    std::uniform_real_distribution<double> share(0, 1);
+    int laidOut = 0;
+    while (laidOut < 400) {
+        calc_unit::TChain chain;
+        chain.loadsMode = share(random) < 0.5;
+        chain.lineCount = share(random) < 0.5 ? 3 : 4;
+        chain.base = 1 + std::round(share(random) * 30);
+        for (int k = 1; k <= chain.lineCount; ++k)
+            chain.lineLen[std::size_t(k)] = 0.5 + std::round(share(random) * chain.base * 12) / 10;
+        for (int j = 1; j < chain.lineCount; ++j)
+            chain.loads[std::size_t(j)] =
+                std::round(std::pow(10, share(random) * 2.7 - 1) * 10) / 10;
+        if (calc_unit::trueEquilibrium(chain).status == calc_unit::TEquilibriumStatus::none)
+            continue;
+        for (const QSize size : {QSize(600, 600), QSize(420, 540)}) {
+            const QString fault = collision(layout(chain, size.width(), size.height()), size);
+            QVERIFY2(fault.isEmpty(), qPrintable(QString::fromStdString(chains::chainText(chain)) +
+                                                 QStringLiteral(": ") + fault));
+        }
+        ++laidOut;
+    }
+}
+
+void tst_Forces::comparison_data() {
+    QTest::addColumn<double>("dx");
+    QTest::addColumn<QString>("text");
+    // Base 20: the panel's three decimals take a distance below 0.0005.
+    QTest::newRow("the same joints") << 0.0 << "step solver: agrees to display precision";
+    QTest::newRow("below the shown digits") << 0.0004 << "step solver: agrees to display precision";
+    QTest::newRow("in the shown digits")
+        << 0.0006 << QString::fromUtf8("step solver: within 3.0·10⁻⁵ of the base");
+    QTest::newRow("a hundredth of a percent")
+        << 0.002 << QString::fromUtf8("step solver: within 1.0\u00b710\u207b\u2074 of the base");
+    QTest::newRow("rounds up to a thousandth")
+        << 0.01999 << "step solver: within 0.10 % of the base";
+    QTest::newRow("a quarter of a percent") << 0.046 << "step solver: within 0.23 % of the base";
+    QTest::newRow("far off") << 3.0 << "step solver: within 15 % of the base";
+}
+
+// The step solver's distance from the true joints in two significant digits of the base, and
+// agreement only where the panel's digits cannot show the difference.
+void tst_Forces::comparison() {
+    QFETCH(double, dx);
+    QFETCH(QString, text);
+    const calc_unit::TChain chain = misplaced(dx);
+    QCOMPARE(Unit1::stepSolverComparison(chain, calc_unit::trueEquilibrium(chain)), text);
+}
+
+void tst_Forces::pullOrPush_data() {
+    QTest::addColumn<calc_unit::TChain>("chain");
+    QTest::addColumn<QString>("note");
+    QTest::addColumn<QString>("shortNote");
+    QTest::newRow("hanging") << calc_unit::TChain{} << "pulls the supports together"
+                             << "pulls together";
+    QTest::newRow("folded") << chains::makeChain(false, 4, 16, {0, 2, 18, 2, 2})
+                            << "pushes the supports apart"
+                            << "pushes apart";
+    QTest::newRow("slack") << chains::makeChain(true, 3, 15, {0, 2, 2, 16}, {0, 1, 1})
+                           << "neither pulls nor pushes the supports"
+                           << "neither pulls nor pushes";
+}
+
+// H is named with what its sign does to the supports, in the table and on the polygon.
+void tst_Forces::pullOrPush() {
+    QFETCH(calc_unit::TChain, chain);
+    QFETCH(QString, note);
+    QFETCH(QString, shortNote);
+    const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+    const QList<Unit1::TForceRow> rows = Unit1::forceRows(chain, eq);
+    const auto H = std::find_if(rows.begin(), rows.end(),
+                                [](const Unit1::TForceRow &r) { return r.name == "H"; });
+    QVERIFY(H != rows.end());
+    QCOMPARE(H->value, Unit1::forceText(eq.H));
+    QCOMPARE(H->note, note);
+    const QStringList all = texts(layout(chain, 600, 600));
+    const qsizetype at = all.indexOf(QStringLiteral("H = %1").arg(Unit1::forceText(eq.H)));
+    QVERIFY(at >= 0 && at + 1 < all.size());
+    QCOMPARE(all[at + 1], shortNote);
+}
+
+// An answer that misses its accuracy says so in the table; a failed one has no table and
+// says why, and its picture only names the chain.
+void tst_Forces::inexactAndFailed() {
+    const calc_unit::TChain chain;
+    calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+    QCOMPARE(Unit1::forceRows(chain, eq).last().name, QStringLiteral("total load"));
+    eq.inexact = true;
+    QCOMPARE(Unit1::forceRows(chain, eq).last().value, QStringLiteral("inexact"));
+
+    calc_unit::TEquilibrium failed;
+    failed.status = calc_unit::TEquilibriumStatus::failed;
+    failed.failure = "the closure did not converge";
+    QCOMPARE(Unit1::equilibriumSentence(chain, failed),
+             QStringLiteral("no answer: the closure did not converge"));
+    QVERIFY(Unit1::forceRows(chain, failed).isEmpty());
+    QCOMPARE(Unit1::stepSolverComparison(chain, failed),
+             QStringLiteral("step solver: no true equilibrium to compare with"));
+    QImage image = pixels::blank(600, 600);
+    TCanvas canvas(&image);
+    const Unit1::TForcePolygon laidOut =
+        Unit1::layoutForcePolygon(canvas, chain, failed, 600, 600, true);
+    QVERIFY(laidOut.strokes.isEmpty());
+    QCOMPARE(texts(laidOut),
+             (QStringList{QString::fromStdString(calc_unit::writeChainLine(chain)),
+                          QStringLiteral("no answer: the closure did not converge")}));
 }
 
 QTEST_MAIN(tst_Forces)

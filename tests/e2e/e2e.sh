@@ -143,9 +143,16 @@ for page in staticshelp.html index.html; do
 done
 checks=$((checks + 1))
 
-# The forces view: its button opens it, Ctrl+F closes it and opens it again.
-forcesShown() { xdotool search --onlyvisible --name '^Quenbry forces$' >/dev/null 2>&1; }
-forcesAre() { if [ "$1" = shown ]; then forcesShown; else ! forcesShown; fi; }
+# The forces view: its button opens it beside the results panel, the window widening by it;
+# Ctrl+F closes it, which gives back the window as it was, and opens it again.
+forcesAre() { # forcesAre shown|hidden
+    readGeometry
+    if [ "$1" = shown ]; then
+        [ "$winW" -gt 1243 ] && [ $((winX + winW)) -le "$screenW" ]
+    else
+        [ "$winW" -eq 1243 ] && [ "$winH" -eq 931 ] && settled
+    fi
+}
 awaitForces() { # awaitForces shown|hidden
     waitFor "the forces view is not $1" forcesAre "$1"
     checks=$((checks + 1))

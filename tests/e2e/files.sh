@@ -41,9 +41,11 @@ printf '%s' "$problem" >"$work/start.chain"
 appArgs=("$work/start.chain")
 startApp "$program" HOME="$work"
 park
+narrowW=$winW
 keys ctrl+f
-forcesShown() { xdotool search --onlyvisible --name '^Quenbry forces$' >/dev/null 2>&1; }
+forcesShown() { readGeometry && [ "$winW" -gt "$narrowW" ]; }
 waitFor "the forces view did not open" forcesShown
+awaitSteady "the window with the forces view kept changing"
 takeFocus
 
 saveAs "$work/saved.chain"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real program on screens of several sizes and scales: the whole window lies on the screen,
-# a step still redraws the diagram, a scale of 2 draws the diagram at the finer pixels, and a
-# page that cannot be opened says so in a box.
+# with the forces view open too, a step still redraws the diagram, a scale of 2 draws the
+# diagram at the finer pixels, and a page that cannot be opened says so in a box.
 # usage: fit.sh PROGRAM OUT_DIR
 set -euo pipefail
 program=$1
@@ -32,20 +32,70 @@ stepRedraws() {
     waitFor "$1: the diagram did not change after a step" changedFrom "$before"
 }
 
+# The layout's client area without and with the forces view, and the middle of the view's check
+# box, in layout pixels.
+narrowW=1243 wideW=1686 layoutH=931
+checkX=1277 checkY=902
+
+# Pixels of the true shape's own green in the last screenshot.
+greenPixels() {
+    convert -size "${winW}x${winH}" -depth 8 "rgb:$work/shot.rgb" -fill black +opaque "rgb(0,160,0)" \
+        -fill white -opaque "rgb(0,160,0)" -format "%[fx:round(mean*w*h)]" info:
+}
+trueShapeDrawn() { shot && [ "$(greenPixels)" -gt 100 ]; }
+noTrueShape() { shot && [ "$(greenPixels)" -eq 0 ]; }
+placedAt() { readGeometry && [ "$winX $winY $winW $winH" = "$1" ]; }
+movedFrom() { ! placedAt "$1"; }
+
+# forcesFit NAME: Ctrl+F opens the forces view and the window widens by it (or, already as wide
+# as the screen, zooms down to keep the wider layout's shape), all of it on the screen; a click where the layout puts the view's check box, zoomed as the window is, ticks it
+# and the true shape appears on the diagram. Ctrl+F again gives back the window as it was, where
+# it was.
+forcesFit() {
+    local name=$1 before x y
+    readGeometry
+    before="$winX $winY $winW $winH"
+    keys ctrl+f
+    waitFor "$name: the window did not change for the forces view" movedFrom "$before"
+    awaitSteady "$name: the window kept changing after the forces view opened"
+    readGeometry
+    onScreen "$name with the forces view"
+    [ $((winW * layoutH)) -le $(((wideW + 2) * winH)) ] && [ $((winW * layoutH)) -ge $(((wideW - 2) * winH)) ] ||
+        fail "$name: the window with the forces view is ${winW}x${winH}, not the layout's shape"
+    savePng "$outDir/fit-$name-forces.png"
+    noTrueShape || fail "$name: the true shape is drawn before its box is ticked"
+    x=$((checkX * winW / wideW)) y=$((checkY * winH / layoutH))
+    click "$x" "$y"
+    waitFor "$name: no true shape after a click on the check box at $x,$y" trueShapeDrawn
+    click "$x" "$y"
+    waitFor "$name: the true shape stays after the box is cleared" noTrueShape
+    keys ctrl+f
+    waitFor "$name: the window is not as it was once the forces view closed" placedAt "$before"
+}
+
 needTools
-for screen in 1024x768 1366x768 1600x1200; do
+for screen in 1024x768 1366x768 1600x1200 1920x1080; do
     startX "$screen"
     startApp "$program"
     onScreen "$screen"
-    if [ "$screen" = 1600x1200 ]; then
-        [ "$winW" -eq 1243 ] && [ "$winH" -eq 931 ] || fail "$screen: window is ${winW}x${winH}"
+    if [ "$screenW" -ge "$narrowW" ] && [ "$screenH" -ge "$layoutH" ]; then
+        [ "$winW" -eq "$narrowW" ] && [ "$winH" -eq "$layoutH" ] || fail "$screen: window is ${winW}x${winH}"
     else
-        [ "$winH" -le "$screenH" ] && [ "$winW" -lt 1243 ] || fail "$screen: not zoomed to fit"
+        [ "$winH" -le "$screenH" ] && [ "$winW" -lt "$narrowW" ] || fail "$screen: not zoomed to fit"
     fi
     stepRedraws "$screen"
     savePng "$outDir/fit-$screen.png"
+    forcesFit "$screen"
     stopAll
 done
+
+# A 4K screen at a scale of 2: the forces view fits at the full layout, drawn at 2 device pixels
+# to each.
+startX 3840x2160
+startApp "$program" QT_SCALE_FACTOR=2
+onScreen "4K"
+forcesFit 4K
+stopAll
 
 # At a scale of 2 the window stands at its full layout on a screen of 1300 x 1000 logical pixels,
 # drawn at 2 device pixels to each: somewhere in the diagram a 2 x 2 block of device pixels is

@@ -17,6 +17,7 @@ trap 'status=$?; [ $status -eq 0 ] || [ $status -eq "$skipStatus" ] || echo "soa
 needTools
 startX
 startApp "$program"
+startW=$winW startH=$winH
 
 targets=(baselabel deltalabel line1label line2Label line3label line4label load1label load2label load3label
          scaleLabel barimage lineImage countBtn1 countBtn2 resetBtn infocheck)
@@ -99,6 +100,14 @@ echo "soak: $total events in $((SECONDS - start)) s; VmRSS ${rssFirst} kB after 
 # (19.9, x = 979).
 [ "$(xdotool search --onlyvisible --name '^Quenbry$' | head -n 1)" = "$wid" ] || fail "the window is gone"
 timeout 10 xdotool windowfocus --sync "$wid" || fail "the window cannot take the input focus"
+# A Tab and a space in the storm may have left the forces view open, the window wider and zoomed
+# to fit the screen; closed, the window is its full layout again, back in the middle.
+fullLayout() { [ "$winW" -eq "$startW" ] && [ "$winH" -eq "$startH" ] && settled; }
+readGeometry
+if [ "$winW" -ne "$startW" ]; then
+    keys ctrl+f
+    waitFor "the window did not give back the forces view's room" fullLayout
+fi
 press deltalabel
 keys Down Down Down Down Down Down Down Down
 press resetBtn

@@ -494,7 +494,7 @@ TEST(SolveStream, CsvReadsBackAsTheJsonAnswers) {
         }
     }
     EXPECT_EQ(records[4][column("error")], "unknown key 'a\"b,c'");
-    EXPECT_EQ(records[3][column("sentence")], "no shape: the segments are too short");
+    EXPECT_EQ(records[3][column("sentence")], "no shape: the lines are too short");
     EXPECT_EQ(records[5][column("T1")], "");
     // Without the time and with a file named, the header and the rows lose and gain a column.
     const TRunOptions marked{.format = TFormat::csv, .time = false, .file = "a,b.txt"};

@@ -1,4 +1,6 @@
+#include <QCheckBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 #include <cmath>
@@ -6,8 +8,12 @@
 #include "Unit1.h"
 #include "Unit1_drawing.h"
 #include "colours.h"
+#include "forces_view.h"
 #include "image.h"
+#include "input.h"
+#include "kor7components.h"
 #include "layout.h"
+#include "paint_box.h"
 #include "static_text.h"
 
 using namespace Unit1;
@@ -23,6 +29,41 @@ class tst_Fit : public QObject {
     double zoom() const { return view().fitting.zoom(); }
     /// Device pixels per layout pixel of the window's pictures.
     double pictureScale() const { return zoom() * window->devicePixelRatioF(); }
+    TForcesView *forces() const { return view().ui.forcesView; }
+
+    /// The window's frame as it stands on the screen, for a message.
+    QString placeText() const {
+        const QRect frame = window->frameGeometry();
+        const QRect available = window->screen()->availableGeometry();
+        return QStringLiteral("window %1,%2 %3x%4 on %5x%6")
+            .arg(frame.x())
+            .arg(frame.y())
+            .arg(frame.width())
+            .arg(frame.height())
+            .arg(available.width())
+            .arg(available.height());
+    }
+
+    /// A picture of size design drawn afresh at the window's pictures' scale.
+    QImage freshPicture(QSize design) const {
+        const double scale = pictureScale();
+        QImage picture(int(std::lround(design.width() * scale)),
+                       int(std::lround(design.height() * scale)), QImage::Format_RGB32);
+        picture.setDevicePixelRatio(scale);
+        return picture;
+    }
+
+    /// Selects box field with a click and presses key count times.
+    void pressKey(int field, Qt::Key key, int count) {
+        QTest::mouseClick(view().fields[field], Qt::LeftButton);
+        for (int i = 0; i < count; ++i) QTest::keyClick(window, key);
+    }
+
+    /// Opens or closes the forces view by its button.
+    void showForces(bool shown) {
+        if (forces()->isVisible() != shown) QTest::mouseClick(view().ui.forcesBtn, Qt::LeftButton);
+        QCOMPARE(forces()->isVisible(), shown);
+    }
 
   private slots:
     void initTestCase() {
@@ -35,26 +76,70 @@ class tst_Fit : public QObject {
 
     void cleanupTestCase() { delete window; }
 
+    // The start chain, step 0.1 and load 1 selected, the forces view closed.
+    void init() {
+        showForces(false);
+        QTest::mouseClick(view().ui.resetBtn, Qt::LeftButton);
+        pressKey(2, Qt::Key_Down, 8);
+        QTest::mouseClick(view().ui.load1label, Qt::LeftButton);
+    }
+
     void fitZoom_data() {
         QTest::addColumn<QSize>("available");
         QTest::addColumn<QMargins>("frame");
         QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("wide");
         const QSize client = designSize();
-        QTest::newRow("room to spare") << QSize(1600, 1200) << QMargins() << 1.0;
-        QTest::newRow("exactly the client") << client << QMargins() << 1.0;
+        QTest::newRow("room to spare") << QSize(1600, 1200) << QMargins() << 1.0 << false;
+        QTest::newRow("exactly the client") << client << QMargins() << 1.0 << false;
         QTest::newRow("a title bar too many")
-            << client << QMargins(0, 31, 0, 0) << (client.height() - 31.0) / client.height();
-        QTest::newRow("1366 x 768") << QSize(1366, 768) << QMargins() << 768.0 / client.height();
+            << client << QMargins(0, 31, 0, 0) << (client.height() - 31.0) / client.height()
+            << false;
+        QTest::newRow("1366 x 768")
+            << QSize(1366, 768) << QMargins() << 768.0 / client.height() << false;
         QTest::newRow("narrow and tall")
-            << QSize(1024, 2000) << QMargins(4, 4, 4, 4) << 1016.0 / client.width();
-        QTest::newRow("a stamp") << QSize(100, 80) << QMargins() << 0.4;
+            << QSize(1024, 2000) << QMargins(4, 4, 4, 4) << 1016.0 / client.width() << false;
+        QTest::newRow("a stamp") << QSize(100, 80) << QMargins() << 0.4 << false;
+        // With the forces view beside the panel the layout is wider, not taller.
+        const QSize wide = designSize(true);
+        QCOMPARE(wide.height(), client.height());
+        QTest::newRow("wide: 1920 x 1080 framed")
+            << QSize(1920, 1050) << QMargins(8, 32, 8, 8) << 1.0 << true;
+        QTest::newRow("wide: 1366 x 768")
+            << QSize(1366, 768) << QMargins() << 1366.0 / wide.width() << true;
+        QTest::newRow("wide: 1600 x 1200 framed")
+            << QSize(1600, 1200) << QMargins(4, 30, 4, 4) << 1592.0 / wide.width() << true;
     }
 
     void fitZoom() {
         QFETCH(QSize, available);
         QFETCH(QMargins, frame);
         QFETCH(double, zoom);
-        QCOMPARE(TFitting::fitZoom(available, designSize(), frame), zoom);
+        QFETCH(bool, wide);
+        QCOMPARE(TFitting::fitZoom(available, designSize(wide), frame), zoom);
+    }
+
+    void keepOnScreen_data() {
+        QTest::addColumn<QRect>("available");
+        QTest::addColumn<QRect>("frame");
+        QTest::addColumn<QPoint>("at");
+        QTest::newRow("inside stays")
+            << QRect(0, 0, 1920, 1080) << QRect(100, 50, 1700, 960) << QPoint(100, 50);
+        QTest::newRow("past the right edge moves left")
+            << QRect(0, 0, 1920, 1080) << QRect(338, 50, 1700, 960) << QPoint(220, 50);
+        QTest::newRow("below a panel moves down")
+            << QRect(0, 40, 1600, 1160) << QRect(10, 0, 1000, 800) << QPoint(10, 40);
+        QTest::newRow("too large keeps the corner")
+            << QRect(0, 0, 1366, 768) << QRect(200, 100, 1400, 800) << QPoint(0, 0);
+        QTest::newRow("second screen")
+            << QRect(1600, 0, 800, 600) << QRect(2300, 0, 400, 300) << QPoint(2000, 0);
+    }
+
+    void keepOnScreen() {
+        QFETCH(QRect, available);
+        QFETCH(QRect, frame);
+        QFETCH(QPoint, at);
+        QCOMPARE(TFitting::keepOnScreen(available, frame), at);
     }
 
     void fitPosition_data() {
@@ -154,6 +239,111 @@ class tst_Fit : public QObject {
                     ++fine;
             }
         QVERIFY2(fine > 100, qPrintable(QString::number(fine)));
+    }
+
+    /// With the forces view open the whole window is on the screen, the view's check box
+    /// within it; the view covers no other control, and its picture is at the screen's pixels.
+    /// Closed again, the window is the one it was, pixel for pixel, where it stood.
+    void forcesViewFits() {
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frameBefore = window->frameGeometry();
+        const double zoomBefore = zoom();
+        const QImage diagramBefore = view().diagram;
+        showForces(true);
+        QVERIFY2(available.contains(window->frameGeometry()), qPrintable(placeText()));
+        // The zoom that fits the wider layout with the window's frame, and not a smaller one.
+        const QSize wide = designSize(true);
+        const QRect inner = window->geometry();
+        const QRect outer = window->frameGeometry();
+        const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                             outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        QVERIFY2(std::fabs(zoom() - TFitting::fitZoom(available.size(), wide, frame)) < 0.001,
+                 qPrintable(QString::number(zoom())));
+        QCOMPARE(window->size(), view().fitting.zoomed(QRect(QPoint(0, 0), wide)).size());
+
+        QCheckBox *check = forces()->trueShapeCheck;
+        QVERIFY(check->isVisible());
+        const QRect checkRect(check->mapTo(window, QPoint(0, 0)), check->size());
+        QVERIFY(window->rect().contains(checkRect));
+        QVERIFY(available.contains(QRect(check->mapToGlobal(QPoint(0, 0)), check->size())));
+        const QRect viewRect = forces()->geometry();
+        for (QWidget *child : window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child != forces() && child->isVisible())
+                QVERIFY2(!child->geometry().intersects(viewRect), qPrintable(child->objectName()));
+        // Framed like the results panel: black left, light grey right.
+        const QImage shot = window->grab().toImage();
+        const double ratio = shot.devicePixelRatio();
+        const auto at = [&shot, ratio](int x, int y) {
+            return shot.pixelColor(int(x * ratio), int(y * ratio));
+        };
+        QCOMPARE(at(viewRect.left() - 1, viewRect.center().y()), colours::black);
+        QCOMPARE(at(viewRect.right() + 1, viewRect.center().y()), colours::frameLightGrey);
+        // A click there lands on the box and ticks it.
+        QCOMPARE(window->childAt(checkRect.center()), static_cast<QWidget *>(check));
+        clickCheck(check);
+        QVERIFY(check->isChecked());
+        clickCheck(check);
+        QVERIFY(!check->isChecked());
+
+        const QSize polygon = view().fitting.designRect(forces()->polygonBox).size();
+        QImage fresh = freshPicture(polygon);
+        {
+            TCanvas canvas(&fresh);
+            drawForcePolygon(canvas, view().chain, trueEquilibrium(view().chain), polygon.width(),
+                             polygon.height(), false);
+        }
+        QCOMPARE(forces()->polygonPicture(), fresh);
+
+        showForces(false);
+        QCOMPARE(zoom(), zoomBefore);
+        QCOMPARE(window->frameGeometry(), frameBefore);
+        QCOMPARE(view().diagram, diagramBefore);
+    }
+
+    /// Keys and wheel notches aimed at the open view or anything in it reach the window's
+    /// handlers: load 1 goes from 1 to 3 by a key and a notch, and back the next time.
+    void forcesViewPassesInput() {
+        showForces(true);
+        // A step of 1 from the step box.
+        pressKey(2, Qt::Key_Up, 3);
+        QCOMPARE(view().deltaIndex, 4);
+        QTest::mouseClick(view().ui.load1label, Qt::LeftButton);
+        QList<QWidget *> targets = forces()->findChildren<QWidget *>();
+        targets << forces() << forces() << forces();
+        for (QWidget *target : targets) {
+            if (!target->isVisible()) continue;
+            const bool heavier = view().chain.loads[1] == 1;
+            QTest::keyClick(target, heavier ? Qt::Key_Down : Qt::Key_Up);
+            sendWheel(target, heavier ? -120 : 120);
+            QVERIFY2(view().chain.loads[1] == (heavier ? 3 : 1),
+                     qPrintable(target->metaObject()->className()));
+        }
+    }
+
+    /// After any number of solves the results panel is the one painted afresh for the chain:
+    /// nothing of an earlier panel shows through, at any zoom and pixel ratio. The steps go in
+    /// and out of "limits exceeded", whose notice reaches further right than any result.
+    void panelAsPaintedAfresh() {
+        // Lines 2, 4 and 16 on a base of 15, by steps of 1 in an order the limits allow; line 2
+        // one shorter is slack, which the step solver cannot place.
+        pressKey(2, Qt::Key_Up, 3);
+        pressKey(5, Qt::Key_Down, 6);
+        pressKey(3, Qt::Key_Up, 8);
+        pressKey(1, Qt::Key_Down, 5);
+        pressKey(4, Qt::Key_Up, 6);
+        QVERIFY(view().chain.solved);
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(window, i % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
+            QCOMPARE(view().chain.solved, i % 2 == 1);
+            QTRY_VERIFY(!view().ui.Timer1->isActive());
+        }
+        QImage fresh = freshPicture({panelWidth, panelHeight});
+        {
+            TCanvas canvas(&fresh);
+            paintResults(canvas, view().chain, panelWidth, panelHeight,
+                         view().ui.kor7Timer1->ElapsedText());
+        }
+        QCOMPARE(view().panelImage, fresh);
     }
 
     /// A step still reaches the diagram at any zoom.

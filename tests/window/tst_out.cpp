@@ -125,7 +125,9 @@ class tst_Out : public QObject {
         QVERIFY(rows.contains(QStringLiteral("1\t%1\t%2").arg(panel(j1.x), panel(j1.y))));
         const TEquilibrium eq = trueEquilibrium(chain());
         QVERIFY(rows.contains(QStringLiteral("T1\t%1\ttension").arg(forceText(eq.tensions[1]))));
-        for (const auto &[name, value] : {std::pair{"H", eq.H}, {"V1", eq.V1}, {"V2", eq.V2}})
+        QVERIFY(rows.contains(
+            QStringLiteral("H\t%1\tpulls the supports together").arg(forceText(eq.H))));
+        for (const auto &[name, value] : {std::pair{"V1", eq.V1}, {"V2", eq.V2}})
             QVERIFY2(rows.contains(
                          QStringLiteral("%1\t%2\t").arg(QLatin1String(name), forceText(value))),
                      name);

@@ -54,10 +54,13 @@ void send(Input input, QWidget *target) {
     }
 }
 
-QImage freshDiagram() {
-    QImage image(diagramWidth, diagramHeight, QImage::Format_RGB32);
+/// The diagram of the chain drawn afresh at scale device pixels to a layout pixel.
+QImage freshDiagram(double scale = 1) {
+    QImage image(int(std::lround(diagramWidth * scale)), int(std::lround(diagramHeight * scale)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
     TCanvas canvas(&image);
-    drawDiagram(canvas, view().chain, image.width(), image.height());
+    drawDiagram(canvas, view().chain, diagramWidth, diagramHeight);
     canvas.Flush();
     return image;
 }
@@ -595,7 +598,7 @@ class tst_Window : public QObject {
         QVERIFY(!forces->isVisible());
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QVERIFY(forces->isVisible());
-        QCOMPARE(forces->windowTitle(), QStringLiteral("Quenbry forces"));
+        QCOMPARE(forces->window(), window);
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QVERIFY(!forces->isVisible());
         QTest::keyClick(window, Qt::Key_F, Qt::ControlModifier);
@@ -626,7 +629,8 @@ class tst_Window : public QObject {
         QVERIFY2(forces->table->text().contains(QString::fromStdString(formatFloat("#0.000", V1))),
                  qPrintable(forces->table->text()));
         QVERIFY(!forces->sentence->isVisible());
-        QVERIFY(forces->table->text().contains(QStringLiteral("step solver: within")));
+        QVERIFY(forces->table->text().contains(
+            stepSolverComparison(view().chain, trueEquilibrium(view().chain)).toHtmlEscaped()));
     }
 
     /// The true shape goes over the diagram only while the box is ticked and the view open;
@@ -635,9 +639,11 @@ class tst_Window : public QObject {
         TForcesView *forces = ui().forcesView;
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QVERIFY(!forces->trueShapeCheck->isChecked());
-        QCOMPARE(view().diagram, freshDiagram());
+        // The wider window may be zoomed to fit the screen.
+        const double scale = view().diagram.devicePixelRatio();
+        QCOMPARE(view().diagram, freshDiagram(scale));
         clickCheck(forces->trueShapeCheck);
-        QVERIFY(view().diagram != freshDiagram());
+        QVERIFY(view().diagram != freshDiagram(scale));
         int green = 0;
         for (int y = 0; y < view().diagram.height(); y += 2)
             for (int x = 0; x < view().diagram.width(); x += 2)
@@ -646,9 +652,9 @@ class tst_Window : public QObject {
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QCOMPARE(view().diagram, freshDiagram());
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
-        QVERIFY(view().diagram != freshDiagram());
+        QVERIFY(view().diagram != freshDiagram(scale));
         clickCheck(forces->trueShapeCheck);
-        QCOMPARE(view().diagram, freshDiagram());
+        QCOMPARE(view().diagram, freshDiagram(scale));
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
     }
 
@@ -664,9 +670,37 @@ class tst_Window : public QObject {
         QVERIFY(!view().chain.solved);
         QVERIFY(forces->sentence->isVisible());
         QCOMPARE(forces->sentence->text(),
-                 QStringLiteral("string 3 is slack: the others hang straight down"));
+                 QStringLiteral("line 3 is slack: the others hang straight down"));
         QVERIFY(forces->table->text().contains(
             QStringLiteral("step solver: limits exceeded; true equilibrium shown")));
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+    }
+
+    /// An answer that misses its accuracy says "inexact" in the view's table; a failed solve
+    /// shows its reason and no forces, and the next recalc shows the chain's own answer again.
+    void forcesViewOfInexactAndFailedAnswers() {
+        TForcesView *forces = ui().forcesView;
+        QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
+        TEquilibrium inexact = trueEquilibrium(view().chain);
+        QVERIFY(!forces->table->text().contains(QStringLiteral("inexact")));
+        inexact.inexact = true;
+        forces->showChain(view().chain, inexact);
+        QVERIFY(forces->table->text().contains(QStringLiteral("inexact")));
+        QVERIFY(forces->table->text().contains(forceText(inexact.V1)));
+
+        TEquilibrium failed;
+        failed.status = TEquilibriumStatus::failed;
+        failed.failure = "no fold of least energy was found";
+        forces->showChain(view().chain, failed);
+        QVERIFY(forces->sentence->isVisible());
+        QCOMPARE(forces->sentence->text(),
+                 QStringLiteral("no answer: no fold of least energy was found"));
+        QVERIFY(!forces->table->text().contains(QStringLiteral("V1")));
+        QVERIFY(forces->table->text().contains(stepSolverComparison(view().chain, failed)));
+
+        QTest::keyClick(window, Qt::Key_Down);
+        QVERIFY(!forces->sentence->isVisible());
+        QVERIFY(!forces->table->text().contains(QStringLiteral("inexact")));
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
     }
 
