@@ -102,7 +102,7 @@ echo "soak: $total events in $((SECONDS - start)) s; VmRSS ${rssFirst} kB after 
 timeout 10 xdotool windowfocus --sync "$wid" || fail "the window cannot take the input focus"
 # A Tab and a space in the storm may have left the forces view open, the window wider and zoomed
 # to fit the screen; closed, the window is its full layout again, back in the middle.
-fullLayout() { [ "$winW" -eq "$startW" ] && [ "$winH" -eq "$startH" ] && settled; }
+fullLayout() { settled && [ "$winW" -eq "$startW" ] && [ "$winH" -eq "$startH" ]; }
 readGeometry
 if [ "$winW" -ne "$startW" ]; then
     keys ctrl+f
