@@ -48,9 +48,9 @@ placedAt() { readGeometry && [ "$winX $winY $winW $winH" = "$1" ]; }
 movedFrom() { ! placedAt "$1"; }
 
 # forcesFit NAME: Ctrl+F opens the forces view and the window widens by it (or, already as wide
-# as the screen, zooms down to keep the wider layout's shape), all of it on the screen; a click where the layout puts the view's check box, zoomed as the window is, ticks it
-# and the true shape appears on the diagram. Ctrl+F again gives back the window as it was, where
-# it was.
+# as the screen, zooms down to keep the wider layout's shape), all of it on the screen; a click
+# where the layout puts the view's check box, zoomed as the window is, ticks it and the true
+# shape appears on the diagram. Ctrl+F again gives back the window as it was, where it was.
 forcesFit() {
     local name=$1 before x y
     readGeometry

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # 20,000 random real events (keys, wheel notches, clicks on every control but the two links, typed
-# values, undo, redo, copy and paste, the menu opened on the diagram and closed) from a fixed seed; the program must stay up and answering, and its resident memory after the storm
-# must be within RSS_SLACK_KB of what it was after the first thousand events.
+# values, undo, redo, copy and paste, the menu opened on the diagram and closed) from a fixed
+# seed; the program must stay up and answering, and its resident memory after the storm must be
+# within RSS_SLACK_KB of what it was after the first thousand events.
 # usage: soak.sh PROGRAM OUT_DIR [RSS_SLACK_KB]   (0: memory not judged)
 # QUENBRY_SOAK_SEED replays another storm.
 set -euo pipefail
