@@ -181,6 +181,9 @@ TForm1::TForm1() : fitting(this) {
 
 TForm1::~TForm1() {
     FormDestroy();
+    // The view tells the fitting of every hide, and closing the window hides its children only
+    // after the fitting, a member, is gone.
+    delete ui.forcesView;
 }
 
 TForm1::TView TForm1::view() const {
