@@ -548,8 +548,7 @@ QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEq
 
 QList<TForceRow> forceRows(const calc_unit::TChain &, const calc_unit::TEquilibrium &eq) {
     QList<TForceRow> rows;
-    if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::failed)
-        return rows;
+    if (!calc_unit::hasShape(eq)) return rows;
     const bool unbounded = eq.status == TEquilibriumStatus::taut;
     const QString endless = QStringLiteral("unbounded");
     for (int k = 1; k <= eq.lineCount; ++k) {
@@ -612,8 +611,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
     TPolygonLabel heading = label(head, Qt::AlignLeft);
     const QRectF headBox(QPointF(edgePx, edgePx / 2), heading.box.size());
     layout.fix(heading, headBox);
-    if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::failed)
-        return out;
+    if (!calc_unit::hasShape(eq)) return out;
 
     const int n = eq.lineCount;
     const bool hasPole = eq.status != TEquilibriumStatus::taut;
@@ -889,7 +887,7 @@ void drawShapeLegend(TCanvas &canvas, const calc_unit::TChain &chain,
 // The true shape over the diagram, in the diagram's own mapping and pixel rules.
 void drawTrueShape(TCanvas &canvas, const calc_unit::TChain &chain,
                    const calc_unit::TEquilibrium &eq) {
-    if (eq.status == TEquilibriumStatus::none) return;
+    if (!calc_unit::hasShape(eq)) return;
     calc_unit::TChain shape = chain;
     shape.lineCount = static_cast<std::uint8_t>(eq.lineCount);
     shape.vectors = eq.vectors;

@@ -147,8 +147,9 @@ double triAngle(double opposite, double sideA, double sideB);
 /// parallel directions with 10000 a and -10000 b instead.
 void splitForce(TVector &a, TVector &b, TVector f);
 /// Euclidean length: exactly sqrt(x * x + y * y) where that neither overflows nor underflows,
-/// and std::hypot beyond, so that a length is never lost to its squares. The one norm of the
-/// model, inline because the exact solve takes it in its innermost loops.
+/// and std::hypot beyond, so that a length is never lost to its squares. The norm of the exact
+/// solve, inline because it takes it in its innermost loops; the step solver keeps its own
+/// sqrt, whose last bits its loop counts depend on.
 inline double vecLength(TVector v) {
     // Squares of components between these stay normal doubles.
     constexpr double squareSafeLo = 1e-150;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <system_error>
 
+#include "format.h"
+
 namespace calc_unit {
 
 namespace {
@@ -93,13 +95,6 @@ std::string readChainValue(std::string_view key, const std::string &value, TLine
     return parseList(key, value, *list);
 }
 
-/// A number as the shortest decimal that reads back as the same double.
-void appendNumber(std::string &line, double value) {
-    std::array<char, 32> buf{};
-    const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), value).ptr;
-    line.append(buf.data(), end);
-}
-
 /// " key=a,b,c" of the entries first..last of values.
 template <std::size_t N>
 void appendList(std::string &line, std::string_view key, const std::array<double, N> &values,
@@ -107,7 +102,7 @@ void appendList(std::string &line, std::string_view key, const std::array<double
     line.append(" ").append(key).append("=");
     for (int i = first; i <= last; ++i) {
         if (i > first) line.push_back(',');
-        appendNumber(line, values[static_cast<std::size_t>(i)]);
+        line += shortestText(values[static_cast<std::size_t>(i)]);
     }
 }
 
@@ -201,7 +196,7 @@ std::string readFirstChain(std::string_view text, TChain &chain) {
 
 std::string writeChainLine(const TChain &chain) {
     std::string line = chain.loadsMode ? "mode=loads base=" : "mode=bars base=";
-    appendNumber(line, chain.base);
+    line += shortestText(chain.base);
     appendList(line, "lengths", chain.lineLen, 1, chain.lineCount);
     if (chain.loadsMode) appendList(line, "loads", chain.loads, 1, chain.lineCount - 1);
     return line;

@@ -113,4 +113,10 @@ PanelNumber panelSplit(double value) {
     return out;
 }
 
+std::string shortestText(double value) {
+    std::array<char, 32> buf{};
+    const auto end = std::to_chars(buf.data(), buf.data() + buf.size(), value).ptr;
+    return std::string(buf.data(), end);
+}
+
 }  // namespace calc_unit

@@ -13,6 +13,9 @@ namespace calc_unit {
 /// `value` written with `mask`, e.g. formatFloat("#0.#", 7.5) == "7.5", ("#.##", 0.5) == ".5".
 std::string formatFloat(std::string_view mask, double value);
 
+/// The shortest decimal that reads back as the same double, as chain lines and JSON write it.
+std::string shortestText(double value);
+
 /// A solve time in microseconds as the results panel writes it ("#####0.0###": 3 gives "3.0").
 std::string elapsedText(double microseconds);
 

@@ -135,8 +135,8 @@ enum class TEquilibriumStatus {
 /// "failed".
 std::string_view statusName(TEquilibriumStatus s);
 
-/// A chain in equilibrium. Arrays are indexed from 1 like TChain's; for `none` and `failed`
-/// every number is 0 but the loads.
+/// A chain in equilibrium. Arrays are indexed from 1 like TChain's; for `none` every number is
+/// 0, for `failed` every number but the loads.
 struct TEquilibrium {
     /// How the chain stands; decides which of the numbers below have a value.
     TEquilibriumStatus status = TEquilibriumStatus::none;
@@ -174,6 +174,11 @@ struct TEquilibrium {
     /// Why the solve failed, in plain words, when the status is failed; empty otherwise.
     std::string_view failure;
 };
+
+/// The equilibrium has a shape: joints, member forces and reactions to show.
+inline bool hasShape(const TEquilibrium &eq) {
+    return eq.status != TEquilibriumStatus::none && eq.status != TEquilibriumStatus::failed;
+}
 
 /// The equilibrium of the chain's mode, count, base, lengths and loads (bars: loads unread);
 /// never reads the step solver's results. Finite positive inputs give finite numbers except the

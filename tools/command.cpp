@@ -191,11 +191,12 @@ int runTool(int argc, char **argv) {
         TRunOptions options;
         options.format = parser.isSet(csv) ? TFormat::csv : TFormat::json;
         options.time = !parser.isSet(noTime);
-        if (options.format == TFormat::csv) out << csvHeader(options, files.size() > 1);
+        if (files.size() > 1) options.file.emplace();
+        if (options.format == TFormat::csv) out << csvHeader(options);
         TStopwatch stopwatch;
         for (const QString &file : files) {
             const std::string path = file.toLocal8Bit().toStdString();
-            options.file = files.size() > 1 ? path : std::string();
+            if (options.file) options.file = path;
             const TFileResult read = solveFile(path, out, stopwatch, options);
             if (read.status == statusFailed) break;
             status = std::max(status, read.status);
@@ -206,7 +207,7 @@ int runTool(int argc, char **argv) {
                                                  : calc_unit::quotedWord(path, std::string::npos);
             QJsonObject answer =
                 inputErrorAnswer("cannot read " + name + ": " + std::strerror(read.error));
-            if (!options.file.empty()) answer.insert("file", file);
+            if (options.file) answer.insert("file", file);
             out << formatAnswer(answer, options);
             if (!out.flush()) break;
             status = statusFailed;

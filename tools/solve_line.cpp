@@ -15,6 +15,7 @@
 
 #include "Unit1_drawing.h"
 #include "chain_line.h"
+#include "format.h"
 
 namespace solve_tool {
 
@@ -89,13 +90,6 @@ QImage drawPicture(int width, int height, Draw draw) {
     return image;
 }
 
-/// A number as the shortest decimal that reads back as the same double, as the JSON has it.
-std::string numberText(double value) {
-    std::array<char, 32> buffer{};
-    const auto end = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value).ptr;
-    return std::string(buffer.data(), end);
-}
-
 /// A CSV row being written: cells apart by commas, a cell holding a comma, a quote or a line
 /// break in quotes with its quotes doubled, as RFC 4180 says.
 struct TCsvRow {
@@ -120,7 +114,7 @@ struct TCsvRow {
     /// A value's cell: empty for null or none.
     void add(const QJsonValue &value) {
         if (value.isBool()) return addText(value.toBool() ? "true" : "false");
-        if (value.isDouble()) return addText(numberText(value.toDouble()));
+        if (value.isDouble()) return addText(calc_unit::shortestText(value.toDouble()));
         if (value.isString()) return addText(value.toString().toStdString());
         addText({});
     }
@@ -190,8 +184,7 @@ QJsonObject inputErrorAnswer(std::string_view what) {
 QJsonObject equilibriumObject(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
     using calc_unit::TEquilibriumStatus;
     const QJsonValue null(QJsonValue::Null);
-    const bool shape =
-        eq.status != TEquilibriumStatus::none && eq.status != TEquilibriumStatus::failed;
+    const bool shape = calc_unit::hasShape(eq);
     const QString sentence = Unit1::equilibriumSentence(chain, eq);
     QJsonArray joints, tensions;
     for (int k = 1; k < eq.lineCount; ++k)
@@ -225,16 +218,15 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
     // The true equilibrium is solved outside the stopwatch, which times the step solver alone.
     TEquilibrium eq;
     if (line.forces || line.overlay || !line.polygonPath.empty()) eq = trueEquilibrium(chain);
-    const bool overlay = line.overlay && eq.status != TEquilibriumStatus::none &&
-                         eq.status != TEquilibriumStatus::failed;
     std::vector<TPicture> pictures;
     if (!line.diagramPath.empty())
         pictures.push_back({"diagram", line.diagramPath,
                             drawPicture(Unit1::diagramWidth, Unit1::diagramHeight,
-                                        [&chain, &eq, overlay](Unit1::TCanvas &canvas) {
+                                        [&chain, &eq, &line](Unit1::TCanvas &canvas) {
                                             Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth,
                                                                Unit1::diagramHeight);
-                                            if (overlay) Unit1::drawTrueShape(canvas, chain, eq);
+                                            if (line.overlay)
+                                                Unit1::drawTrueShape(canvas, chain, eq);
                                         })});
     if (!line.panelPath.empty())
         pictures.push_back({"panel", line.panelPath,
@@ -284,8 +276,8 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
     return answer;
 }
 
-std::string csvHeader(const TRunOptions &options, bool withFile) {
-    std::string header = withFile ? "line,file," : "line,";
+std::string csvHeader(const TRunOptions &options) {
+    std::string header = options.file ? "line,file," : "line,";
     header += "mode,base,L1,L2,L3,L4,W1,W2,W3,solved,loops,x1,y1,x2,y2,x3,y3,a1,a2,a3,a4,";
     if (options.time) header += "elapsed_us,";
     header += "status,sentence,T1,T2,T3,T4,H,V1,V2,step_error,inexact,error\r\n";
@@ -297,7 +289,7 @@ std::string formatAnswer(const QJsonObject &answer, const TRunOptions &options) 
         return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString() + '\n';
     TCsvRow row;
     row.add(answer["line"]);
-    if (!options.file.empty()) row.add(answer["file"]);
+    if (options.file) row.add(answer["file"]);
     row.add(answer["mode"]);
     row.add(answer["base"]);
     row.addItems(answer["lengths"], calc_unit::maxLines);
@@ -324,7 +316,7 @@ int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
     std::string line;
     bool tooLong = false;
     TChainLine parsed;
-    const QString file = QString::fromLocal8Bit(options.file);
+    const QString file = QString::fromLocal8Bit(options.file.value_or(std::string()));
     while (readLine(in, line, tooLong)) {
         ++lineNo;
         QJsonObject answer;
@@ -340,7 +332,7 @@ int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
             if (!options.time) answer.remove(QStringLiteral("elapsed_us"));
         }
         if (answer.contains("error")) status = statusLineError;
-        if (!options.file.empty()) answer.insert("file", file);
+        if (options.file) answer.insert("file", file);
         out << formatAnswer(answer, options);
         // An answer that cannot be written ends the run: later lines would go unanswered too.
         if (!out.flush()) return statusFailed;

@@ -45,8 +45,8 @@ struct TRunOptions {
     /// input write the same bytes.
     bool time = true;
     /// The file the lines come from as the command line names it, for the `file` key when the
-    /// run reads several files; empty for none.
-    std::string file{};
+    /// run reads several files (an empty name included); nothing for none.
+    std::optional<std::string> file{};
 };
 
 /// One chain as a line describes it.
@@ -89,16 +89,16 @@ QJsonObject errorAnswer(int lineNo, std::string_view what);
 /// {"error":what}: input that could not be read, which belongs to no line.
 QJsonObject inputErrorAnswer(std::string_view what);
 
-/// The CSV header, with a file column after the line's when withFile and the time's unless
-/// options leave it out, ending in CRLF as RFC 4180 has it.
-std::string csvHeader(const TRunOptions &options, bool withFile);
+/// The CSV header, with a file column after the line's when options name the file and the time's
+/// unless options leave it out, ending in CRLF as RFC 4180 has it.
+std::string csvHeader(const TRunOptions &options);
 
 /// answer in the run's format, ending in a line break: compact JSON and '\n', or a CSV row in the
 /// columns of csvHeader, quoted as RFC 4180 says, and CRLF.
 std::string formatAnswer(const QJsonObject &answer, const TRunOptions &options);
 
 /// Answers each line of in with one flushed answer on out, stopping when out fails; the status.
-/// A non-empty options.file marks every answer with it.
+/// options.file, when given, marks every answer with it.
 int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
                 const TRunOptions &options = {}, TPictureWriter write = &savePictures);
 

@@ -457,6 +457,13 @@ void tst_Forces::inexactAndFailed() {
     QCOMPARE(texts(laidOut),
              (QStringList{QString::fromStdString(calc_unit::writeChainLine(chain)),
                           QStringLiteral("no answer: the closure did not converge")}));
+
+    // Its zero vectors are no shape to draw over the diagram.
+    QImage diagram = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
+    const QImage before = diagram.copy();
+    TCanvas onDiagram(&diagram);
+    Unit1::drawTrueShape(onDiagram, chain, failed);
+    QCOMPARE(diagram, before);
 }
 
 QTEST_MAIN(tst_Forces)

@@ -23,8 +23,7 @@ struct LimitCase {
 
 bool allowed(const LimitCase &c) {
     // With the scale that goes with the base, which lineDownAllowed reads.
-    cu::TChain chain = chains::makeChain(true, c.lengths[4] > 0 ? 4 : 3, c.base, c.lengths);
-    cu::setBase(chain, c.base);
+    const cu::TChain chain = chains::scaledChain(true, c.lengths[4] > 0 ? 4 : 3, c.base, c.lengths);
     switch (c.limit) {
         case Limit::baseDown:
             return cu::baseDownAllowed(chain, c.candidate);

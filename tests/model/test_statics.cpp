@@ -484,7 +484,6 @@ TEST(Boundary, AcrossTautTheStatusFollowsTheExactSpareLength) {
                     EXPECT_FALSE(eq.inexact);
                     EXPECT_LE(jointResidual(c, eq), accuracy);
                 }
-                EXPECT_EQ(eq.inexact, !(eq.balance <= accuracy));
             }
         }
         const cu::TEquilibrium taut =

@@ -334,18 +334,15 @@ TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
     expectStatusAndSentenceOnly(none);
     EXPECT_FALSE(answers[5].contains("equilibrium"));
 
-    // Each sentence is the view's, and every status has the same keys.
-    const char *lines[] = {"base=20 lengths=10,10,10 loads=1,1", "base=15 lengths=2,2,16 loads=1,1",
-                           "mode=bars base=15 lengths=2,2,16", "base=30 lengths=10,10,10 loads=1,2",
-                           "base=31 lengths=10,10,10 loads=1,1"};
+    // Each status says what happens in the words of its mode, and has the same keys.
+    const QJsonValue sentences[] = {
+        QJsonValue(), QStringLiteral("line 3 is slack: the others hang straight down"),
+        QStringLiteral("bar 3 pushes: the chain folds"),
+        QStringLiteral("the lines lie straight: the forces are unbounded"),
+        QStringLiteral("no shape: the lines are too short")};
     for (std::size_t i = 0; i < 5; ++i) {
-        TChainLine line;
-        ASSERT_EQ(parseChainLine(lines[i], line), "");
-        calc_unit::solveChain(line.chain);
-        const QString sentence =
-            Unit1::equilibriumSentence(line.chain, calc_unit::trueEquilibrium(line.chain));
         const QJsonObject eq = answers[i]["equilibrium"].toObject();
-        EXPECT_EQ(eq["sentence"], sentence.isEmpty() ? QJsonValue() : QJsonValue(sentence)) << i;
+        EXPECT_EQ(eq["sentence"], sentences[i]) << i;
         EXPECT_EQ(eq.keys(), hanging.keys()) << i;
     }
 }
@@ -360,9 +357,8 @@ TEST(SolveLine, AFailedSolveSaysWhy) {
     eq.failure = "no folded shape was found";
     const QJsonObject failed = equilibriumObject(chain, eq);
     EXPECT_EQ(failed["status"].toString(), QStringLiteral("failed"));
-    EXPECT_EQ(failed["sentence"].toString(), Unit1::equilibriumSentence(chain, eq));
-    EXPECT_TRUE(
-        failed["sentence"].toString().contains(QStringLiteral("no folded shape was found")));
+    EXPECT_EQ(failed["sentence"].toString(),
+              QStringLiteral("no answer: no folded shape was found"));
     EXPECT_EQ(failed.keys(), equilibriumObject(chain, calc_unit::trueEquilibrium(chain)).keys());
     expectStatusAndSentenceOnly(failed);
 }
@@ -461,7 +457,7 @@ TEST(SolveStream, CsvReadsBackAsTheJsonAnswers) {
     std::istringstream in(input);
     std::ostringstream out;
     TStopwatch stopwatch = fakeStopwatch();
-    out << csvHeader(csv, false);
+    out << csvHeader(csv);
     EXPECT_EQ(solveStream(in, out, stopwatch, csv), 1);
     const auto records = readCsv(out.str());
     ASSERT_EQ(records.size(), answers.size() + 1);
@@ -498,7 +494,7 @@ TEST(SolveStream, CsvReadsBackAsTheJsonAnswers) {
     EXPECT_EQ(records[5][column("T1")], "");
     // Without the time and with a file named, the header and the rows lose and gain a column.
     const TRunOptions marked{.format = TFormat::csv, .time = false, .file = "a,b.txt"};
-    const auto other = readCsv(csvHeader(marked, true) + formatAnswer(answers[0], marked));
+    const auto other = readCsv(csvHeader(marked) + formatAnswer(answers[0], marked));
     ASSERT_EQ(other.size(), 2u);
     EXPECT_EQ(other[0].size(), header.size());
     EXPECT_EQ(other[0][1], "file");

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -296,6 +297,19 @@ TEST(ToolOutput, CsvHasOneHeaderAndARowALine) {
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
     EXPECT_EQ(run.out.find("\r\n1,-,loads,20,10,10,10,,1,1,,true,14,"), run.out.find("\r\n"))
         << run.out;
+
+    // A file named by an empty word is still a file: its row keeps the file column, empty, and
+    // every row has the header's cells (no cell here holds a comma).
+    const TRun unnamed = runTool({.arguments = {"--csv", "-", ""}, .input = defaultChain + "\n"});
+    std::istringstream rows(unnamed.out);
+    std::string header, row;
+    ASSERT_TRUE(std::getline(rows, header));
+    int count = 0;
+    for (; std::getline(rows, row); ++count)
+        EXPECT_EQ(std::count(row.begin(), row.end(), ','),
+                  std::count(header.begin(), header.end(), ','))
+            << row;
+    EXPECT_EQ(count, 2) << unnamed.out;
 }
 
 TEST(ToolInput, ClosedOrEmptyInputIsNoWork) {
