@@ -62,8 +62,8 @@ constexpr int loadLineShifts = 12;
 constexpr double scaleBand = 46;
 /// The scale bar aims at this share of the room across.
 constexpr double scaleBarShare = 0.3;
-/// The joints of the step solver lie within this many model units of the exact ones when they
-/// agree to the results panel's three decimals.
+/// Within this many model units of the exact joints the step solver's joints agree with them to
+/// half a unit of the results panel's last decimal.
 constexpr double panelPrecision = 0.0005;
 /// The power of ten of the smallest share of the base that the step solver's distance is
 /// written as a percentage of; below it, as a power of ten.
@@ -649,8 +649,9 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
                           measured(canvas, does, font(notePx, false, colours::gray))},
                          H < 0 ? Qt::AlignRight : Qt::AlignLeft);
     }
-    const double namesSide = edgePx + widest(reactionNames) + 2 * labelOffsetPx +
-                             widest(loadNames) + tickPx + labelOffsetPx;
+    // The reactions' names stand in a column this far from the load line, beyond the loads'.
+    const double column = tickPx + 3 * labelOffsetPx + widest(loadNames);
+    const double namesSide = column + widest(reactionNames) + edgePx;
     const double poleSide = hasPole ? std::max(poleName.box.width(), widest(rayNames)) +
                                           poleRadius + 2 * labelOffsetPx + edgePx
                                     : edgePx;
@@ -721,7 +722,9 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
     layout.stroke(TKind::scale, QLineF(to - up, to + up), colours::black, guideWidth);
     const TCanvas::TFont plain = font(labelPx, false, colours::black);
     TPolygonLabel scaleName = named(QStringLiteral("force scale"), plain);
-    TPolygonLabel scaleValue = named(QString::number(bar, 'g', 6), plain);
+    // bar is 1, 2 or 5 times a power of ten: written whole, never in exponent form.
+    TPolygonLabel scaleValue =
+        named(QString::fromStdString(calc_unit::formatFloat("#0.###############", bar)), plain);
     const QSizeF nameSize = scaleName.box.size();
     layout.placeNear(scaleName,
                      std::array{boxBeyond(from, QPointF(-1, 0), tickPx, nameSize),
@@ -737,10 +740,9 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
     const QPointF away(-side, 0);
     for (int j = 1; j < n; ++j) {
         const double mid = (division[std::size_t(j - 1)] + division[std::size_t(j)]) / 2;
-        loadNames[j - 1].align = H < 0 ? Qt::AlignLeft : Qt::AlignRight;
         layout.nextToLoadLine(loadNames[j - 1], at(0, mid), away);
     }
-    const double columnX = lineX - side * (tickPx + 3 * labelOffsetPx + widest(loadNames));
+    const double columnX = lineX - side * column;
     for (int k = 0; k < 2; ++k) {
         // Reaction k is the stretch of the load line from its end to the pole's level.
         const double mid = k == 0 ? -eq.V1 / 2 : eq.V2 / 2;

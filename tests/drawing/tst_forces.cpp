@@ -267,6 +267,21 @@ void tst_Forces::fillsAnySize() {
         QVERIFY2(longest > 0.6 * size,
                  qPrintable(QStringLiteral("%1 of %2").arg(longest).arg(size)));
     }
+    // The force scale is written whole at any size of load, never in exponent form.
+    for (const double load : {2e-5, 3e6}) {
+        const calc_unit::TChain chain =
+            chains::makeChain(true, 3, 20, {0, 10, 10, 10}, {0, load, load});
+        QImage image = pixels::blank(600, 600);
+        TCanvas canvas(&image);
+        const QStringList all = texts(Unit1::layoutForcePolygon(
+            canvas, chain, calc_unit::trueEquilibrium(chain), 600, 600, false));
+        const qsizetype at = all.indexOf(QStringLiteral("force scale"));
+        QVERIFY(at >= 0);
+        QVERIFY2(!all.filter(QRegularExpression(QStringLiteral("^[0-9.]+$"))).isEmpty(),
+                 qPrintable(all.join(QLatin1Char('|'))));
+        QVERIFY2(all.filter(QRegularExpression(QStringLiteral("^[0-9.]+e"))).isEmpty(),
+                 qPrintable(all.join(QLatin1Char('|'))));
+    }
 }
 
 // Every name of the polygon finds room of its own, on the batch tool's picture and on the view's,
@@ -347,8 +362,8 @@ void tst_Forces::labelsKeepClear() {
     }
 }
 
-// The same on chains drawn at random from a fixed seed, any mode and count, lengths from 0.5 to
-// 1.2 times the base, loads from 0.1 to 50: extreme ones put the pole by an end of the load line
+// The same on chains drawn at random from a fixed seed, any mode and count, lengths of 0.5 plus up
+// to 1.2 times the base, loads from 0.1 to 50: extreme ones put the pole by an end of the load line
 // or a load of a few pixels between heavy ones.
 void tst_Forces::labelsKeepClearOnAnyChain() {
     std::mt19937 random(20240611);
