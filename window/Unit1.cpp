@@ -181,9 +181,6 @@ TForm1::TForm1() : fitting(this) {
 
 TForm1::~TForm1() {
     FormDestroy();
-    // The view tells the fitting of every hide, and closing the window hides its children only
-    // after the fitting, a member, is gone.
-    delete ui.forcesView;
 }
 
 TForm1::TView TForm1::view() const {
@@ -289,9 +286,6 @@ void TForm1::Timer1Timer() {
 }
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == ui.forcesView &&
-        (event->type() == QEvent::Show || event->type() == QEvent::Hide))
-        redrawDiagram();
     if (watched == windowHandle()) {
         // The window system may show a copy of the window after an uncovering; the panel is
         // painted from the chain as it stands instead.
@@ -564,6 +558,8 @@ void TForm1::helpBtnClick() {
 void TForm1::forcesBtnClick() {
     clearFocusedControl();
     ui.forcesView->setVisible(ui.forcesView->isHidden());
+    fitting.setForcesShown(!ui.forcesView->isHidden());
+    redrawDiagram();
 }
 
 void TForm1::Image1Click() {

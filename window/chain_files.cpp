@@ -72,11 +72,17 @@ TSaveKind saveKindOf(const QString &path) {
 }
 
 QString writeWhole(const QString &path, const std::function<bool(QIODevice &)> &write) {
+    // A device, a pipe or a folder would be replaced by a plain file: only files are replaced.
+    const QFileInfo target(path);
+    if (target.exists() && !target.isFile()) return QStringLiteral("not a regular file");
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) return file.errorString();
     const bool written = write(file);
+    // The last buffered bytes reach the file only here, and commit does not notice when they
+    // fail to: a short file would take the target's name.
+    const bool flushed = written && file.flush();
     if (file.error() != QFileDevice::NoError) return file.errorString();
-    if (!written) {
+    if (!written || !flushed) {
         file.cancelWriting();
         return QStringLiteral("the contents could not be written");
     }

@@ -41,7 +41,6 @@ class TFitting : public QObject {
     /// the window grows to the right and moves only as far as the screen asks; narrowed again it
     /// is the window it was, where it stood, unless it has been moved meanwhile.
     void setForcesShown(bool shown);
-    bool forcesShown() const { return forcesShown_; }
     /// A picture of size design (layout pixels) at the screen's resolution under the zoom.
     QImage makePicture(QSize design, QImage::Format format) const;
     /// Runs after a change of zoom, once every control has its new place and font.

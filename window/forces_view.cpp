@@ -1,7 +1,5 @@
 #include "forces_view.h"
 
-#include <QEvent>
-
 #include "Unit1_drawing.h"
 #include "colours.h"
 #include "fitting.h"
@@ -82,14 +80,6 @@ void TForcesView::paintEvent(QPaintEvent *) {
     TCanvas canvas(this);
     canvas.Brush = {colours::white, TBrushStyle::bsSolid};
     canvas.FillRect(0, 0, width(), height());
-}
-
-// Only a show or hide asked for changes the layout: one that comes with the window's own, as
-// when it is minimised, leaves it as it is.
-bool TForcesView::event(QEvent *event) {
-    if (event->type() == QEvent::Show || event->type() == QEvent::Hide)
-        fitting_.setForcesShown(!isHidden());
-    return QWidget::event(event);
 }
 
 }  // namespace Unit1

@@ -42,7 +42,6 @@ class TForcesView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent *event) override;
-    bool event(QEvent *event) override;
 
   private:
     TFitting &fitting_;

@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QMenu>
@@ -225,6 +226,20 @@ class tst_Out : public QObject {
         chooseFile(Qt::Key_S, target);
         QVERIFY(closeMessageBox().startsWith(QDir::toNativeSeparators(target) + QLatin1Char(':')));
         QVERIFY(!QFileInfo::exists(target));
+    }
+
+    /// A pipe is never replaced by a plain file, nor is a file left short.
+    void writeWholeOrNothing() {
+        const QString pipe = path("pipe.chain");
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+        const auto line = [](QIODevice &file) { return file.write("base=20\n") == 8; };
+        QCOMPARE(writeWhole(pipe, line), QStringLiteral("not a regular file"));
+        QVERIFY(QFileInfo(pipe).exists() && !QFileInfo(pipe).isFile());
+        const QString file = path("whole.chain");
+        QCOMPARE(writeWhole(file, line), QString());
+        QCOMPARE(QFileInfo(file).size(), 8);
+        QVERIFY(!writeWhole(file, [](QIODevice &) { return false; }).isEmpty());
+        QCOMPARE(QFileInfo(file).size(), 8);
     }
 
     /// Ctrl+O takes a file's chain as one change to undo; a file without one changes nothing

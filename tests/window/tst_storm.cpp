@@ -491,21 +491,12 @@ class Storm {
         }
     }
 
-    /// Opens or closes the forces view by its button or Ctrl+F, or closes it as the window
-    /// manager would.
+    /// Opens or closes the forces view by its button or Ctrl+F.
     QString toggleForces() {
-        switch (below(3)) {
-            case 0:
-                return click(ui().forcesBtn);
-            case 1: {
-                QWidget *target = anyVisibleChild();
-                QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
-                return QStringLiteral("Ctrl+F to %1").arg(nameOf(target));
-            }
-            default:
-                ui().forcesView->close();
-                return QStringLiteral("forces view closed");
-        }
+        if (below(2) == 0) return click(ui().forcesBtn);
+        QWidget *target = anyVisibleChild();
+        QTest::keyClick(target, Qt::Key_F, Qt::ControlModifier);
+        return QStringLiteral("Ctrl+F to %1").arg(nameOf(target));
     }
 
     QString click(QWidget *target) {
