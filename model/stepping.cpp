@@ -89,7 +89,7 @@ TReason ownRefusal(TField field, double value) {
             if (scaleIndex(value) == 0) return "at most " + text(maxBase);
             break;
         case TKind::delta:
-            if (std::find(deltas.begin() + 1, deltas.end(), value) == deltas.end()) {
+            if (!deltaIndexOf(value)) {
                 std::string list;
                 for (std::uint8_t i = 1; i <= stepCount; ++i)
                     list += (i == 1 ? "" : ", ") + text(deltas[i]);
@@ -244,6 +244,12 @@ std::string fieldName(TField field, bool loadsMode) {
             return "load-" + std::to_string(numberOf(field));
     }
     return {};
+}
+
+std::optional<std::uint8_t> deltaIndexOf(double value) {
+    for (std::uint8_t i = 1; i <= stepCount; ++i)
+        if (deltas[i] == value) return i;
+    return std::nullopt;
 }
 
 std::optional<std::string> valueRefusal(const TChain &chain, TField field, double value) {

@@ -54,6 +54,9 @@ std::optional<TStepped> stepField(const TChain &chain, std::uint8_t deltaIndex, 
 /// go with it (setBase); the step box holds no value of the chain, which it leaves as it is.
 TChain withValue(TChain chain, TField field, double value);
 
+/// The place of value among the step sizes deltas[1..stepCount]; nothing when it is none of them.
+std::optional<std::uint8_t> deltaIndexOf(double value);
+
 /// The box's name as the window shows it: "base", "delta", "line-2" ("bar-2" in bars mode),
 /// "load-1".
 std::string fieldName(TField field, bool loadsMode);

@@ -371,6 +371,7 @@ void TForm1::recalc() {
 void TForm1::showValues() {
     showNumber(ui.scaleLabel, chain.scale);
     showNumber(ui.baselabel, chain.base);
+    showNumber(ui.deltalabel, deltas[deltaIndex]);
     showNumber(ui.line1label, chain.lineLen[1]);
     showNumber(ui.line2Label, chain.lineLen[2]);
     showNumber(ui.line3label, chain.lineLen[3]);

@@ -208,7 +208,7 @@ class TForm1 : public QWidget {
     QImage sheet(bool withTitle, double scale) const;
 
     // ---- the display ----
-    /// Writes the current values into their boxes with "#0.#".
+    /// Writes the current values and the step into their boxes with "#0.###".
     void showValues();
     /// Makes fields[i] the selected, highlighted box.
     void selectField(std::uint8_t i);

@@ -89,8 +89,7 @@ void TForm1::applyEntry() {
         return;
     }
     if (field == TField::delta) {
-        for (std::uint8_t i = 1; i <= stepCount; ++i)
-            if (deltas[i] == *value) setDelta(i);
+        setDelta(*deltaIndexOf(*value));
         return;
     }
     changeChain(withValue(chain, field, *value),
@@ -111,7 +110,6 @@ void TForm1::showEntry() {
         fields[i]->setPalette(palette);
     }
     showValues();
-    setDelta(deltaIndex);
     if (!entry.active()) return;
     TStaticText *box = fields[static_cast<std::uint8_t>(entry.field())];
     QPalette palette = box->palette();

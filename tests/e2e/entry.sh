@@ -18,6 +18,10 @@ clip() { timeout 5 xclip -selection clipboard -o ${1:+-t "$1"} 2>/dev/null; }
 clipIs() { [ "$(clip)" = "$1" ]; }
 # copied WHAT LINE: Ctrl+C puts LINE on the clipboard.
 copied() {
+    # A marker first, so that a chain already on the clipboard does not pass for a copy.
+    printf '%s' "no copy yet" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+    pids+=($!)
+    waitFor "xclip did not take the clipboard" clipIs "no copy yet"
     keys ctrl+c
     waitFor "$1: the copied chain is \"$(clip || true)\", not \"$2\"" clipIs "$2"
     checks=$((checks + 1))

@@ -101,8 +101,9 @@ echo "soak: $total events in $((SECONDS - start)) s; VmRSS ${rssFirst} kB after 
 # (19.9, x = 979).
 [ "$(xdotool search --onlyvisible --name '^Quenbry$' | head -n 1)" = "$wid" ] || fail "the window is gone"
 timeout 10 xdotool windowfocus --sync "$wid" || fail "the window cannot take the input focus"
-# A Tab and a space in the storm may have left the forces view open, the window wider and zoomed
-# to fit the screen; closed, the window is its full layout again, back in the middle.
+# The storm may have left the forces view open (a click can land on the command in an open menu),
+# the window wider and zoomed to fit the screen; closed, the window is its full layout again,
+# back in the middle.
 fullLayout() { settled && [ "$winW" -eq "$startW" ] && [ "$winH" -eq "$startH" ]; }
 readGeometry
 if [ "$winW" -ne "$startW" ]; then

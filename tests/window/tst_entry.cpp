@@ -68,37 +68,48 @@ class tst_Entry : public QObject {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("said");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("basePx");
         const QString none;
         QTest::newRow("base, scale kept")
             << 1 << "16"
-            << "mode=loads base=16 lengths=10,10,10 loads=1,1" << none;
-        QTest::newRow("base, scale 2") << 1 << "20.1"
-                                       << "mode=loads base=20.1 lengths=10,10,10 loads=1,1" << none;
+            << "mode=loads base=16 lengths=10,10,10 loads=1,1" << none << "16" << 768;
+        QTest::newRow("base, scale 2")
+            << 1 << "20.1"
+            << "mode=loads base=20.1 lengths=10,10,10 loads=1,1" << none << "20.1" << 482;
         QTest::newRow("length unsnapped")
             << 4 << "9.125"
-            << "mode=loads base=20 lengths=10,9.125,10 loads=1,1" << none;
+            << "mode=loads base=20 lengths=10,9.125,10 loads=1,1" << none << "9.125" << 960;
         QTest::newRow("comma as the point")
             << 7 << "3,5"
-            << "mode=loads base=20 lengths=10,10,10 loads=3.5,1" << none;
+            << "mode=loads base=20 lengths=10,10,10 loads=3.5,1" << none << "3.5" << 960;
         QTest::newRow("fourth decimal passed by")
             << 8 << "1.23456"
-            << "mode=loads base=20 lengths=10,10,10 loads=1,1.234" << none;
+            << "mode=loads base=20 lengths=10,10,10 loads=1,1.234" << none << "1.234" << 960;
         QTest::newRow("letters passed by")
             << 8 << "2x5"
-            << "mode=loads base=20 lengths=10,10,10 loads=1,25" << none;
-        QTest::newRow("backspace") << 1 << "165\b"
-                                   << "mode=loads base=16 lengths=10,10,10 loads=1,1" << none;
+            << "mode=loads base=20 lengths=10,10,10 loads=1,25" << none << "25" << 960;
+        QTest::newRow("backspace")
+            << 1 << "165\b"
+            << "mode=loads base=16 lengths=10,10,10 loads=1,1" << none << "16" << 768;
         QTest::newRow("longer than the base")
-            << 5 << "25" << startLine << "line-3: less than 20 while the base is 20";
+            << 5 << "25" << startLine << "line-3: less than 20 while the base is 20"
+            << "10" << 960;
         QTest::newRow("below the scale")
-            << 3 << "0.5" << startLine << "line-1: at least 1 while the scale is 1";
+            << 3 << "0.5" << startLine << "line-1: at least 1 while the scale is 1"
+            << "10" << 960;
         QTest::newRow("base too long")
-            << 1 << "29.9" << startLine << "base: less than 29.8 while the lengths add up to 30";
-        QTest::newRow("load above 50") << 7 << "51" << startLine << "load-1: at most 50";
-        QTest::newRow("base with no scale") << 1 << "1200" << startLine << "base: at most 1000";
-        QTest::newRow("a lone point") << 1 << "." << startLine << "base: '.' is not a number";
+            << 1 << "29.9" << startLine << "base: less than 29.8 while the lengths add up to 30"
+            << "20" << 960;
+        QTest::newRow("load above 50") << 7 << "51" << startLine << "load-1: at most 50"
+                                       << "1" << 960;
+        QTest::newRow("base with no scale") << 1 << "1200" << startLine << "base: at most 1000"
+                                            << "20" << 960;
+        QTest::newRow("a lone point") << 1 << "." << startLine << "base: '.' is not a number"
+                                      << "20" << 960;
         QTest::newRow("not a step")
-            << 2 << "3" << startLine << "delta: one of 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50";
+            << 2 << "3" << startLine << "delta: one of 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50"
+            << "0.1" << 960;
     }
 
     /// Enter applies a typed value the model allows as it is typed; a refused one changes
@@ -120,15 +131,8 @@ class tst_Entry : public QObject {
         QVERIFY(!view().entry.active());
         QCOMPARE(chainLine(), after);
         QCOMPARE(shownMessage(), said);
-        QCOMPARE(view().fields[field]->text(),
-                 field == 2 ? QStringLiteral("0.1")
-                            : QString::fromStdString(
-                                  formatFloat("#0.###", field == 1  ? chain().base
-                                                        : field < 7 ? chain().lineLen[field - 2]
-                                                                    : chain().loads[field - 6])));
-        const double scale = deltas[scaleIndex(chain().base)];
-        QCOMPARE(chain().scale, scale);
-        QCOMPARE(int(chain().basePx), int(std::nearbyint(chain().base / scale * 48)));
+        QTEST(view().fields[field]->text(), "shown");
+        QTEST(int(chain().basePx), "basePx");
         key(Qt::Key_Shift);
         QCOMPARE(shownMessage(), QString());
     }
@@ -180,7 +184,7 @@ class tst_Entry : public QObject {
         QVERIFY(!view().entry.active());
         QCOMPARE(chainLine(), after);
         QCOMPARE(ui().load1label->text(),
-                 QString::fromStdString(formatFloat("#0.#", chain().loads[1])));
+                 QString::fromStdString(formatFloat("#0.###", chain().loads[1])));
         key(Qt::Key_Return);
         QCOMPARE(chainLine(), after);
     }

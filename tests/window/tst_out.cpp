@@ -271,6 +271,8 @@ class tst_Out : public QObject {
         out.close();
         TForm1 other;
         form = &other;
+        // A failed check returns here: the tests after it need the window back.
+        const auto back = qScopeGuard([this] { form = window; });
         other.startWith(file);
         QCOMPARE(chainLine(), problem);
         key(Qt::Key_Z);
@@ -278,7 +280,6 @@ class tst_Out : public QObject {
         other.startWith(path("missing.chain"));
         QVERIFY(closeMessageBox().contains(QStringLiteral("missing.chain")));
         QCOMPARE(chainLine(), problem);
-        form = window;
     }
 
     /// A right click on the diagram or the panel opens the menu of every command with its

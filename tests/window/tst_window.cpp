@@ -629,6 +629,7 @@ class tst_Window : public QObject {
         QVERIFY2(forces->table->text().contains(QString::fromStdString(formatFloat("#0.000", V1))),
                  qPrintable(forces->table->text()));
         QVERIFY(!forces->sentence->isVisible());
+        QVERIFY(forces->table->text().contains(QStringLiteral("step solver: ")));
         QVERIFY(forces->table->text().contains(
             stepSolverComparison(view().chain, trueEquilibrium(view().chain)).toHtmlEscaped()));
     }
@@ -696,7 +697,8 @@ class tst_Window : public QObject {
         QCOMPARE(forces->sentence->text(),
                  QStringLiteral("no answer: no fold of least energy was found"));
         QVERIFY(!forces->table->text().contains(QStringLiteral("V1")));
-        QVERIFY(forces->table->text().contains(stepSolverComparison(view().chain, failed)));
+        QVERIFY(forces->table->text().contains(
+            QStringLiteral("step solver: no true equilibrium to compare with")));
 
         QTest::keyClick(window, Qt::Key_Down);
         QVERIFY(!forces->sentence->isVisible());
