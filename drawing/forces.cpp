@@ -100,6 +100,17 @@ QString superscript(int n) {
 
 /// A share of the base to distanceDigits significant digits: as a percentage ("0.23 %",
 /// "15 %"), or below a thousandth as a power of ten ("2.3·10⁻⁶").
+/// What H of its sign does to the supports, naming them when full.
+QString whatHDoes(double H, bool full) {
+    if (H > 0)
+        return full ? QStringLiteral("pulls the supports together")
+                    : QStringLiteral("pulls together");
+    if (H < 0)
+        return full ? QStringLiteral("pushes the supports apart") : QStringLiteral("pushes apart");
+    return full ? QStringLiteral("neither pulls nor pushes the supports")
+                : QStringLiteral("neither pulls nor pushes");
+}
+
 QString shareText(double share) {
     // share is about digits x 10^(exponent - distanceDigits + 1), digits a whole number of
     // distanceDigits digits; rounding may carry into one digit more.
@@ -531,19 +542,10 @@ QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEq
         case TEquilibriumStatus::none:
             break;
     }
-    const int n = eq.lineCount;
-    double sum = 0;
-    int longest = 1;
-    for (int k = 1; k <= n; ++k) {
-        sum += chain.lineLen[static_cast<std::size_t>(k)];
-        if (chain.lineLen[static_cast<std::size_t>(k)] >
-            chain.lineLen[static_cast<std::size_t>(longest)])
-            longest = k;
-    }
-    if (sum < chain.base)
+    if (eq.longLine == 0)
         return QStringLiteral("no shape: the %1s are too short").arg(memberWord(chain));
     return QStringLiteral("no shape: %1 is longer than the others and the base together")
-        .arg(name(chain, longest));
+        .arg(name(chain, eq.longLine));
 }
 
 QList<TForceRow> forceRows(const calc_unit::TChain &, const calc_unit::TEquilibrium &eq) {
@@ -562,12 +564,8 @@ QList<TForceRow> forceRows(const calc_unit::TChain &, const calc_unit::TEquilibr
     }
     double total = eq.supportLoad1 + eq.supportLoad2;
     for (int j = 1; j < eq.lineCount; ++j) total += eq.jointLoads[static_cast<std::size_t>(j)];
-    QString pull;
-    if (!unbounded)
-        pull = eq.H > 0   ? QStringLiteral("pulls the supports together")
-               : eq.H < 0 ? QStringLiteral("pushes the supports apart")
-                          : QStringLiteral("neither pulls nor pushes the supports");
-    rows.append({QStringLiteral("H"), unbounded ? endless : forceText(eq.H), pull});
+    rows.append({QStringLiteral("H"), unbounded ? endless : forceText(eq.H),
+                 unbounded ? QString() : whatHDoes(eq.H, true)});
     rows.append({QStringLiteral("V1"), forceText(eq.V1), {}});
     rows.append({QStringLiteral("V2"), forceText(eq.V2), {}});
     rows.append({QStringLiteral("total load"), forceText(total), {}});
@@ -641,9 +639,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
                 named(QStringLiteral("T%1 = %2").arg(k).arg(forceText(T)),
                       font(labelPx, true, T < 0 ? colours::compression : colours::tension)));
         }
-        const QString does = H > 0   ? QStringLiteral("pulls together")
-                             : H < 0 ? QStringLiteral("pushes apart")
-                                     : QStringLiteral("neither pulls nor pushes");
+        const QString does = whatHDoes(H, false);
         poleName = label({measured(canvas, QStringLiteral("H = %1").arg(forceText(H)),
                                    font(labelPx, true, colours::gray)),
                           measured(canvas, does, font(notePx, false, colours::gray))},

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "format.h"
+#include "stepping.h"
 
 namespace calc_unit {
 
@@ -166,7 +167,8 @@ std::string checkLineWords(const TLineWords &words) {
 }
 
 std::string chainOfWords(const TLineWords &words, TChain &chain) {
-    if (scaleIndex(*words.base) == 0) return "base above 1000 has no drawing scale";
+    if (scaleIndex(*words.base) == 0)
+        return "base above " + shortestText(maxBase) + " has no drawing scale";
     TChain made;
     made.loadsMode = words.loadsMode;
     made.lineCount = static_cast<std::uint8_t>(words.lengths->size());

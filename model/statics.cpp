@@ -94,7 +94,11 @@ TEquilibrium trueEquilibrium(const TChain &chain) {
     if (p.spare == 0) return straight(eq, chain, p, 0);
     if (bars) {
         for (int m = 1; m <= n; ++m) {
-            if (p.margin[m] < 0) return noShape;
+            if (p.margin[m] < 0) {
+                TEquilibrium tooLong = noShape;
+                tooLong.longLine = m;
+                return tooLong;
+            }
             if (p.margin[m] == 0) return straight(eq, chain, p, m);
         }
     }

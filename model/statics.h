@@ -168,6 +168,9 @@ struct TEquilibrium {
     int slackLine = 0;
     /// The bar in compression when folded (1..lineCount), otherwise 0.
     int pushingLine = 0;
+    /// For `none`, the bar longer than the others and the base together (1..lineCount); 0 when
+    /// the segments are too short for the base.
+    int longLine = 0;
     /// The answer misses the accuracy promise (joints within 1e-9 of the base of the exact
     /// equilibrium, balance within 1e-9 of the largest joint load) or cannot vouch for it.
     bool inexact = false;

@@ -224,6 +224,10 @@ void tst_Forces::sentences_data() {
                                << "the bars lie straight: the forces are unbounded";
     QTest::newRow("too short") << true << 31.0 << QList<double>{10, 10, 10}
                                << "no shape: the lines are too short";
+    // The lengths' sum rounds up to the base in doubles; exactly it falls short.
+    QTest::newRow("short by less than rounding")
+        << true << 0.6000000000000001 << QList<double>{0.1, 0.2, 0.3}
+        << "no shape: the lines are too short";
     QTest::newRow("bars too short")
         << false << 31.0 << QList<double>{10, 10, 10} << "no shape: the bars are too short";
     QTest::newRow("bar too long") << false << 5.0 << QList<double>{1, 2, 10}
