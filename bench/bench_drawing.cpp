@@ -3,6 +3,7 @@
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "statics.h"
 
 namespace {
 
@@ -12,8 +13,11 @@ QImage diagramImage() {
 
 // What recalc redraws for the start-up chain: grid, supports and the loaded lines.
 void BM_draw_diagram(benchmark::State &state) {
-    calc_unit::TChain chain;
-    calc_unit::solveChain(chain);
+    const calc_unit::TProblem problem;
+    calc_unit::TStepResult step;
+    calc_unit::solveChain(problem, false, step);
+    const Unit1::TChainPicture chain =
+        Unit1::chainPicture(problem, step, calc_unit::trueEquilibrium(problem));
     QImage diagram = diagramImage();
     for (auto _ : state) {
         Unit1::TCanvas canvas(&diagram);
@@ -26,7 +30,7 @@ BENCHMARK(BM_draw_diagram)->Unit(benchmark::kMicrosecond);
 
 // The force polygon of the default chain at the batch tool's size.
 void BM_draw_force_polygon(benchmark::State &state) {
-    calc_unit::TChain chain;
+    const calc_unit::TProblem chain;
     const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
     QImage picture(Unit1::polygonSize, Unit1::polygonSize, QImage::Format_RGB32);
     for (auto _ : state) {

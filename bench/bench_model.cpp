@@ -17,7 +17,7 @@ std::uint32_t hurriedTicks() {
 
 // The solve alone. The stopwatch's Start clears the vector state that the GUI library's start-up
 // leaves behind, as it does before every timed solve in recalc; nothing in the loop soils it again.
-void solveLoop(benchmark::State &state, cu::TChain chain) {
+void solveLoop(benchmark::State &state, cu::TStepChain chain) {
     Tkor7Timer stopwatch(&hurriedTicks, &Tkor7Timer::ReadCounter);
     stopwatch.Start();
     for (auto _ : state) {

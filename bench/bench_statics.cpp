@@ -1,5 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <random>
+#include <vector>
+
 #include "calc_unit.h"
 #include "chains.h"
 #include "statics.h"
@@ -8,15 +12,19 @@ namespace cu = calc_unit;
 
 namespace {
 
-void exactLoop(benchmark::State &state, cu::TChain chain) {
+void exactProblemLoop(benchmark::State &state, const cu::TProblem &problem) {
     cu::TEquilibrium eq;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(chain);
-        eq = cu::trueEquilibrium(chain);
+        benchmark::DoNotOptimize(problem);
+        eq = cu::trueEquilibrium(problem);
         benchmark::DoNotOptimize(eq);
     }
     state.counters["balance"] = eq.balance;
     state.counters["lengthError"] = eq.lengthError;
+}
+
+void exactLoop(benchmark::State &state, const cu::TStepChain &chain) {
+    exactProblemLoop(state, chains::problemOf(chain));
 }
 
 // Goal: within 1 us.
@@ -60,5 +68,33 @@ void BM_exact_far_loads(benchmark::State &state) {
                          {0, 55654.808505789326, 427.33316020650227, 4.857581119638274e-06}));
 }
 BENCHMARK(BM_exact_far_loads);
+
+/// A random uneven problem of n lines: lengths 0.5 to 3, loads 0.1 to 10, support 2 well above
+/// support 1 on a base of 100, the same for every run.
+cu::TProblem unevenProblem(int n) {
+    std::mt19937 random(20261216);
+    std::uniform_real_distribution<double> length(0.5, 3);
+    std::uniform_real_distribution<double> load(0.1, 10);
+    std::vector<double> lengths, loads;
+    for (int k = 1; k <= n; ++k) lengths.push_back(length(random));
+    for (int j = 1; j < n; ++j) loads.push_back(load(random));
+    // The lengths are scaled so that the chain is half again as long as its span.
+    const double span = std::hypot(100.0, 37.0);
+    double total = 0;
+    for (const double l : lengths) total += l;
+    for (double &l : lengths) l *= 1.5 * span / total;
+    return chains::makeProblem(true, 100, lengths, loads, 37);
+}
+
+// Goal: n1000 within 12 times n100, the cost growing no faster than the count.
+void BM_exact_n100(benchmark::State &state) {
+    exactProblemLoop(state, unevenProblem(100));
+}
+BENCHMARK(BM_exact_n100)->Unit(benchmark::kMicrosecond);
+
+void BM_exact_n1000(benchmark::State &state) {
+    exactProblemLoop(state, unevenProblem(1000));
+}
+BENCHMARK(BM_exact_n1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

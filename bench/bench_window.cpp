@@ -43,7 +43,8 @@ const SharedWindow &sharedWindow() {
     return shared;
 }
 
-// The reset button brings back the start chain: three lines of 10 on base 20, unit loads.
+// The reset button brings back the start chain: three lines of 10 on base 20, unit loads. Each
+// recalc runs the step solver and the exact one.
 void BM_recalc_default(benchmark::State &state) {
     Unit1::TForm1 *form = sharedWindow().form;
     form->view().ui.resetBtn->click();
@@ -51,8 +52,8 @@ void BM_recalc_default(benchmark::State &state) {
 }
 BENCHMARK(BM_recalc_default);
 
-// The same with the forces view open: the true equilibrium is solved, the view's table set and
-// its force polygon painted, all of which every recalc does while the view is open.
+// The same with the forces view open: the view's table is set and its force polygon painted
+// from the true equilibrium, which every recalc does while the view is open.
 void BM_recalc_forces_open(benchmark::State &state) {
     Unit1::TForm1 *form = sharedWindow().form;
     const Unit1::TForm1::TControls &ui = form->view().ui;

@@ -35,26 +35,69 @@ inline constexpr int polygonSize = 600;
 /// Sizes of the program's icon, pixels: each one a desktop may ask for.
 inline constexpr std::array<int, 7> programIconSizes{16, 24, 32, 48, 64, 128, 256};
 
-/// Clears the canvas, draws the grid, the two axes and the scale numbers for chain.scale.
+/// How the diagram shows a chain: model units per grid square and where the supports stand.
+struct TDiagramView {
+    /// Model units per 48-pixel grid square.
+    double scale = 1;
+    /// Pixel of support 1; the grid's major lines pass through it.
+    QPoint origin{originPx, originPx};
+    /// Support 2 right of support 1, pixels: base / scale * 48, ties to even.
+    int basePx = 960;
+    /// Support 2 above support 1, pixels: height / scale * 48, ties to even.
+    int heightPx = 0;
+    bool operator==(const TDiagramView &) const = default;
+};
+
+/// The view of problem: for three or four segments on level supports stated by lengths that of
+/// its base (baseScale, support 1 at (24, 24)); for every other problem the smallest scale of
+/// the series 1, 2, 5, 10, ... that holds both supports and every joint of eq with a margin.
+TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TEquilibrium &eq);
+
+/// What the diagram and the results panel draw of a chain.
+struct TChainPicture {
+    /// The chain as it is stated.
+    calc_unit::TProblem problem;
+    /// The shape drawn, segment vectors 1..N: the step solver's where it runs, the exact
+    /// equilibrium's otherwise (zero vectors where there is none).
+    calc_unit::TSeries<calc_unit::TVector> vectors;
+    TDiagramView view;
+};
+
+/// A chain with what both solvers made of it: what the window shows and what leaves it.
+struct TSolvedChain {
+    calc_unit::TProblem problem;
+    calc_unit::TStepResult step;
+    calc_unit::TEquilibrium eq;
+    /// The step solver kept its log ("process info").
+    bool processInfo = false;
+};
+
+/// The picture of problem: the step solver's shape where it ran, else eq's, in diagramView.
+TChainPicture chainPicture(const calc_unit::TProblem &problem, const calc_unit::TStepResult &step,
+                           const calc_unit::TEquilibrium &eq);
+
+/// Clears the canvas, draws the grid, the two axes and the scale numbers for view.scale.
 /// Leaves the pen red and 2 wide, the brush clear, the font "arial" 16 black.
-void drawGrid(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height);
-/// Draws the two supports, the second chain.basePx to the right of the first. Leaves the pen
-/// black and 1 wide, the brush white and solid.
-void drawSupports(TCanvas &canvas, const calc_unit::TChain &chain);
+void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height);
+/// Draws the two supports where view puts them. Leaves the pen black and 1 wide, the brush white
+/// and solid.
+void drawSupports(TCanvas &canvas, const TDiagramView &view);
 /// A circle 10 pixels across centred on (x, y) with the current pen and brush.
 void drawJoint(TCanvas &canvas, int x, int y);
 /// The chain as 15-pixel bars with a disc on every joint; the discs take the brush style the
 /// canvas has.
-void drawBars(TCanvas &canvas, const calc_unit::TChain &chain);
+void drawBars(TCanvas &canvas, const TChainPicture &chain);
 /// The chain as 2-pixel lines with numbered joints and the loads in weight boxes.
-void drawLinesLoads(TCanvas &canvas, const calc_unit::TChain &chain);
+void drawLinesLoads(TCanvas &canvas, const TChainPicture &chain);
 /// The whole diagram as recalc draws it: grid, supports, then bars or lines by the mode.
-void drawDiagram(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height);
-/// The diagram pixels of chain's points 0..lineCount (support 1 first), as the chain is drawn.
-QList<QPoint> chainPixels(const calc_unit::TChain &chain);
+void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height);
+/// The diagram pixels of the points 0..N (support 1 first) of the shape vectors, as a chain is
+/// drawn in view.
+QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
+                          const TDiagramView &view);
 /// The true equilibrium eq over chain's diagram in a colour of its own, a slack line dotted, with
-/// a legend where it crosses neither shape.
-void drawTrueShape(TCanvas &canvas, const calc_unit::TChain &chain,
+/// a legend where it crosses neither shape; stepSolved says whether the shape under it is one.
+void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
                    const calc_unit::TEquilibrium &eq);
 
 /// A text of the force polygon as placed: its lines from the top down, each in its own font and
@@ -95,18 +138,18 @@ struct TForcePolygon {
 /// the chain, with the sentence of a chain that does not simply hang below it when withSentence.
 /// No text meets another, a ray, the load line or the pole; one that finds no room beside what it
 /// names stands a little away with a leader line to it. Texts are measured on canvas.
-TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
+TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &problem,
                                  const calc_unit::TEquilibrium &eq, int width, int height,
                                  bool withSentence);
 /// The force polygon of layoutForcePolygon drawn on a white width x height picture: tension and
 /// compression in their colours, a slack line's ray dotted.
-void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
+void drawForcePolygon(TCanvas &canvas, const calc_unit::TProblem &problem,
                       const calc_unit::TEquilibrium &eq, int width, int height, bool withSentence);
 /// A force as the force polygon and its table write it: three decimals.
 QString forceText(double force);
 /// What happens to a chain that does not simply hang ("line 3 is slack: ..."), in the words of
 /// its mode; empty if it hangs.
-QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
+QString equilibriumSentence(const calc_unit::TProblem &problem, const calc_unit::TEquilibrium &eq);
 /// One row of the forces table: the force's name ("T1", "H"), its value as text, and what it
 /// does ("tension"), empty where there is nothing to say.
 struct TForceRow {
@@ -118,14 +161,18 @@ struct TForceRow {
 /// the supports), V1, V2, the total load, and "inexact" when the answer misses its accuracy; no
 /// rows when there is no equilibrium to show. The one table the forces view, the
 /// copied numbers, the saved numbers and the printed page all show.
-QList<TForceRow> forceRows(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
-/// How far the step solver's joints in chain lie from eq's, in one line: to two significant
-/// digits of the base, or agreeing to the results panel's digits.
-QString stepSolverComparison(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
+QList<TForceRow> forceRows(const calc_unit::TProblem &problem, const calc_unit::TEquilibrium &eq);
+/// How far the step solver's joints lie from eq's, in one line: to two significant digits of
+/// the base, or agreeing to the results panel's digits.
+QString stepSolverComparison(const calc_unit::TProblem &problem, const calc_unit::TStepResult &step,
+                             const calc_unit::TEquilibrium &eq);
 
-/// Paints the whole results panel of chain; elapsedText is the stopwatch's reading of its solve.
-void paintResults(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height,
-                  const QString &elapsedText);
+/// Paints the whole results panel: the step solver's answer where it ran, the exact
+/// equilibrium eq's otherwise, and the step solver's log of a failed solve when processInfo;
+/// elapsedText is the stopwatch's reading of the solve shown.
+void paintResults(TCanvas &canvas, const calc_unit::TProblem &problem,
+                  const calc_unit::TStepResult &step, const calc_unit::TEquilibrium &eq,
+                  bool processInfo, int width, int height, const QString &elapsedText);
 /// Writes value at line y with its decimal point at x = 100, three truncated decimals.
 void writeNumber(TCanvas &canvas, int y, double value);
 /// Lists log from y = 50 down, oldest first.

@@ -71,11 +71,11 @@ constexpr int percentFrom = -3;
 /// Significant digits of the step solver's distance.
 constexpr int distanceDigits = 2;
 
-QString memberWord(const calc_unit::TChain &chain) {
+QString memberWord(const calc_unit::TProblem &chain) {
     return chain.loadsMode ? QStringLiteral("line") : QStringLiteral("bar");
 }
 
-QString name(const calc_unit::TChain &chain, int k) {
+QString name(const calc_unit::TProblem &chain, int k) {
     return QStringLiteral("%1 %2").arg(memberWord(chain)).arg(k);
 }
 
@@ -506,7 +506,7 @@ class TLayout {
 };
 
 /// The title of a polygon: the chain it belongs to, as the batch tool reads it.
-QString titleOf(const calc_unit::TChain &chain) {
+QString titleOf(const calc_unit::TProblem &chain) {
     return QString::fromStdString(calc_unit::writeChainLine(chain));
 }
 
@@ -523,7 +523,7 @@ QString forceText(double force) {
     return QString::fromStdString(calc_unit::formatFloat("#0.000", force));
 }
 
-QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
+QString equilibriumSentence(const calc_unit::TProblem &chain, const calc_unit::TEquilibrium &eq) {
     switch (eq.status) {
         case TEquilibriumStatus::hanging:
             return {};
@@ -548,13 +548,13 @@ QString equilibriumSentence(const calc_unit::TChain &chain, const calc_unit::TEq
         .arg(name(chain, eq.longLine));
 }
 
-QList<TForceRow> forceRows(const calc_unit::TChain &, const calc_unit::TEquilibrium &eq) {
+QList<TForceRow> forceRows(const calc_unit::TProblem &, const calc_unit::TEquilibrium &eq) {
     QList<TForceRow> rows;
     if (!calc_unit::hasShape(eq)) return rows;
     const bool unbounded = eq.status == TEquilibriumStatus::taut;
     const QString endless = QStringLiteral("unbounded");
     for (int k = 1; k <= eq.lineCount; ++k) {
-        const double T = eq.tensions[static_cast<std::size_t>(k)];
+        const double T = eq.tensions[k];
         QString state;
         if (!unbounded)
             state = eq.slackLine == k ? QStringLiteral("slack")
@@ -563,7 +563,7 @@ QList<TForceRow> forceRows(const calc_unit::TChain &, const calc_unit::TEquilibr
         rows.append({QStringLiteral("T%1").arg(k), unbounded ? endless : forceText(T), state});
     }
     double total = eq.supportLoad1 + eq.supportLoad2;
-    for (int j = 1; j < eq.lineCount; ++j) total += eq.jointLoads[static_cast<std::size_t>(j)];
+    for (int j = 1; j < eq.lineCount; ++j) total += eq.jointLoads[j];
     rows.append({QStringLiteral("H"), unbounded ? endless : forceText(eq.H),
                  unbounded ? QString() : whatHDoes(eq.H, true)});
     rows.append({QStringLiteral("V1"), forceText(eq.V1), {}});
@@ -575,15 +575,15 @@ QList<TForceRow> forceRows(const calc_unit::TChain &, const calc_unit::TEquilibr
     return rows;
 }
 
-QString stepSolverComparison(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
+QString stepSolverComparison(const calc_unit::TProblem &problem, const calc_unit::TStepResult &step,
+                             const calc_unit::TEquilibrium &eq) {
     if (eq.status == TEquilibriumStatus::none)
         return QStringLiteral("step solver: no shape either");
     if (eq.status == TEquilibriumStatus::failed)
         return QStringLiteral("step solver: no true equilibrium to compare with");
-    if (!chain.solved)
-        return QStringLiteral("step solver: limits exceeded; true equilibrium shown");
-    const double share = calc_unit::stepError(chain, eq);
-    if (share * chain.base < panelPrecision)
+    if (!step.solved) return QStringLiteral("step solver: limits exceeded; true equilibrium shown");
+    const double share = calc_unit::stepError(problem, step, eq);
+    if (share * calc_unit::span(problem) < panelPrecision)
         return QStringLiteral("step solver: agrees to display precision");
     return QStringLiteral("step solver: within %1 of the base").arg(shareText(share));
 }
@@ -592,7 +592,7 @@ QString stepSolverComparison(const calc_unit::TChain &chain, const calc_unit::TE
 // -V1 to V2 (the support halves of bars at its ends); the pole stands at (H, 0). The ray to the
 // top of load k is then the force of segment k, reversed: parallel to the segment, as long as
 // its force. The texts are laid out around the lines once these stand, each clear of them.
-TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
+TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &chain,
                                  const calc_unit::TEquilibrium &eq, int width, int height,
                                  bool withSentence) {
     TForcePolygon out;
@@ -625,16 +625,15 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
     };
     QList<TPolygonLabel> loadNames, reactionNames, rayNames;
     for (int j = 1; j < n; ++j)
-        loadNames.append(
-            named(QStringLiteral("W%1 = %2").arg(j).arg(forceText(eq.jointLoads[std::size_t(j)])),
-                  font(labelPx, false, colours::black)));
+        loadNames.append(named(QStringLiteral("W%1 = %2").arg(j).arg(forceText(eq.jointLoads[j])),
+                               font(labelPx, false, colours::black)));
     for (const auto &[k, V] : {std::pair{1, eq.V1}, std::pair{2, eq.V2}})
         reactionNames.append(named(QStringLiteral("V%1 = %2").arg(k).arg(forceText(V)),
                                    font(labelPx, true, colours::gray)));
     TPolygonLabel poleName;
     if (hasPole) {
         for (int k = 1; k <= n; ++k) {
-            const double T = eq.tensions[std::size_t(k)];
+            const double T = eq.tensions[k];
             rayNames.append(
                 named(QStringLiteral("T%1 = %2").arg(k).arg(forceText(T)),
                       font(labelPx, true, T < 0 ? colours::compression : colours::tension)));
@@ -667,11 +666,10 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
     const auto at = [&](double x, double y) { return QPointF(lineX + x * f, levelY + y * f); };
 
     // The division points of the inner loads, from the top of load 1 down.
-    std::array<double, calc_unit::maxLines + 1> division{};
+    std::vector<double> division(static_cast<std::size_t>(n));
     division[0] = -eq.V1 + eq.supportLoad1;
-    for (int j = 1; j < n; ++j)
-        division[std::size_t(j)] = division[std::size_t(j - 1)] + eq.jointLoads[std::size_t(j)];
-    const double lastDivision = division[std::size_t(n - 1)];
+    for (int j = 1; j < n; ++j) division[j] = division[j - 1] + eq.jointLoads[j];
+    const double lastDivision = division[n - 1];
 
     // The horizontal pull as a guide; the load line, the support halves of bars lighter.
     if (hasPole)
@@ -691,16 +689,15 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
                       guideWidth);
     for (int j = 0; j < n; ++j)
         layout.stroke(TKind::tick,
-                      QLineF(at(0, division[std::size_t(j)]) - tick / 2,
-                             at(0, division[std::size_t(j)]) + tick / 2),
+                      QLineF(at(0, division[j]) - tick / 2, at(0, division[j]) + tick / 2),
                       colours::black, guideWidth);
 
     // The rays, each from the pole to the top of its segment's load; a slack line's dotted.
     const QPointF pole = at(H, 0);
     if (hasPole) {
         for (int k = 1; k <= n; ++k) {
-            const double T = eq.tensions[std::size_t(k)];
-            layout.stroke(TKind::ray, QLineF(pole, at(0, division[std::size_t(k - 1)])),
+            const double T = eq.tensions[k];
+            layout.stroke(TKind::ray, QLineF(pole, at(0, division[k - 1])),
                           T < 0 ? colours::compression : colours::tension, rayWidth,
                           eq.slackLine == k ? TPenStyle::psDot : TPenStyle::psSolid);
         }
@@ -735,7 +732,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
     // column beyond them beside theirs, of H beyond the pole, of the forces beside their rays.
     const QPointF away(-side, 0);
     for (int j = 1; j < n; ++j) {
-        const double mid = (division[std::size_t(j - 1)] + division[std::size_t(j)]) / 2;
+        const double mid = (division[j - 1] + division[j]) / 2;
         layout.nextToLoadLine(loadNames[j - 1], at(0, mid), away);
     }
     const double columnX = lineX - side * column;
@@ -757,7 +754,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
                          {beyond, QPointF(side, -1) / std::sqrt(2), QPointF(side, 1) / std::sqrt(2),
                           QPointF(0, -1), QPointF(0, 1)});
         for (int k = 1; k <= n; ++k) {
-            const QPointF end = at(0, division[std::size_t(k - 1)]);
+            const QPointF end = at(0, division[k - 1]);
             // A slack line's ray has no length to stand by; the table gives its zero.
             if (QLineF(pole, end).length() < 1) continue;
             const double along =
@@ -768,7 +765,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain
     return out;
 }
 
-void drawForcePolygon(TCanvas &canvas, const calc_unit::TChain &chain,
+void drawForcePolygon(TCanvas &canvas, const calc_unit::TProblem &chain,
                       const calc_unit::TEquilibrium &eq, int width, int height, bool withSentence) {
     const TForcePolygon polygon =
         layoutForcePolygon(canvas, chain, eq, width, height, withSentence);
@@ -821,28 +818,29 @@ constexpr double weightReach = 96;
 
 /// The legend of the diagram with the true shape on it, in the first corner where it covers
 /// neither shape: which line is the true equilibrium, which the step solver's answer.
-void drawShapeLegend(TCanvas &canvas, const calc_unit::TChain &chain,
+void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
                      const QList<QPoint> &truePoints) {
     struct TBlock {
         QLineF line;
         double halfWidth;
     };
     std::vector<TBlock> blocks;
-    const QList<QPoint> stepPoints = chainPixels(chain);
+    const bool loadsMode = chain.problem.loadsMode;
+    const QList<QPoint> stepPoints = chainPixels(chain.vectors, chain.view);
     for (qsizetype k = 1; k < stepPoints.size(); ++k)
         blocks.push_back(
-            {QLineF(stepPoints[k - 1], stepPoints[k]), chain.loadsMode ? 1.0 : barHalfWidth});
+            {QLineF(stepPoints[k - 1], stepPoints[k]), loadsMode ? 1.0 : barHalfWidth});
     for (qsizetype k = 1; k < truePoints.size(); ++k)
         blocks.push_back({QLineF(truePoints[k - 1], truePoints[k]), 1.0});
-    if (chain.loadsMode)
+    if (loadsMode)
         for (qsizetype j = 1; j + 1 < stepPoints.size(); ++j)
             blocks.push_back(
                 {QLineF(stepPoints[j], stepPoints[j] + QPointF(0, weightReach)), weightHalfWidth});
 
     canvas.Font = {QString(textFace), legendPx, false, colours::black};
     const QString trueText = QStringLiteral("true equilibrium");
-    const QString stepText = chain.solved ? QStringLiteral("step solver")
-                                          : QStringLiteral("step solver: limits exceeded");
+    const QString stepText =
+        stepSolved ? QStringLiteral("step solver") : QStringLiteral("step solver: limits exceeded");
     const int rowHeight = canvas.TextHeight(trueText) + legendPad / 2;
     const int w = 3 * legendPad + legendSample +
                   std::max(canvas.TextWidth(trueText), canvas.TextWidth(stepText));
@@ -873,7 +871,7 @@ void drawShapeLegend(TCanvas &canvas, const calc_unit::TChain &chain,
         const int y = box.top() + legendPad + row * rowHeight;
         const int middle = y + rowHeight / 2;
         canvas.Pen = row == 0 ? TCanvas::TPen{colours::trueShape, 2}
-                              : TCanvas::TPen{colours::black, chain.loadsMode ? 2 : 4};
+                              : TCanvas::TPen{colours::black, loadsMode ? 2 : 4};
         canvas.MoveTo(sampleX, middle);
         canvas.LineTo(sampleX + legendSample, middle);
         canvas.TextOut(textX, y, row == 0 ? trueText : stepText);
@@ -883,13 +881,10 @@ void drawShapeLegend(TCanvas &canvas, const calc_unit::TChain &chain,
 }  // namespace
 
 // The true shape over the diagram, in the diagram's own mapping and pixel rules.
-void drawTrueShape(TCanvas &canvas, const calc_unit::TChain &chain,
+void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
                    const calc_unit::TEquilibrium &eq) {
     if (!calc_unit::hasShape(eq)) return;
-    calc_unit::TChain shape = chain;
-    shape.lineCount = static_cast<std::uint8_t>(eq.lineCount);
-    shape.vectors = eq.vectors;
-    const QList<QPoint> points = chainPixels(shape);
+    const QList<QPoint> points = chainPixels(eq.vectors, chain.view);
     for (int k = 1; k <= eq.lineCount; ++k) {
         const bool idle = eq.slackLine == k;
         canvas.Pen = {colours::trueShape, idle ? 1 : 2,
@@ -903,7 +898,7 @@ void drawTrueShape(TCanvas &canvas, const calc_unit::TChain &chain,
         const QPoint p = points[k];
         canvas.Ellipse(p.x() - 4, p.y() - 4, p.x() + 4, p.y() + 4);
     }
-    drawShapeLegend(canvas, chain, points);
+    drawShapeLegend(canvas, chain, stepSolved, points);
 }
 
 }  // namespace Unit1

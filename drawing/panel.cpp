@@ -53,7 +53,8 @@ void showInfoLines(TCanvas &canvas, const calc_unit::TInfoLog &log) {
     }
 }
 
-void paintResults(TCanvas &canvas, const calc_unit::TChain &chain, int width, int height,
+void paintResults(TCanvas &canvas, const calc_unit::TProblem &, const calc_unit::TStepResult &step,
+                  const calc_unit::TEquilibrium &eq, bool processInfo, int width, int height,
                   const QString &elapsedText) {
     canvas.Brush = {colours::white, TBrushStyle::bsSolid};
     canvas.FillRect(0, 0, width, height);
@@ -61,17 +62,20 @@ void paintResults(TCanvas &canvas, const calc_unit::TChain &chain, int width, in
     canvas.Font.Height = 20;
     setStyle(canvas, true);
 
-    if (!chain.solved) {
+    const bool exact = !step.ran;
+    if (exact ? !calc_unit::hasShape(eq) : !step.solved) {
         canvas.Pen = {colours::red, 3};
         canvas.Rectangle(5, 5, 180, 45);
         canvas.TextOut(30, 10, QStringLiteral("limits exceeded"));
-        if (chain.processInfo) showInfoLines(canvas, chain.info);
+        if (processInfo) showInfoLines(canvas, step.info);
         return;
     }
 
+    const calc_unit::TSeries<calc_unit::TVector> &vectors = exact ? eq.vectors : step.vectors;
+    const int lineCount = vectors.count();
     int y = 0;
-    for (int r = 1; r <= chain.lineCount; ++r) {
-        const calc_unit::TVector v = chain.vectors[static_cast<std::size_t>(r)];
+    for (int r = 1; r <= lineCount; ++r) {
+        const calc_unit::TVector v = vectors[r];
         setStyle(canvas, true);
         canvas.TextOut(labelX, y, QStringLiteral("vector[%1]").arg(r));
         y += headingStep;
@@ -80,8 +84,8 @@ void paintResults(TCanvas &canvas, const calc_unit::TChain &chain, int width, in
         writeValueLine(canvas, y, QStringLiteral("dy = "), v.y);
         writeValueLine(canvas, y, thetaLabel, calc_unit::slopeDeg(v));
     }
-    for (int r = 1; r < chain.lineCount; ++r) {
-        const calc_unit::TVector p = calc_unit::jointPos(chain, r);
+    for (int r = 1; r < lineCount; ++r) {
+        const calc_unit::TVector p = calc_unit::jointPos(vectors, r);
         setStyle(canvas, true);
         canvas.TextOut(labelX, y, QStringLiteral("position[%1]").arg(r));
         setStyle(canvas, false);
@@ -90,8 +94,10 @@ void paintResults(TCanvas &canvas, const calc_unit::TChain &chain, int width, in
         writeValueLine(canvas, y, QStringLiteral("Y = "), p.y);
     }
     y += 20;
-    canvas.TextOut(labelX, y,
-                   QStringLiteral("loopcount=%1").arg(calc_unit::loopBudget - chain.loopsLeft));
+    canvas.TextOut(
+        labelX, y,
+        exact ? QStringLiteral("exact answer")
+              : QStringLiteral("loopcount=%1").arg(calc_unit::loopBudget - step.loopsLeft));
     canvas.TextOut(labelX, 800, QStringLiteral("time"));
     canvas.TextOut(labelX, 820, elapsedText + QStringLiteral(" usec."));
 }

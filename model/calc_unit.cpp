@@ -14,8 +14,6 @@ namespace {
 
 constexpr double halfPi = std::numbers::pi / 2;
 constexpr double pi = std::numbers::pi;
-constexpr double defaultBase = 20.0;
-constexpr double defaultScale = 1.0;
 constexpr double splitMinDet = 1e-6;
 constexpr double splitFixed = 10000.0;
 constexpr double converged3 = 1e-4;
@@ -27,10 +25,10 @@ constexpr double steepTurn = 0.02;
 constexpr double steepStart = halfPi - steepTurn;
 constexpr double startExtra = 0.01;
 constexpr double shapeTolerance = 1e-6;
+/// Share of the base a grid square may span: the base spans at most 20 squares.
 constexpr double scaleFactor = 0.05;
-constexpr double maxBasePx = 65535.0;
 
-int usedLines(const TChain &c) {
+int usedLines(const TStepChain &c) {
     return c.lineCount == 3 ? 3 : 4;
 }
 
@@ -39,7 +37,7 @@ bool isFinite(TVector v) {
 }
 
 // A rejected layout's group: the two compared values, the broken condition, a blank line.
-void logRejection(TChain &c, const std::string &first, const std::string &second,
+void logRejection(TStepChain &c, const std::string &first, const std::string &second,
                   std::string_view broken) {
     addInfo(c, first);
     addInfo(c, second);
@@ -49,7 +47,7 @@ void logRejection(TChain &c, const std::string &first, const std::string &second
 
 // Checks a shape that a solver accepted: every used segment keeps its length, and none leans
 // back toward support 1 (a chain can only pull). The first failure clears `solved`.
-void checkShape(TChain &c) {
+void checkShape(TStepChain &c) {
     const int n = usedLines(c);
     for (int i = 1; i <= n; ++i) {
         const double tolerance = shapeTolerance * c.lineLen[i];
@@ -108,23 +106,11 @@ const std::string &TInfoLog::Lines::iterator::operator*() const {
     return log_->infoLines[(first + at_) % infoSize + 1];
 }
 
-void loadDefaults(TChain &chain) {
-    const int n = chain.lineCount;
-    for (int i = 1; i <= n; ++i) chain.lineLen[i] = defaultLines[n == 3 ? i : i + 3];
-    for (int i = 1; i <= n - 1; ++i) chain.loads[i] = 1.0;
-}
-
-void resetBase(TChain &chain) {
-    chain.base = defaultBase;
-    chain.scale = defaultScale;
-    chain.basePx = static_cast<std::uint16_t>(std::nearbyint(chain.base * squarePx));
-}
-
-void clearInfo(TChain &chain) {
+void clearInfo(TStepChain &chain) {
     chain.info.clear();
 }
 
-void addInfo(TChain &chain, std::string_view s) {
+void addInfo(TStepChain &chain, std::string_view s) {
     if (chain.processInfo) chain.info.add(s);
 }
 
@@ -189,7 +175,7 @@ double barLoad(double a, double b) {
 
 // With joint 1 at or beyond the vertical through support 2 the direction to support 2 is
 // taken quadrant-correct, so the layout stays finite and is judged like any other step.
-void place3(TChain &chain, double alpha) {
+void place3(TStepChain &chain, double alpha) {
     const auto &lineLen = chain.lineLen;
     const double base = chain.base;
     auto &vectors = chain.vectors;
@@ -205,7 +191,7 @@ void place3(TChain &chain, double alpha) {
     chain.solved = true;
 }
 
-TBracket startBracket3(const TChain &chain) {
+TBracket startBracket3(const TStepChain &chain) {
     const double l1 = chain.lineLen[1];
     const double l2 = chain.lineLen[2];
     const double l3 = chain.lineLen[3];
@@ -222,7 +208,7 @@ TBracket startBracket3(const TChain &chain) {
     return bracket;
 }
 
-void solve3(TChain &chain) {
+void solve3(TStepChain &chain) {
     chain.loopsLeft = loopBudget;
     const TBracket bracket = startBracket3(chain);
     double lo = bracket.angleLo;
@@ -257,17 +243,17 @@ void solve3(TChain &chain) {
 
 namespace {
 
-TVector joint1(const TChain &chain, double A1) {
+TVector joint1(const TStepChain &chain, double A1) {
     return {chain.lineLen[1] * std::cos(A1), chain.lineLen[1] * std::sin(A1)};
 }
 
-TVector joint3(const TChain &chain, double A4) {
+TVector joint3(const TStepChain &chain, double A4) {
     return {chain.base - chain.lineLen[4] * std::cos(A4), chain.lineLen[4] * std::sin(A4)};
 }
 
 // place4 with joints 1 and 3 already laid out, so that an adjustment that moves one support
 // angle lays out the other's joint only once.
-bool placeJoints(TChain &chain, double A1, double A4, TVector P1, TVector P3) {
+bool placeJoints(TStepChain &chain, double A1, double A4, TVector P1, TVector P3) {
     const double len2 = chain.lineLen[2];
     const double len3 = chain.lineLen[3];
     const double x1 = P1.x;
@@ -304,11 +290,11 @@ bool placeJoints(TChain &chain, double A1, double A4, TVector P1, TVector P3) {
 
 }  // namespace
 
-bool place4(TChain &chain, double A1, double A4) {
+bool place4(TStepChain &chain, double A1, double A4) {
     return placeJoints(chain, A1, A4, joint1(chain, A1), joint3(chain, A4));
 }
 
-void startAngles4(TChain &chain, double &A1, double &A4) {
+void startAngles4(TStepChain &chain, double &A1, double &A4) {
     chain.solved = false;
     const double base = chain.base;
     const double len1 = chain.lineLen[1];
@@ -340,7 +326,7 @@ void startAngles4(TChain &chain, double &A1, double &A4) {
     chain.solved = place4(chain, A1, A4);
 }
 
-void solve4(TChain &chain) {
+void solve4(TStepChain &chain) {
     auto &vectors = chain.vectors;
     const auto &loads = chain.loads;
     chain.loopsLeft = loopBudget;
@@ -390,7 +376,7 @@ void solve4(TChain &chain) {
 
 // No non-finite number leaves a solve: a solver that produced one (only extreme inputs, whose
 // squares overflow, can) is reported as not solved and the vectors from before it are kept.
-void solveChain(TChain &chain) {
+void solveChain(TStepChain &chain) {
     const std::array<TVector, maxLines + 1> before = chain.vectors;
     if (!chain.loadsMode) {
         chain.loads[1] = barLoad(chain.lineLen[1], chain.lineLen[2]);
@@ -412,7 +398,54 @@ void solveChain(TChain &chain) {
     }
 }
 
-TVector jointPos(const TChain &chain, int k) {
+bool stepSolverRuns(const TProblem &problem) {
+    const int n = lineCount(problem);
+    return (n == 3 || n == 4) && problem.height == 0 && !statedByPositions(problem);
+}
+
+void solveChain(const TProblem &problem, bool processInfo, TStepResult &result) {
+    const int n = lineCount(problem);
+    result.ran = stepSolverRuns(problem);
+    result.vectors.resize(n);
+    result.info.clear();
+    if (!result.ran) {
+        result.solved = false;
+        result.loopsLeft = loopBudget;
+        result.loads = problem.loads;
+        if (!problem.loadsMode) {
+            result.loads.resize(n - 1);
+            for (int j = 1; j < n; ++j)
+                result.loads[j] = barLoad(problem.lineLen[j], problem.lineLen[j + 1]);
+        }
+        for (TVector &v : result.vectors) v = {0, 0};
+        return;
+    }
+    TStepChain chain;
+    chain.loadsMode = problem.loadsMode;
+    chain.lineCount = static_cast<std::uint8_t>(n);
+    chain.base = problem.base;
+    chain.processInfo = processInfo;
+    for (int k = 1; k <= n; ++k) {
+        chain.lineLen[k] = problem.lineLen[k];
+        chain.vectors[k] = result.vectors[k];
+    }
+    for (int j = 1; j < n && problem.loadsMode; ++j) chain.loads[j] = problem.loads[j];
+    solveChain(chain);
+    result.loads.resize(n - 1);
+    for (int j = 1; j < n; ++j) result.loads[j] = chain.loads[j];
+    for (int k = 1; k <= n; ++k) result.vectors[k] = chain.vectors[k];
+    result.solved = chain.solved;
+    result.loopsLeft = chain.loopsLeft;
+    result.info = chain.info;
+}
+
+TVector jointPos(const TSeries<TVector> &vectors, int k) {
+    TVector p{0, 0};
+    for (int i = 1; i <= k; ++i) p = {p.x + vectors[i].x, p.y + vectors[i].y};
+    return p;
+}
+
+TVector jointPos(const TStepChain &chain, int k) {
     TVector p{0, 0};
     for (int i = 1; i <= k; ++i) p = {p.x + chain.vectors[i].x, p.y + chain.vectors[i].y};
     return p;
@@ -433,24 +466,33 @@ std::uint8_t scaleIndex(double b) {
     return 0;
 }
 
-// Beyond the table (a base above 1000) the scale holds at its largest value, and basePx
-// saturates at the largest pixel count it can hold.
-void setBase(TChain &chain, double b) {
-    const std::uint8_t i = scaleIndex(b);
-    chain.scale = deltas[i == 0 ? deltas.size() - 1 : i];
-    chain.base = b;
-    chain.basePx = static_cast<std::uint16_t>(
-        std::min(std::nearbyint(chain.base / chain.scale * squarePx), maxBasePx));
+// Each step of the series is a whole power of ten times 1, 2 or 5, each written as a decimal so
+// that the values within the table are the table's own doubles.
+double seriesAtLeast(double x) {
+    constexpr std::array<double, 3> mantissas{1, 2, 5};
+    double decade = std::pow(10.0, std::floor(std::log10(x)));
+    for (;;) {
+        for (const double m : mantissas) {
+            const double value = m * decade;
+            if (value >= x) return value;
+        }
+        decade *= 10;
+    }
+}
+
+double baseScale(double b) {
+    if (const std::uint8_t i = scaleIndex(b); i > 0) return deltas[i];
+    return seriesAtLeast(b * scaleFactor);
 }
 
 // Each addition is made in extended precision and stored as a double at once, so the running sum
 // is a double after every addition, as the limits have always read it; only the comparisons
 // below are made in extended precision, so that a sum or a multiple of the step that lies
 // exactly on a limit is judged by its exact value.
-double lineSum(const TChain &chain) {
+double lineSum(const TProblem &problem) {
     double sum = 0;
-    for (int i = 1; i <= chain.lineCount; ++i)
-        sum = static_cast<double>(static_cast<long double>(sum) + chain.lineLen[i]);
+    for (const double length : problem.lineLen)
+        sum = static_cast<double>(static_cast<long double>(sum) + length);
     return sum;
 }
 
@@ -465,25 +507,26 @@ double stepped(double old, double step, int direction) {
     return snap(raw, step);
 }
 
-bool baseDownAllowed(const TChain &chain, double newBase) {
-    return baseDownShare * lineSum(chain) < newBase;
+bool baseDownAllowed(const TProblem &problem, double newBase) {
+    return baseDownShare * lineSum(problem) < newBase;
 }
 
 // A base above 1000 has no scale in the table: the step is refused, so that the scale stays
 // one of the step values and the second support stays inside the diagram.
-bool baseUpAllowed(const TChain &chain, double newBase, double step) {
-    return newBase < static_cast<long double>(lineSum(chain)) - 2.0L * step &&
+bool baseUpAllowed(const TProblem &problem, double newBase, double step) {
+    return newBase < static_cast<long double>(lineSum(problem)) - 2.0L * step &&
            scaleIndex(newBase) > 0;
 }
 
-bool lineUpAllowed(const TChain &chain, double newLen, double step) {
-    return newLen < chain.base &&
-           static_cast<long double>(lineSum(chain)) + step < lineUpBases * chain.base;
+bool lineUpAllowed(const TProblem &problem, double newLen, double step) {
+    return newLen < problem.base &&
+           static_cast<long double>(lineSum(problem)) + step < lineUpBases * problem.base;
 }
 
-bool lineDownAllowed(const TChain &chain, double newLen, double step) {
-    return newLen >= chain.scale && static_cast<long double>(chain.base) + step <=
-                                        static_cast<long double>(lineSum(chain)) - step;
+bool lineDownAllowed(const TProblem &problem, double newLen, double step) {
+    return newLen >= baseScale(problem.base) &&
+           static_cast<long double>(problem.base) + step <=
+               static_cast<long double>(lineSum(problem)) - step;
 }
 
 bool loadUpAllowed(double newLoad) {

@@ -10,11 +10,13 @@
 #include <string>
 #include <string_view>
 
-// The chain model: a chain as a value, its process-info log, the geometry primitives, the two
+#include "problem.h"
+#include "series.h"
+
+// The step solver of a chain: its process-info log, the geometry primitives, the two
 // equilibrium solvers and the dispatch between them, and the limits of a value step.
-// Frame: support 1 at (0, 0), support 2 at (base, 0), x to the right, y downward, angles in
-// radians from +x towards +y. Arrays are indexed from 1 like the segments and joints they
-// describe; element 0 is never used.
+// Frame: support 1 at (0, 0), support 2 at (base, -height), x to the right, y downward, angles in
+// radians from +x towards +y. Segments and joints are numbered from 1.
 namespace calc_unit {
 
 /// A plane vector in model units: x to the right, y downward.
@@ -23,14 +25,12 @@ struct TVector {
     double y;
 };
 
-/// Most segments a chain can have.
+/// Most segments the step solvers take.
 inline constexpr int maxLines = 4;
 /// Iterations a solve may spend; `loopsLeft` starts here.
 inline constexpr std::uint16_t loopBudget = 1000;
 /// Entries of the process-info ring buffer.
 inline constexpr int infoSize = 20;
-/// Default lengths: entries 1..3 for three segments, 4..7 for four.
-inline constexpr std::array<double, 8> defaultLines{0, 10, 10, 10, 8, 8, 8, 8};
 /// Step sizes 1..9, which are also the drawing scales (model units per 48-pixel square).
 inline constexpr std::array<double, 10> deltas{0, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50};
 /// Pixels per grid square of the diagram.
@@ -99,19 +99,16 @@ class TInfoLog {
     bool infoWrapped = false;
 };
 
-/// One chain: its inputs, the drawing scale that goes with its base, and the results of the
-/// last solve. A default chain is the start-up chain (three lines of 10 on base 20, unit loads).
-struct TChain {
+/// The step solvers' own record of a chain of three or four segments on level supports: the
+/// problem they solve, their settings and the state they leave. Arrays are indexed from 1 like the
+/// segments and joints they describe; element 0 is never used.
+struct TStepChain {
     /// True: weightless lines with user loads; false: bars whose weight equals their length.
     bool loadsMode = true;
     /// Number of segments, 3 or 4.
     std::uint8_t lineCount = 3;
     /// Distance between the supports, model units, > 0.
     double base = 20;
-    /// Model units per grid square; always one of `deltas`.
-    double scale = 1;
-    /// Distance between the supports in diagram pixels: base / scale * 48, ties to even.
-    std::uint16_t basePx = 960;
     /// Segment lengths 1..lineCount, model units.
     std::array<double, maxLines + 1> lineLen{0, 10, 10, 10, 0};
     /// Loads at joints 1..lineCount-1, force units in which a bar of length L weighs L.
@@ -128,14 +125,29 @@ struct TChain {
     TInfoLog info;
 };
 
-/// Default lengths and unit loads for chain.lineCount; further entries are kept.
-void loadDefaults(TChain &chain);
-/// base 20, scale 1, basePx 960.
-void resetBase(TChain &chain);
+/// What the step solver made of a problem: the shape it drew, whether it is one, and why not.
+struct TStepResult {
+    /// The step solver ran: it solves three or four segments on level supports stated by their
+    /// lengths (stepSolverRuns); for every other problem only the exact equilibrium answers.
+    bool ran = false;
+    /// Segment vectors 1..N of the last shape the solver laid out, model units; where a solve
+    /// laid out none, those an earlier solve left (zero vectors at first).
+    TSeries<TVector> vectors;
+    /// The loads at joints 1..N-1 the solver used: the problem's, or in bars mode half of each
+    /// bar at its two ends.
+    TSeries<double> loads;
+    /// The vectors form a shape in equilibrium.
+    bool solved = false;
+    /// Iterations left of the last solve's budget.
+    std::uint16_t loopsLeft = 0;
+    /// Why the last solve failed, when process info was on.
+    TInfoLog info;
+};
+
 /// Empties the chain's log.
-void clearInfo(TChain &chain);
+void clearInfo(TStepChain &chain);
 /// Appends s to the chain's log; no-op while its processInfo is off.
-void addInfo(TChain &chain, std::string_view s);
+void addInfo(TStepChain &chain, std::string_view s);
 /// An angle in radians as degrees with one decimal ("#0.0").
 std::string degText(double angle);
 
@@ -166,21 +178,37 @@ TVector vecAdd(TVector a, TVector b);
 double barLoad(double a, double b);
 
 /// Bisects segment 1's angle until segment 2 carries one force; at most 1000 steps.
-void solve3(TChain &chain);
+void solve3(TStepChain &chain);
 /// Adjusts the support angles until segments 2 and 3 balance; at most 1000 iterations.
-void solve4(TChain &chain);
+void solve4(TStepChain &chain);
 /// Bars to loads, then the solver for lineCount, then the check of the solved shape.
-void solveChain(TChain &chain);
+void solveChain(TStepChain &chain);
 
-/// Position of joint k (0..lineCount) from support 1 as running sums of vectors, model units.
-TVector jointPos(const TChain &chain, int k);
+/// Whether the step solver takes problem: three or four segments on level supports, stated by
+/// their lengths.
+bool stepSolverRuns(const TProblem &problem);
+/// The step solve of problem into result, with the process-info log when processInfo. Where
+/// the solver lays out no shape, result keeps the vectors it held (those of an earlier solve);
+/// for a problem the step solver does not take, it only says so (ran false) and holds N zero
+/// vectors and the loads.
+void solveChain(const TProblem &problem, bool processInfo, TStepResult &result);
+
+/// Position of joint k (0..N) from support 1 as running sums of vectors 1..N, model units.
+TVector jointPos(const TSeries<TVector> &vectors, int k);
+/// Position of joint k (0..lineCount) of the step solvers' chain, the same way.
+TVector jointPos(const TStepChain &chain, int k);
 /// Slope of a segment as the results panel shows it: atan(y / x) in degrees, -90..90.
 double slopeDeg(TVector v);
 
 /// Index of the smallest step value not below b * 0.05; 0 when there is none (b > 1000).
 std::uint8_t scaleIndex(double b);
-/// Stores a new base with the scale and basePx that go with it; past 1000 the scale stays 50.
-void setBase(TChain &chain, double b);
+/// The smallest value of the series 1, 2, 5, 10, 20, 50, ... (and 0.5, 0.2, 0.1, ... below 1)
+/// not below x > 0.
+double seriesAtLeast(double x);
+/// The drawing scale that goes with a base, model units per grid square: deltas[scaleIndex(b)],
+/// and beyond the table the series continued (100, 200, 500, ...), so that the base spans at
+/// most 20 squares.
+double baseScale(double b);
 
 // ---- the limits of a value step ----
 // A step that breaks one of these is refused: the chain keeps its value and is not solved.
@@ -189,9 +217,9 @@ void setBase(TChain &chain, double b);
 /// The largest load a step may reach.
 inline constexpr double maxLoad = 50;
 
-/// Sum of the used segment lengths, model units. Each addition is rounded to a double at once:
-/// the sum is not carried in extended precision.
-double lineSum(const TChain &chain);
+/// Sum of the segment lengths, model units. Each addition is rounded to a double at once: the sum
+/// is not carried in extended precision.
+double lineSum(const TProblem &problem);
 /// value cut down to a whole multiple of step, a quotient within 1e-6 below a whole number
 /// counting as that number.
 double snap(double value, double step);
@@ -199,16 +227,16 @@ double snap(double value, double step);
 double stepped(double old, double step, int direction);
 /// A shorter base stays above 0.39 of the chain's length, so the chain never hangs deeper than
 /// the diagram shows.
-bool baseDownAllowed(const TChain &chain, double newBase);
+bool baseDownAllowed(const TProblem &problem, double newBase);
 /// A longer base stays two steps short of the chain's length, so the chain never pulls taut,
 /// and within the scale table (at most 1000), so the second support stays on the diagram.
-bool baseUpAllowed(const TChain &chain, double newBase, double step);
+bool baseUpAllowed(const TProblem &problem, double newBase, double step);
 /// A longer segment stays shorter than the base, and the chain with one more step shorter than
 /// three bases.
-bool lineUpAllowed(const TChain &chain, double newLen, double step);
-/// A shorter segment stays at least one scale unit long, and the chain stays a step longer than
-/// the base plus a step.
-bool lineDownAllowed(const TChain &chain, double newLen, double step);
+bool lineUpAllowed(const TProblem &problem, double newLen, double step);
+/// A shorter segment stays at least one scale unit of the base (baseScale) long, and the chain
+/// stays a step longer than the base plus a step.
+bool lineDownAllowed(const TProblem &problem, double newLen, double step);
 /// A heavier load stays at most maxLoad.
 bool loadUpAllowed(double newLoad);
 /// A lighter load stays at least one step.

@@ -12,12 +12,12 @@ struct TBracket {
 };
 
 /// The bracket solve3 bisects, from the chain's lengths and base.
-TBracket startBracket3(const TChain &chain);
+TBracket startBracket3(const TStepChain &chain);
 /// Lays out three segments for segment 1 at angle alpha (radians); sets solved.
-void place3(TChain &chain, double alpha);
+void place3(TStepChain &chain, double alpha);
 /// Lays out four segments for the support angles A1 and A4; false (and a log group) if invalid.
-bool place4(TChain &chain, double A1, double A4);
+bool place4(TStepChain &chain, double A1, double A4);
 /// Chooses and places the first pair of support angles; sets solved.
-void startAngles4(TChain &chain, double &A1, double &A4);
+void startAngles4(TStepChain &chain, double &A1, double &A4);
 
 }  // namespace calc_unit

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "format.h"
+#include "positions.h"
 #include "stepping.h"
 
 namespace calc_unit {
@@ -24,10 +25,14 @@ bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
-bool parsePositive(std::string_view text, double &value) {
+bool parseFinite(std::string_view text, double &value) {
     const char *end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    return ec == std::errc() && ptr == end && std::isfinite(value) && value > 0;
+    return ec == std::errc() && ptr == end && std::isfinite(value);
+}
+
+bool parsePositive(std::string_view text, double &value) {
+    return parseFinite(text, value) && value > 0;
 }
 
 std::string notPositive(std::string_view key, std::string_view text) {
@@ -77,6 +82,57 @@ std::string takeValue(std::string_view &text, std::string &value) {
     return {};
 }
 
+/// Reads a fact, "J:value" for a depth or a sag, a finite positive number for the others.
+std::string readFact(std::string_view key, std::string_view value, TLineWords &words) {
+    TFact fact;
+    fact.kind = key == "depth"  ? TFactKind::depth
+                : key == "sag"  ? TFactKind::sag
+                : key == "H"    ? TFactKind::pull
+                : key == "tmax" ? TFactKind::tmax
+                                : TFactKind::length;
+    if (fact.kind == TFactKind::depth || fact.kind == TFactKind::sag) {
+        const std::size_t colon = value.find(':');
+        const std::string_view joint = value.substr(0, colon);
+        const char *end = joint.data() + joint.size();
+        const auto [ptr, ec] = std::from_chars(joint.data(), end, fact.joint);
+        if (colon == std::string_view::npos || ec != std::errc() || ptr != end || fact.joint < 1 ||
+            !parseFinite(value.substr(colon + 1), fact.value))
+            return std::string(key)
+                .append(": ")
+                .append(quotedWord(value))
+                .append(" is not joint:")
+                .append(key)
+                .append(", such as 2:1.5");
+    } else if (!parsePositive(value, fact.value)) {
+        return notPositive(key, value);
+    }
+    words.facts.push_back(fact);
+    return {};
+}
+
+/// A unit's word: one to maxUnitLetters letters.
+bool isUnitWord(std::string_view word) {
+    return !word.empty() && word.size() <= maxUnitLetters &&
+           std::all_of(word.begin(), word.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+/// Reads "force,length", each a word of up to maxUnitLetters letters.
+std::string readUnits(std::string_view value, TLineWords &words) {
+    const std::size_t comma = value.find(',');
+    const std::string_view force = value.substr(0, comma);
+    const std::string_view length =
+        comma == std::string_view::npos ? std::string_view() : value.substr(comma + 1);
+    if (!isUnitWord(force) || !isUnitWord(length))
+        return std::string("units: ")
+            .append(quotedWord(value))
+            .append(" is not force,length such as kN,m (up to ")
+            .append(std::to_string(maxUnitLetters))
+            .append(" letters each)");
+    words.units = {std::string(force), std::string(length)};
+    return {};
+}
+
 /// Reads the value of a chain key into words; what is wrong, empty when nothing.
 std::string readChainValue(std::string_view key, const std::string &value, TLineWords &words) {
     if (key == "mode") {
@@ -91,20 +147,33 @@ std::string readChainValue(std::string_view key, const std::string &value, TLine
         words.base = base;
         return {};
     }
-    std::optional<std::vector<double>> &list = key == "lengths" ? words.lengths : words.loads;
+    if (key == "height") {
+        double height = 0;
+        if (!parseFinite(value, height)) return "height: not a number";
+        words.height = height;
+        return {};
+    }
+    if (std::find(factKeys.begin(), factKeys.end(), key) != factKeys.end())
+        return readFact(key, value, words);
+    if (key == "units") return readUnits(value, words);
+    std::optional<std::vector<double>> &list = key == "lengths" ? words.lengths
+                                               : key == "loads" ? words.loads
+                                                                : words.positions;
     list.emplace();
     return parseList(key, value, *list);
 }
 
-/// " key=a,b,c" of the entries first..last of values.
-template <std::size_t N>
-void appendList(std::string &line, std::string_view key, const std::array<double, N> &values,
-                int first, int last) {
+/// " key=a,b,c" of values.
+void appendList(std::string &line, std::string_view key, const TSeries<double> &values) {
     line.append(" ").append(key).append("=");
-    for (int i = first; i <= last; ++i) {
-        if (i > first) line.push_back(',');
-        line += shortestText(values[static_cast<std::size_t>(i)]);
+    for (int i = 1; i <= values.count(); ++i) {
+        if (i > 1) line.push_back(',');
+        line += shortestText(values[i]);
     }
+}
+
+std::string segments(std::size_t count) {
+    return std::to_string(count) + (count == 1 ? " segment" : " segments");
 }
 
 }  // namespace
@@ -154,10 +223,31 @@ std::string readLineWords(std::string_view text, TLineWords &words) {
 
 std::string checkLineWords(const TLineWords &words) {
     if (!words.base) return "missing key 'base'";
+    if (words.positions) {
+        if (words.lengths) return "give lengths or positions, not both";
+        if (!words.loadsMode) return "bars are stated by their lengths";
+        if (words.facts.size() != 1) return "give one of depth, sag, H, tmax, length";
+        const std::size_t count = words.positions->size();
+        if (count + 1 > maxSegments)
+            return "positions: " + std::to_string(count) + " loads; at most " +
+                   std::to_string(maxSegments - 1);
+        if (!words.loads) return "missing key 'loads'";
+        if (words.loads->size() != count)
+            return loadsForPositions(static_cast<int>(count),
+                                     static_cast<int>(words.loads->size()));
+        return {};
+    }
+    if (!words.facts.empty()) {
+        std::string word = factWord(words.facts.front());
+        word.resize(word.find('='));
+        return word.append(": a fact goes with positions=");
+    }
     if (!words.lengths) return "missing key 'lengths'";
     const std::size_t count = words.lengths->size();
-    if (count < 3 || count > maxLines)
-        return "lengths: 3 or 4 numbers needed, not " + std::to_string(count);
+    if (count < minSegments)
+        return "lengths: " + segments(count) + "; at least " + std::to_string(minSegments);
+    if (count > maxSegments)
+        return "lengths: " + segments(count) + "; at most " + std::to_string(maxSegments);
     if (!words.loadsMode) return words.loads ? "loads are not allowed in bars mode" : "";
     if (!words.loads) return "missing key 'loads'";
     if (words.loads->size() != count - 1)
@@ -166,41 +256,56 @@ std::string checkLineWords(const TLineWords &words) {
     return {};
 }
 
-std::string chainOfWords(const TLineWords &words, TChain &chain) {
-    if (scaleIndex(*words.base) == 0)
-        return "base above " + shortestText(maxBase) + " has no drawing scale";
-    TChain made;
+std::string problemOfWords(const TLineWords &words, TProblem &problem) {
+    TProblem made;
     made.loadsMode = words.loadsMode;
-    made.lineCount = static_cast<std::uint8_t>(words.lengths->size());
-    std::copy(words.lengths->begin(), words.lengths->end(), made.lineLen.begin() + 1);
-    if (made.loadsMode) std::copy(words.loads->begin(), words.loads->end(), made.loads.begin() + 1);
-    setBase(made, *words.base);
-    chain = std::move(made);
+    made.base = *words.base;
+    made.height = words.height.value_or(0);
+    made.lineLen.clear();
+    if (words.lengths)
+        for (const double length : *words.lengths) made.lineLen.push_back(length);
+    if (words.positions) {
+        for (const double x : *words.positions) made.positions.push_back(x);
+        made.fact = words.facts.front();
+    }
+    made.loads.clear();
+    if (made.loadsMode)
+        for (const double load : *words.loads) made.loads.push_back(load);
+    made.units = words.units;
+    if (std::optional<std::string> refusal = problemRefusal(made)) return *refusal;
+    problem = std::move(made);
     return {};
 }
 
-std::string readChainLine(std::string_view line, TChain &chain) {
+std::string readChainLine(std::string_view line, TProblem &problem) {
     TLineWords words;
     if (std::string wrong = readLineWords(line, words); !wrong.empty()) return wrong;
     if (std::string wrong = checkLineWords(words); !wrong.empty()) return wrong;
-    return chainOfWords(words, chain);
+    return problemOfWords(words, problem);
 }
 
-std::string readFirstChain(std::string_view text, TChain &chain) {
+std::string readFirstChain(std::string_view text, TProblem &problem) {
     while (!text.empty()) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!isCommentLine(line)) return readChainLine(line, chain);
+        if (!isCommentLine(line)) return readChainLine(line, problem);
     }
     return "no chain line";
 }
 
-std::string writeChainLine(const TChain &chain) {
-    std::string line = chain.loadsMode ? "mode=loads base=" : "mode=bars base=";
-    line += shortestText(chain.base);
-    appendList(line, "lengths", chain.lineLen, 1, chain.lineCount);
-    if (chain.loadsMode) appendList(line, "loads", chain.loads, 1, chain.lineCount - 1);
+std::string writeChainLine(const TProblem &problem) {
+    std::string line = problem.loadsMode ? "mode=loads base=" : "mode=bars base=";
+    line += shortestText(problem.base);
+    if (problem.height != 0) line += " height=" + shortestText(problem.height);
+    if (statedByPositions(problem))
+        appendList(line, "positions", problem.positions);
+    else
+        appendList(line, "lengths", problem.lineLen);
+    if (problem.loadsMode) appendList(line, "loads", problem.loads);
+    if (problem.fact) line.append(" ").append(factWord(*problem.fact));
+    if (problem.units.given())
+        line.append(" units=").append(problem.units.force).append(",").append(problem.units.length);
     return line;
 }
 

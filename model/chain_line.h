@@ -7,23 +7,32 @@
 #include <string_view>
 #include <vector>
 
-#include "calc_unit.h"
+#include "problem.h"
 
 // A chain as one line of text, the form the batch tool reads and the clipboard and chain files
 // carry: key=value words apart by blanks, in any order, each key at most once, such as
 //     mode=loads base=20 lengths=10,10,10 loads=1,1
 // A value runs to the next blank, or is a string in double quotes in which \" and \\ stand for a
 // quote and a backslash. mode is loads (when left out) or bars; base, every length and every
-// load are finite positive numbers; three lengths take two loads, four take three, bars none.
+// load are finite positive numbers and height any finite number (0 when left out); N lengths,
+// 2 to 1000 of them, take N - 1 loads, bars none. A problem stated by load positions gives
+// positions=x1,...,xK with K loads and one fact: depth=J:d, sag=J:s, H=h, tmax=t or length=l;
+// units=force,length names its units.
 // The batch tool's settings are words of the same line: a reader that has no use for them
 // passes them by, so that any line the tool reads is a chain everywhere.
 namespace calc_unit {
 
 /// The keys that describe the chain.
-inline constexpr std::array<std::string_view, 4> chainKeys{"mode", "base", "lengths", "loads"};
+inline constexpr std::array<std::string_view, 12> chainKeys{
+    "mode",  "base", "height", "lengths", "loads",  "positions",
+    "depth", "sag",  "H",      "tmax",    "length", "units"};
+/// The keys of the one fact that fixes the shape of a problem stated by load positions.
+inline constexpr std::array<std::string_view, 5> factKeys{"depth", "sag", "H", "tmax", "length"};
+/// Most letters of a unit's word.
+inline constexpr std::size_t maxUnitLetters = 8;
 /// The other keys a chain line may carry: the batch tool's settings.
-inline constexpr std::array<std::string_view, 6> toolKeys{"info",  "forces",  "diagram",
-                                                          "panel", "polygon", "overlay"};
+inline constexpr std::array<std::string_view, 7> toolKeys{"info",    "forces",  "diagram", "panel",
+                                                          "polygon", "overlay", "catenary"};
 /// Longest part of a word that an error text repeats, bytes.
 inline constexpr std::size_t maxQuotedBytes = 40;
 
@@ -39,10 +48,18 @@ struct TLineWords {
     bool loadsMode = true;
     /// base, model units; none when the line has no base.
     std::optional<double> base;
+    /// height, model units; none when the line has no height.
+    std::optional<double> height;
     /// lengths, model units, in segment order; none when the line has no lengths.
     std::optional<std::vector<double>> lengths;
     /// loads, force units, in joint order; none when the line has no loads.
     std::optional<std::vector<double>> loads;
+    /// positions of the loaded joints, model units; none when the line has no positions.
+    std::optional<std::vector<double>> positions;
+    /// The facts the line gives, in line order; a problem takes exactly one.
+    std::vector<TFact> facts;
+    /// units: the force's and the length's words; none given when the line has no units.
+    TUnits units;
     /// The tool's words, in line order.
     std::vector<TLineWord> others;
 };
@@ -59,28 +76,29 @@ bool isCommentLine(std::string_view line);
 /// fault are kept, so a caller that checks them in order reports the first fault of the line.
 std::string readLineWords(std::string_view text, TLineWords &words);
 
-/// What keeps the words of a line from making a chain: a missing key, a count of lengths or
-/// loads, loads in bars mode. An error text, empty when nothing.
+/// What keeps the words of a line from making a problem: a missing key, a count of lengths
+/// (minSegments..maxSegments) or loads, loads in bars mode, lengths and positions together,
+/// positions without one fact or with more. An error text, empty when nothing.
 std::string checkLineWords(const TLineWords &words);
 
-/// Writes the chain of checked words into chain: a default chain with the line's mode, lengths,
-/// loads and base, and the scale of that base. Refuses a base above 1000, which has no drawing
-/// scale, with an error text and leaves chain as it was; empty when done.
-std::string chainOfWords(const TLineWords &words, TChain &chain);
+/// Writes the problem of checked words into problem: the line's mode, base, height, lengths and
+/// loads. An error text where the model takes no such problem (problemRefusal), problem left as
+/// it was; empty when done.
+std::string problemOfWords(const TLineWords &words, TProblem &problem);
 
-/// readLineWords, checkLineWords and chainOfWords in one: the chain of a line, the tool's words
-/// passed by. An error text, chain left as it was; empty when done.
-std::string readChainLine(std::string_view line, TChain &chain);
+/// readLineWords, checkLineWords and problemOfWords in one: the problem of a line, the tool's
+/// words passed by. An error text, problem left as it was; empty when done.
+std::string readChainLine(std::string_view line, TProblem &problem);
 
-/// The chain of the first line of text that is not a comment (isCommentLine): the text of a
+/// The problem of the first line of text that is not a comment (isCommentLine): the text of a
 /// chain file. Lines end at '\n'; a '\r' before it is a blank like any other. An error text,
-/// chain left as it was; "no chain line" when every line is a comment; empty when done.
-std::string readFirstChain(std::string_view text, TChain &chain);
+/// problem left as it was; "no chain line" when every line is a comment; empty when done.
+std::string readFirstChain(std::string_view text, TProblem &problem);
 
-/// The chain's inputs as one line that readChainLine reads back to the same values: mode, base,
-/// the lineCount lengths and, in loads mode, the lineCount - 1 loads, each number the shortest
-/// decimal that reads back as the same double. Its values must be ones a line holds: finite
-/// and positive, the base at most 1000.
-std::string writeChainLine(const TChain &chain);
+/// The problem as one line that readChainLine reads back to the same values: mode, base, the
+/// height where it is not 0, the lengths or the positions, in loads mode the loads, the fact of
+/// a statement by positions and the units where given; each number the shortest decimal that
+/// reads back as the same double. Its values must be ones a line holds.
+std::string writeChainLine(const TProblem &problem);
 
 }  // namespace calc_unit

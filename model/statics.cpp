@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "positions.h"
 #include "statics_internal.h"
+#include "stepping.h"
 
 // The decision between the statuses, in the order of the note in statics.h.
 namespace calc_unit {
@@ -27,22 +29,19 @@ struct TSlackTest {
 };
 
 // At most one member can be slack: with base > 0 a gap is longer than the difference of the
-// lengths on its two sides, and two such conditions added would leave 0 > twice the lengths
-// between the two members.
-TSlackTest slackTest(const TProblem &p) {
+// lengths on its two sides less the height, and two such conditions added would leave
+// 0 > twice the lengths between the two members.
+TSlackTest slackTest(const TScaled &p) {
     TSlackTest t;
     for (int m = 1; m <= p.n; ++m) {
-        double left = 0;
-        double right = 0;
-        for (int k = 1; k < m; ++k) left += p.len[k];
-        for (int k = m + 1; k <= p.n; ++k) right += p.len[k];
-        const double ratio = p.len[m] / vecLength({p.base, right - left});
+        const TVector gap{p.base, p.right[m] - p.left[m] - p.height};
+        const double ratio = p.len[m] / vecLength(gap);
         if (ratio > t.ratio) {
             t.ratio = ratio;
             t.nearest = m;
-            t.toward = {p.base, right - left};
+            t.toward = gap;
         }
-        if (const int sign = gapSign(p, m, left, right); sign >= 0) {
+        if (const int sign = gapSign(p, m); sign >= 0) {
             t.slack = m;
             t.exactly = sign == 0;
         }
@@ -70,16 +69,22 @@ std::string_view statusName(TEquilibriumStatus s) {
     return "none";
 }
 
-TEquilibrium trueEquilibrium(const TChain &chain) {
-    const int n = chain.lineCount == 3 ? 3 : 4;
+TEquilibrium trueEquilibrium(const TProblem &problem) {
+    const int n = lineCount(problem);
     TEquilibrium noShape;
     noShape.lineCount = n;
+    noShape.joints.assign(static_cast<std::size_t>(n + 1), TVector{0, 0});
+    noShape.vectors = TSeries<TVector>(n, TVector{0, 0});
+    noShape.tensions = TSeries<double>(n, 0.0);
+    noShape.jointLoads = TSeries<double>(n - 1, 0.0);
     TEquilibrium eq = noShape;
+    if (problemRefusal(problem)) return noShape;
+    // A problem stated by load positions hangs as the problem of its funicular polygon's lengths.
+    const std::optional<TProblem> stated = lengthsStated(problem);
+    if (!stated) return noShape;
+    const TProblem &chain = *stated;
     const bool bars = !chain.loadsMode;
     const auto usable = [](double x) { return std::isfinite(x) && x > 0; };
-    if (!usable(chain.base)) return noShape;
-    for (int k = 1; k <= n; ++k)
-        if (!usable(chain.lineLen[k])) return noShape;
     for (int j = 1; j < n; ++j) {
         eq.jointLoads[j] = bars ? barLoad(chain.lineLen[j], chain.lineLen[j + 1]) : chain.loads[j];
         if (!usable(eq.jointLoads[j])) return noShape;
@@ -88,7 +93,7 @@ TEquilibrium trueEquilibrium(const TChain &chain) {
         eq.supportLoad1 = 0.5 * chain.lineLen[1];
         eq.supportLoad2 = 0.5 * chain.lineLen[n];
     }
-    const TProblem p = scaledProblem(chain, n, eq.jointLoads);
+    const TScaled p = scaledProblem(chain, n, eq.jointLoads);
 
     if (p.spare < 0) return noShape;
     if (p.spare == 0) return straight(eq, chain, p, 0);
@@ -123,13 +128,41 @@ TEquilibrium trueEquilibrium(const TChain &chain) {
     return eq;
 }
 
-double stepError(const TChain &chain, const TEquilibrium &eq) {
+double span(const TProblem &problem) {
+    return vecLength({problem.base, problem.height});
+}
+
+double stepError(const TProblem &problem, const TStepResult &step, const TEquilibrium &eq) {
     double worst = 0;
-    for (int k = 1; k <= eq.lineCount; ++k) {
-        const TVector step = jointPos(chain, k);
-        worst = std::max(worst, vecLength({step.x - eq.joints[k].x, step.y - eq.joints[k].y}));
+    for (int k = 1; k <= eq.lineCount && k <= step.vectors.count(); ++k) {
+        const TVector at = jointPos(step.vectors, k);
+        worst = std::max(worst, vecLength({at.x - eq.joints[k].x, at.y - eq.joints[k].y}));
     }
-    return worst / chain.base;
+    return worst / span(problem);
+}
+
+double memberAngle(const TEquilibrium &eq, int k) {
+    const TVector v = eq.vectors[k];
+    return std::atan2(v.y, v.x) * degPerRad;
+}
+
+double totalLength(const TEquilibrium &eq) {
+    double sum = 0;
+    for (const TVector v : eq.vectors) sum += vecLength(v);
+    return sum;
+}
+
+double sagOf(const TEquilibrium &eq, int j) {
+    const TVector end = eq.joints.back();
+    const TVector at = eq.joints[static_cast<std::size_t>(j)];
+    return at.y - end.y * (at.x / end.x);
+}
+
+int largestForceMember(const TEquilibrium &eq) {
+    int best = 1;
+    for (int k = 2; k <= eq.tensions.count(); ++k)
+        if (std::fabs(eq.tensions[k]) > std::fabs(eq.tensions[best])) best = k;
+    return best;
 }
 
 }  // namespace calc_unit

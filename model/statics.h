@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "calc_unit.h"
 
@@ -92,7 +93,7 @@
 // A member's force is worked out as a sum, V - S_k, or rho e + S_m - S_k in the pivot form, and
 // rounds by a rounding unit of its terms; a member that carries far less than the loads around it
 // would turn by that over its force. So the load differences S_m - S_k are summed from the loads
-// between (TProblem::between), and a solve whose rounding may move a joint by more than a
+// between (TScaled::between), and a solve whose rounding may move a joint by more than a
 // hundredth of the promise (drift) is retaken in the pivot form about its least pulled member,
 // where every force is as precise as its own size allows (precise). A load negligible beside the
 // others, 1e-16 or 1e-300 of them, then hangs its joint as low as its members allow instead of
@@ -135,34 +136,36 @@ enum class TEquilibriumStatus {
 /// "failed".
 std::string_view statusName(TEquilibriumStatus s);
 
-/// A chain in equilibrium. Arrays are indexed from 1 like TChain's; for `none` every number is
-/// 0, for `failed` every number but the loads.
+/// A chain in equilibrium. Members and inner joints are numbered from 1, the joints from 0 (the
+/// supports are joints 0 and lineCount); for `none` every number is 0, for `failed` every number
+/// but the loads.
 struct TEquilibrium {
     /// How the chain stands; decides which of the numbers below have a value.
     TEquilibriumStatus status = TEquilibriumStatus::none;
-    /// Number of segments, 3 or 4.
+    /// Number of segments N.
     int lineCount = 3;
-    /// Joints 0..lineCount, model units: joint 0 is (0, 0), joint lineCount is (base, 0).
-    std::array<TVector, maxLines + 1> joints{};
-    /// Segment vectors 1..lineCount, each from joint k-1 to joint k, model units.
-    std::array<TVector, maxLines + 1> vectors{};
-    /// Axial forces 1..lineCount, + tension, - compression, load units; NaN when taut.
-    std::array<double, maxLines + 1> tensions{};
+    /// Joints 0..N, model units: joint 0 is (0, 0), joint N is support 2, (base, -height).
+    std::vector<TVector> joints = std::vector<TVector>(4);
+    /// Segment vectors 1..N, each from joint k-1 to joint k, model units.
+    TSeries<TVector> vectors = TSeries<TVector>(3);
+    /// Axial forces 1..N, + tension, - compression, load units; NaN when taut.
+    TSeries<double> tensions = TSeries<double>(3);
     /// Horizontal pull of the chain on each support towards the other, load units; negative
     /// when the chain pushes them apart; NaN when taut.
     double H = 0;
-    /// Upward force of support 1 on the chain, load units; bars include half of bar 1.
+    /// Upward force of support 1 on the chain, load units; bars include half of bar 1. NaN when
+    /// taut between supports at different heights, where it grows with H.
     double V1 = 0;
     /// Upward force of support 2 on the chain, load units; bars include half of the last bar.
     double V2 = 0;
-    /// Loads 1..lineCount-1 at the inner joints, load units: the user's, or half-bar sums.
-    std::array<double, maxLines> jointLoads{};
+    /// Loads 1..N-1 at the inner joints, load units: the user's, or half-bar sums.
+    TSeries<double> jointLoads = TSeries<double>(2);
     /// Loads resting on supports 1 and 2 themselves: half of the outer bars, 0 for lines.
     double supportLoad1 = 0;
     double supportLoad2 = 0;
     /// Largest force residual at an inner joint over the largest joint load; NaN when taut.
     double balance = 0;
-    /// Largest |segment length - L| over the base; a slack line counts only where it is too long.
+    /// Largest |segment length - L| over the span; a slack line counts only where it is too long.
     double lengthError = 0;
     /// The line that carries nothing when slack (1..lineCount), otherwise 0.
     int slackLine = 0;
@@ -183,14 +186,28 @@ inline bool hasShape(const TEquilibrium &eq) {
     return eq.status != TEquilibriumStatus::none && eq.status != TEquilibriumStatus::failed;
 }
 
-/// The equilibrium of the chain's mode, count, base, lengths and loads (bars: loads unread);
-/// never reads the step solver's results. Finite positive inputs give finite numbers except the
-/// NaNs of `taut`, or the status failed; a result too large for a double saturates at the
-/// largest one.
-TEquilibrium trueEquilibrium(const TChain &chain);
+/// The equilibrium of a problem stated by its lengths: mode, base, height, lengths and loads
+/// (bars: loads unread). Finite positive inputs give finite numbers except the NaNs of `taut`,
+/// or the status failed; a result too large for a double saturates at the largest one. A
+/// problem the model does not take (problemRefusal) has no shape.
+TEquilibrium trueEquilibrium(const TProblem &problem);
 
-/// Largest distance between the step solver's joints (running sums of chain.vectors) and eq's
-/// joints, relative to the chain's base.
-double stepError(const TChain &chain, const TEquilibrium &eq);
+/// The distance between the supports, model units.
+double span(const TProblem &problem);
+
+/// Largest distance between the step solver's joints (running sums of its vectors) and eq's
+/// joints, relative to the span.
+double stepError(const TProblem &problem, const TStepResult &step, const TEquilibrium &eq);
+
+/// Member k's angle below the horizontal, degrees, -180..180, pointing from support 1 towards
+/// support 2 (from joint k-1 to joint k).
+double memberAngle(const TEquilibrium &eq, int k);
+/// Sum of the members' lengths as they lie, model units.
+double totalLength(const TEquilibrium &eq);
+/// How far inner joint j lies below the straight line between the supports, measured
+/// vertically, model units; negative above it.
+double sagOf(const TEquilibrium &eq, int j);
+/// The member of the largest force by size, 1..N: the largest tension, or a larger push.
+int largestForceMember(const TEquilibrium &eq);
 
 }  // namespace calc_unit

@@ -10,22 +10,25 @@ namespace calc_unit::statics {
 
 namespace {
 
-TDir alongAngle(double phi) {
-    return unitDir(std::cos(phi), std::sin(phi));
+// The direction at angle phi from the chord, towards y downward.
+TDir alongAngle(double phi, TChord chord) {
+    const double c = std::cos(phi);
+    const double s = std::sin(phi);
+    return unitDir(c * chord.c - s * chord.s, s * chord.c + c * chord.s, chord);
 }
 
 // d moved by t along the tangent of the circle of directions and brought back to unit length, a
 // retraction: a turn by atan(t), which agrees with a turn by t to second order, without
 // trigonometry.
-TDir turned(const TDir &d, double t) {
+TDir turned(const TDir &d, double t, TChord chord) {
     const double r = vecLength({1, t});
-    return unitDir((d.c - t * d.s) / r, (d.s + t * d.c) / r);
+    return unitDir((d.c - t * d.s) / r, (d.s + t * d.c) / r, chord);
 }
 
-// The state in which member m carries t_m = rho e and lies along e, the others pulling but bar
-// `push`, which lies against its force.
-TState pivotAt(const TProblem &p, int m, double rho, const TDir &e, int push) {
-    TState s;
+}  // namespace
+
+void pivotAt(const TScaled &p, int m, const TBetween &between, double rho, const TDir &e, int push,
+             TState &s) {
     s.pivot = m;
     s.push = push;
     s.H = rho * e.c;
@@ -36,9 +39,9 @@ TState pivotAt(const TProblem &p, int m, double rho, const TDir &e, int push) {
             s.force[k] = rho;
             continue;
         }
-        const double v = p.between[m][k] + rho * e.s;
+        const double v = between[k] + rho * e.s;
         const double r = vecLength({s.H, v});
-        s.dir[k] = alongForce(s.H, v, r);
+        s.dir[k] = alongForce(s.H, v, r, p.chord);
         s.force[k] = r;
         if (k == push) {
             s.dir[k] = {-s.dir[k].c, -s.dir[k].s, s.dir[k].versine};
@@ -46,12 +49,21 @@ TState pivotAt(const TProblem &p, int m, double rho, const TDir &e, int push) {
         }
     }
     s.gap = closure(p, s.dir);
+}
+
+namespace {
+
+/// The pivot state as a value.
+TState pivotState(const TScaled &p, int m, const TBetween &between, double rho, const TDir &e,
+                  int push) {
+    TState s = sizedState(p);
+    pivotAt(p, m, between, rho, e, push, s);
     return s;
 }
 
 // Derivatives of the closure by rho and by the turn of e. A pushing bar turns the other way as
 // its force turns, which its negative force brings in.
-TMatrix pivotJacobian(const TProblem &p, const TState &s) {
+TMatrix pivotJacobian(const TScaled &p, const TState &s) {
     const int m = s.pivot;
     const TDir &e = s.dir[m];
     const double rho = s.force[m];
@@ -83,18 +95,20 @@ struct TLineMin {
 // positive at 0 (bar m would be slack): safeguarded Newton from the neighbour's answer, doubling
 // leftwards until the root is bracketed. The scan needs Phi_e, not rho, so it stops once the
 // predicted fall of Phi_e is negligible.
-TLineMin lineMin(const TProblem &p, int m, const TDir &e, double guess) {
+TLineMin lineMin(const TScaled &p, int m, const TBetween &between, const TDir &e, double guess) {
     const double c = e.c;
     const double s = e.s;
+    // The span's share along e: base c, less the height's share across.
+    const double reach = p.height == 0 ? p.base * c : p.base * c - p.height * s;
     double curve = 0;
     double psi = 0;
     const auto slope = [&](double rho) {
-        double d = p.len[m] - p.base * c;
+        double d = p.len[m] - reach;
         curve = 0;
-        psi = (p.len[m] - p.base * c) * rho;
+        psi = (p.len[m] - reach) * rho;
         for (int k = 1; k <= p.n; ++k) {
             if (k == m) continue;
-            const double D = p.between[m][k];
+            const double D = between[k];
             const double r = vecLength({rho * c, D + rho * s});
             d += p.len[k] * (rho + D * s) / r;
             const double q = D * c / r;
@@ -124,34 +138,38 @@ TLineMin lineMin(const TProblem &p, int m, const TDir &e, double guess) {
 }
 
 // Largest of the line minima over phi within [lo, hi], by golden section.
-TState goldenFold(const TProblem &p, int m, double lo, double hi, double rho) {
+TState goldenFold(const TScaled &p, int m, const TBetween &between, double lo, double hi,
+                  double rho) {
+    const TChord chord = p.chord;
     double a = hi - golden * (hi - lo);
     double b = lo + golden * (hi - lo);
-    TLineMin fa = lineMin(p, m, alongAngle(a), rho);
-    TLineMin fb = lineMin(p, m, alongAngle(b), rho);
+    TLineMin fa = lineMin(p, m, between, alongAngle(a, chord), rho);
+    TLineMin fb = lineMin(p, m, between, alongAngle(b, chord), rho);
     for (int i = 0; i < goldenSteps; ++i) {
         if (fa.psi >= fb.psi) {
             hi = b;
             b = a;
             fb = fa;
             a = hi - golden * (hi - lo);
-            fa = lineMin(p, m, alongAngle(a), fb.rho);
+            fa = lineMin(p, m, between, alongAngle(a, chord), fb.rho);
         } else {
             lo = a;
             a = b;
             fa = fb;
             b = lo + golden * (hi - lo);
-            fb = lineMin(p, m, alongAngle(b), fa.rho);
+            fb = lineMin(p, m, between, alongAngle(b, chord), fa.rho);
         }
     }
-    return fa.psi >= fb.psi ? pivotAt(p, m, fa.rho, alongAngle(a), m)
-                            : pivotAt(p, m, fb.rho, alongAngle(b), m);
+    return fa.psi >= fb.psi ? pivotState(p, m, between, fa.rho, alongAngle(a, chord), m)
+                            : pivotState(p, m, between, fb.rho, alongAngle(b, chord), m);
 }
 
-// The forces of a nearly straight fold, slopes small: bar m forward, the others back along it.
-// With a_k = V - S_k the closure across asks sum_{k != m} L_k a_k = L_m a_m, which gives V, and
-// along it sum_{k != m} L_k a_k^2 - L_m a_m^2 = 2 margin H^2, positive by Cauchy-Schwarz.
-TState foldStart(const TProblem &p, int m) {
+// The forces of a nearly straight fold, slopes from the chord small: bar m forward, the others
+// back along it. With a_k = V - H tan a - S_k, tan a the chord's slope, each member turns from
+// the chord by a_k cos^2 a / H; the closure across asks sum_{k != m} L_k a_k = L_m a_m, which
+// gives V - H tan a, and along it sum_{k != m} L_k a_k^2 - L_m a_m^2 = 2 margin H^2 / cos^4 a,
+// positive by Cauchy-Schwarz.
+TState foldStart(const TScaled &p, int m) {
     double moment = -p.len[m] * p.before[m];
     double length = -p.len[m];
     for (int k = 1; k <= p.n; ++k) {
@@ -159,27 +177,33 @@ TState foldStart(const TProblem &p, int m) {
         moment += p.len[k] * p.before[k];
         length += p.len[k];
     }
-    const double V = moment / length;
+    const double level = moment / length;
     double q = 0;
     for (int k = 1; k <= p.n; ++k) {
-        const double a = V - p.before[k];
+        const double a = level - p.before[k];
         q += (k == m ? -p.len[k] : p.len[k]) * a * a;
     }
-    const double H = -std::sqrt(q / (2 * p.margin[m]));
+    const double root = std::sqrt(q / (2 * p.margin[m]));
+    const double H = -(p.chord.c * p.chord.c * root);
+    const double V = level - p.chord.c * p.chord.s * root;
     const double a = V - p.before[m];
     const double r = vecLength({H, a});
-    TState s;
+    TState s = sizedState(p);
     s.force[m] = -r;
-    s.dir[m] = alongForce(-H, -a, r);
+    s.dir[m] = alongForce(-H, -a, r, p.chord);
     return s;
 }
 
 }  // namespace
 
 // Damped on the residual.
-TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, const TDir &centre,
+TState pivotNewton(const TScaled &p, int m, double rho, const TDir &start, const TDir &centre,
                    double reach, int push, int steps) {
-    TState s = pivotAt(p, m, rho, start, push);
+    TBetween between;
+    betweenRow(p, m, between);
+    TState s = sizedState(p);
+    TState t = sizedState(p);
+    pivotAt(p, m, between, rho, start, push, s);
     const double tol = tolerance(p);
     bool polish = false;
     for (int step = 0; step < steps && finiteState(s); ++step) {
@@ -197,13 +221,13 @@ TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, cons
         if (std::fabs(dTurn) > largestTurn) alpha = largestTurn / std::fabs(dTurn);
         bool taken = false;
         for (int h = 0; h < halvings; ++h, alpha *= 0.5) {
-            const TDir next = turned(s.dir[m], alpha * dTurn);
+            const TDir next = turned(s.dir[m], alpha * dTurn, p.chord);
             if (next.c * centre.c + next.s * centre.s < reach) continue;
-            const TState t = pivotAt(p, m, s.force[m] + alpha * dRho, next, push);
+            pivotAt(p, m, between, s.force[m] + alpha * dRho, next, push, t);
             if (!finiteState(t)) continue;
             if (gapSize(t.gap) < (1 - armijo * alpha) * size ||
                 (size <= tol && gapSize(t.gap) <= size)) {
-                s = t;
+                std::swap(s, t);
                 taken = true;
                 break;
             }
@@ -213,33 +237,36 @@ TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, cons
     return s;
 }
 
-// The others can close the chain only while cos phi >= (B^2 + L_m^2 - others^2) / (2 B L_m). The
-// samples span the wider arc cos phi >= (L_m - others) / B about phi = 0, which holds that one and
-// is the whole circle exactly when that one is. They turn by a fixed rotation, so that only the
-// first costs a sine and cosine.
-TState solveFold(const TProblem &p, int m) {
+// With phi the angle from the chord and D the span, the others can close the chain only while
+// cos phi >= (D^2 + L_m^2 - others^2) / (2 D L_m). The samples span the wider arc
+// cos phi >= (L_m - others) / D about phi = 0, which holds that one and is the whole circle
+// exactly when that one is. They turn by a fixed rotation, so that only the first costs a sine
+// and cosine.
+TState solveFold(const TScaled &p, int m) {
     const double margin = p.margin[m];
-    if (margin <= straightFold * p.base) {
+    if (margin <= straightFold * p.span) {
         const TState start = foldStart(p, m);
         const TState s = pivotNewton(p, m, start.force[m], start.dir[m], start.dir[m], -1, m);
         if (gapSize(s.gap) <= tolerance(p) && s.force[m] < 0) return s;
     }
-    const bool circle = !(p.base > 0) || margin >= 2 * p.base;
-    const double half = circle ? std::numbers::pi : 2 * std::asin(std::sqrt(margin / (2 * p.base)));
+    const bool circle = !(p.span > 0) || margin >= 2 * p.span;
+    const double half = circle ? std::numbers::pi : 2 * std::asin(std::sqrt(margin / (2 * p.span)));
     const double spacing = 2 * half / foldSamples;
     const double first = -half + (circle ? 0 : 0.5 * spacing);
     const double turnC = std::cos(spacing);
     const double turnS = std::sin(spacing);
 
+    TBetween between;
+    betweenRow(p, m, between);
     std::array<TLineMin, foldSamples> line{};
     std::array<TDir, foldSamples> dir{};
     double rho = -1;
     double step = 0;
     for (int i = 0; i < foldSamples; ++i) {
-        dir[i] = i == 0 ? alongAngle(first)
+        dir[i] = i == 0 ? alongAngle(first, p.chord)
                         : unitDir(dir[i - 1].c * turnC - dir[i - 1].s * turnS,
-                                  dir[i - 1].s * turnC + dir[i - 1].c * turnS);
-        line[i] = lineMin(p, m, dir[i], rho + step);
+                                  dir[i - 1].s * turnC + dir[i - 1].c * turnS, p.chord);
+        line[i] = lineMin(p, m, between, dir[i], rho + step);
         step = 0;
         if (!line[i].found) continue;
         if (i > 0 && line[i - 1].found) step = line[i].rho - line[i - 1].rho;
@@ -264,7 +291,7 @@ TState solveFold(const TProblem &p, int m) {
         TState s = pivotNewton(p, m, line[i].rho, dir[i], dir[i], turnC, m);
         if (!(gapSize(s.gap) <= tolerance(p)) || !(s.force[m] < 0)) {
             const double phi = first + i * spacing;
-            const TState g = goldenFold(p, m, phi - spacing, phi + spacing, line[i].rho);
+            const TState g = goldenFold(p, m, between, phi - spacing, phi + spacing, line[i].rho);
             s = pivotNewton(p, m, g.force[m], g.dir[m], dir[i], std::cos(2 * spacing), m);
             if (better(p, g, s)) s = g;
         }
@@ -276,7 +303,7 @@ TState solveFold(const TProblem &p, int m) {
 // The member of least force is the one whose force a sum of much larger terms would blur; as
 // the pivot its force is rho itself, and every other force is rho e plus the loads between, each
 // as precise as its own size allows.
-TState precise(const TProblem &p, const TState &s) {
+TState precise(const TScaled &p, const TState &s) {
     if (!s.failure.empty() || !finiteState(s)) return s;
     const double before = drift(p, s);
     if (before <= driftShare * p.base) return s;

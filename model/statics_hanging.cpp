@@ -8,61 +8,77 @@ namespace calc_unit::statics {
 
 namespace {
 
-// The state of the pull (H, V) with every member pulling.
-TState hangAt(const TProblem &p, double H, double V) {
-    TState s;
-    s.H = H;
-    s.V = V;
-    for (int k = 1; k <= p.n; ++k) {
-        const double v = V - p.before[k];
-        s.force[k] = vecLength({H, v});
-        s.dir[k] = alongForce(H, v, s.force[k]);
-    }
-    s.gap = closure(p, s.dir);
-    return s;
-}
-
-// Psi for H > 0, with sum L_k (|t_k| - H) taken without cancellation.
-double hangPsi(const TProblem &p, const TState &s) {
-    double psi = s.H * p.spare;
+// Psi for H > 0 about the chord: spare (t_n . c) + c.s sum L_k (S_n - S_k) + sum L_k (|t_k| -
+// t_k . c), each last term taken without cancellation. Between level supports that is
+// H spare + sum L_k (|t_k| - H).
+double hangPsi(const TScaled &p, const TState &s) {
+    const TChord c = p.chord;
+    double psi = (s.H * c.c + (s.V - p.before[p.n]) * c.s) * p.spare;
+    if (p.height != 0) psi += c.s * p.moment;
     for (int k = 1; k <= p.n; ++k) {
         const double v = s.V - p.before[k];
-        psi += p.len[k] * v * (v / (s.force[k] + s.H));
+        const double along = s.H * c.c + v * c.s;
+        const double across = v * c.c - s.H * c.s;
+        psi += along >= 0 ? p.len[k] * across * (across / (s.force[k] + along))
+                          : p.len[k] * (s.force[k] - along);
     }
     return psi;
 }
 
 // Hessian of Psi: sum L_k / |t_k| w_k w_k^T, w_k normal to segment k; its determinant as a sum
-// of squares, so that it stays positive for nearly parallel members.
-TMatrix hangHessian(const TProblem &p, const TState &s, double &det) {
+// of squares, so that it stays positive for nearly parallel members. Short chains sum it over
+// their pairs of members; longer ones take J again in the frame of its own axes, where it is
+// the product of its two diagonal sums of squares, each a sum of positive terms.
+TMatrix hangHessian(const TScaled &p, const TState &s, double &det) {
     TMatrix J;
-    TValues a{};
     det = 0;
+    thread_local TValues a;
+    a.assign(static_cast<std::size_t>(p.n + 1), 0.0);
     for (int k = 1; k <= p.n; ++k) {
         a[k] = p.len[k] / s.force[k];
         const TDir &d = s.dir[k];
         J.xx += a[k] * d.s * d.s;
         J.xy -= a[k] * d.c * d.s;
         J.yy += a[k] * d.c * d.c;
-        for (int i = 1; i < k; ++i) {
+        for (int i = 1; i < k && p.n <= termByTerm; ++i) {
             const double cross = s.dir[i].s * d.c - s.dir[i].c * d.s;
             det += a[i] * a[k] * cross * cross;
         }
     }
     J.yx = J.xy;
+    if (p.n <= termByTerm) return J;
+    // The axes of J: the angle whose double has tangent 2 xy / (xx - yy).
+    const double phi = 0.5 * std::atan2(2 * J.xy, J.xx - J.yy);
+    const double c = std::cos(phi);
+    const double sn = std::sin(phi);
+    double first = 0;
+    double second = 0;
+    double mixed = 0;
+    for (int k = 1; k <= p.n; ++k) {
+        // The normal (-s, c) of member k on the two axes.
+        const TDir &d = s.dir[k];
+        const double u = -d.s * c + d.c * sn;
+        const double w = d.s * sn + d.c * c;
+        first += a[k] * u * u;
+        second += a[k] * w * w;
+        mixed += a[k] * u * w;
+    }
+    det = first * second - mixed * mixed;
     return J;
 }
 
 // Closed within `factor` tolerances, with the pivot, if any, pulling: the other members pull in a
 // state of either form.
-bool pulls(const TProblem &p, const TState &s, double factor = 1) {
+bool pulls(const TScaled &p, const TState &s, double factor = 1) {
     return gapSize(s.gap) <= factor * tolerance(p) && s.force[s.pivot] >= 0;
 }
 
 // Damped Newton: a step is taken when Psi falls enough or, once Psi is too flat to tell, when
 // the residual halves; H stays positive.
-TState hangNewton(const TProblem &p, double H, double V, int steps) {
-    TState s = hangAt(p, H, V);
+TState hangNewton(const TScaled &p, double H, double V, int steps) {
+    TState s = sizedState(p);
+    TState t = sizedState(p);
+    hangAt(p, H, V, s);
     double psi = hangPsi(p, s);
     const double tol = tolerance(p);
     bool polish = false;
@@ -81,12 +97,12 @@ TState hangNewton(const TProblem &p, double H, double V, int steps) {
         if (s.H + dH < s.H * floorH) alpha = (1 - floorH) * s.H / -dH;
         bool taken = false;
         for (int h = 0; h < halvings; ++h, alpha *= 0.5) {
-            const TState t = hangAt(p, s.H + alpha * dH, s.V + alpha * dV);
+            hangAt(p, s.H + alpha * dH, s.V + alpha * dV, t);
             if (!finiteState(t)) continue;
             const double tpsi = hangPsi(p, t);
             if (tpsi <= psi + armijo * alpha * slope ||
                 gapSize(t.gap) < residualCut * gapSize(s.gap)) {
-                s = t;
+                std::swap(s, t);
                 psi = tpsi;
                 taken = true;
                 break;
@@ -97,26 +113,45 @@ TState hangNewton(const TProblem &p, double H, double V, int steps) {
     return s;
 }
 
-// The forces of a nearly level chain: slopes small, H = sqrt(sum L_k v_k^2 / (2 spare)).
-TState hangStart(const TProblem &p) {
+// The forces of a chain nearly straight along its chord, of slope tan a = c.s / c.c: each member
+// turns from the chord by w_k cos^2 a / H, with w_k = V - H tan a - S_k. The closure across
+// the chord asks sum L_k w_k = 0, which gives V - H tan a; along it, sum L_k w_k^2 cos^4 a / H^2
+// = 2 spare, which gives H.
+void hangStart(const TScaled &p, TState &s) {
     double moment = 0;
     for (int k = 1; k <= p.n; ++k) moment += p.len[k] * p.before[k];
-    const double V = moment / p.total;
+    const double level = moment / p.total;
     double q = 0;
-    for (int k = 1; k <= p.n; ++k) q += p.len[k] * (V - p.before[k]) * (V - p.before[k]);
-    return hangAt(p, std::sqrt(q / (2 * p.spare)), V);
+    for (int k = 1; k <= p.n; ++k) q += p.len[k] * (level - p.before[k]) * (level - p.before[k]);
+    const double root = std::sqrt(q / (2 * p.spare));
+    hangAt(p, p.chord.c * p.chord.c * root, level + p.chord.c * p.chord.s * root, s);
 }
 
 }  // namespace
 
+void hangAt(const TScaled &p, double H, double V, TState &s) {
+    s.H = H;
+    s.V = V;
+    s.pivot = 0;
+    s.push = 0;
+    for (int k = 1; k <= p.n; ++k) {
+        const double v = V - p.before[k];
+        s.force[k] = vecLength({H, v});
+        s.dir[k] = alongForce(H, v, s.force[k], p.chord);
+    }
+    s.gap = closure(p, s.dir);
+}
+
 // With line m slack, H = 0 and V = S_m: the lines before m hang straight down from support 1,
 // those after it straight down from support 2, each carrying the load below it.
-TState slackState(const TProblem &p, int m) {
-    TState s;
+TState slackState(const TScaled &p, int m) {
+    TState s = sizedState(p);
     s.V = p.before[m];
+    TBetween between;
+    betweenRow(p, m, between);
     for (int k = 1; k <= p.n; ++k) {
-        s.dir[k] = {0, k < m ? 1.0 : -1.0, 1};
-        s.force[k] = std::fabs(p.between[m][k]);
+        s.dir[k] = unitDir(0, k < m ? 1.0 : -1.0, p.chord);
+        s.force[k] = std::fabs(between[k]);
     }
     return s;
 }
@@ -129,18 +164,19 @@ namespace {
 // against its gap, and after a quick try of Newton on Psi elsewhere. Last comes a slow try of
 // Newton on Psi. In a hurry, the pivot form takes no more steps than the quick try, and the slow
 // try is left out.
-TState hangDirect(const TProblem &p, int nearest, double ratio, TVector toward,
+TState hangDirect(const TScaled &p, int nearest, double ratio, TVector toward,
                   bool hurried = false) {
     const int pivotSteps = hurried ? quickSteps : newtonSteps;
     const double tol = tolerance(p);
     const double size = vecLength(toward);
-    const TDir alongGap = unitDir(toward.x / size, toward.y / size);
+    const TDir alongGap = unitDir(toward.x / size, toward.y / size, p.chord);
     TState loose;
     if (ratio >= nearSlack) {
         loose = pivotNewton(p, nearest, 0, alongGap, alongGap, -1, 0, pivotSteps);
         if (pulls(p, loose)) return loose;
     }
-    const TState start = hangStart(p);
+    TState start = sizedState(p);
+    hangStart(p, start);
     const TState quick = hangNewton(p, start.H, start.V, quickSteps);
     if (gapSize(quick.gap) <= tol) return quick;
     if (ratio < nearSlack) {
@@ -152,16 +188,14 @@ TState hangDirect(const TProblem &p, int nearest, double ratio, TVector toward,
     return better(p, slow, loose) ? slow : loose;
 }
 
-// p with every load's share of the heaviest raised to the power spread: 1 leaves the loads as
-// they are, less brings them closer together, every ratio alike.
-TProblem spreadLoads(const TProblem &p, double spread) {
-    TProblem q = p;
+// q, a copy of p, with every load's share of the heaviest raised to the power spread: 1 leaves
+// the loads as they are, less brings them closer together, every ratio alike.
+void spreadLoads(const TScaled &p, double spread, TScaled &q) {
     double heaviest = 0;
     for (int j = 1; j < p.n; ++j) heaviest = std::max(heaviest, p.load[j]);
     for (int j = 1; j < p.n; ++j)
         q.load[j] = heaviest * std::exp2(spread * std::log2(p.load[j] / heaviest));
     sumLoads(q);
-    return q;
 }
 
 // From loads within startSpread of each other, where the direct solve does well, to the true
@@ -169,10 +203,12 @@ TProblem spreadLoads(const TProblem &p, double spread) {
 // that does not close, Newton in the pivot form about its least pulled member, whose force's
 // logarithm is carried on at the rate it moved by over the stage before. A stage need only
 // start the next one well, so it counts as closed as far as two shapes that are compared do.
-TState hangAlongLoads(const TProblem &p, int nearest, double ratio, TVector toward, double width) {
+TState hangAlongLoads(const TScaled &p, int nearest, double ratio, TVector toward, double width) {
     double spread = std::log2(startSpread) / width;
-    TState s = hangDirect(spreadLoads(p, spread), nearest, ratio, toward);
-    if (!pulls(spreadLoads(p, spread), s, comparisonFactor)) return TState{};
+    TScaled q = p;
+    spreadLoads(p, spread, q);
+    TState s = hangDirect(q, nearest, ratio, toward);
+    if (!pulls(q, s, comparisonFactor)) return sizedState(p);
     double stage = std::log2(stageSpread) / width;
     // The force of the least pulled member at the stage before, which with its force now gives
     // the rate at which its logarithm moves with the spread.
@@ -181,7 +217,10 @@ TState hangAlongLoads(const TProblem &p, int nearest, double ratio, TVector towa
     double lastForce = 0;
     for (int halved = 0, stages = 0; spread < 1 && stages < pathStages; ++stages) {
         const double next = std::min(1.0, spread + stage);
-        const TProblem q = next < 1 ? spreadLoads(p, next) : p;
+        if (next < 1)
+            spreadLoads(p, next, q);
+        else
+            q = p;
         int least = 1;
         for (int k = 2; k <= p.n; ++k)
             if (s.force[k] < s.force[least]) least = k;
@@ -206,7 +245,7 @@ TState hangAlongLoads(const TProblem &p, int nearest, double ratio, TVector towa
         }
     }
     // A path given up ends in a state of other loads, which says nothing about these.
-    return spread < 1 ? TState{} : s;
+    return spread < 1 ? sizedState(p) : s;
 }
 
 }  // namespace
@@ -214,7 +253,7 @@ TState hangAlongLoads(const TProblem &p, int nearest, double ratio, TVector towa
 // A chain whose loads lie far apart and that a hurried direct solve does not close is followed
 // along its loads: the direct solve's longer tries mostly crawl into a cone point there, at a
 // cost of some 40 us, and are the last resort.
-TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward) {
+TState solveHanging(const TScaled &p, int nearest, double ratio, TVector toward) {
     double heaviest = 0;
     double lightest = largest;
     for (int j = 1; j < p.n; ++j) {

@@ -7,13 +7,14 @@
 #include <limits>
 #include <numbers>
 #include <string_view>
+#include <vector>
 
 #include "calc_unit.h"
 #include "statics.h"
 
 // The pieces of the exact solve that its files share, for the model and its tests. The symbols
 // (H, V, t_k, S_k, L_k, u_k, rho, e, Psi) are those of the note in statics.h; every value here is
-// in the units of the scaled problem, TProblem.
+// in the units of the scaled problem, TScaled.
 namespace calc_unit::statics {
 
 // ---- the accuracy promise ----
@@ -124,61 +125,92 @@ inline constexpr double golden = std::numbers::phi - 1;
 /// The largest double: the residual of a state not yet solved, and the energy of a direction
 /// whose line search found nothing.
 inline constexpr double largest = std::numeric_limits<double>::max();
-/// Parts an exact sum may hold: the exact slack test, the square of a sum of three lengths
-/// against two more squares, needs 22.
-inline constexpr int exactParts = 32;
+/// Members up to which the decisions sum each side and each margin term by term and the Hessian
+/// over its pairs: the cost, n^2, is nothing for so few, and answer keys of the chains the value
+/// boxes make keep every bit from one version to the next. Longer chains take running sums and
+/// two passes, which cost n.
+inline constexpr int termByTerm = 4;
 
-/// A unit direction (c, s) = (cos, sin), and versine = 1 - |c| worked out as s^2 / (1 + |c|):
-/// accurate where c rounds to +-1, so that a nearly level member keeps the sag that the cosine
-/// alone would round away.
+/// A sum of doubles held without rounding, as parts that do not overlap, smallest first (an
+/// expansion): the decisions and the spare length of a nearly taut chain come out exact.
+struct TExactSum {
+    /// The parts, growing in size; none is 0.
+    std::vector<double> parts;
+};
+
+/// The direction of the straight line from support 1 to support 2, a unit vector (c, s), y
+/// downward: (1, 0) between level supports.
+struct TChord {
+    double c = 1;
+    double s = 0;
+};
+
+/// A unit direction (c, s) = (cos, sin), and versine = 1 - |along| with along its component
+/// along the chord, worked out as across^2 / (1 + |along|): accurate where along rounds to +-1,
+/// so that a member nearly along the chord keeps the sag that along alone would round away.
 struct TDir {
     double c = 1;
     double s = 0;
     double versine = 0;
 };
 
-using TDirs = std::array<TDir, maxLines + 1>;
-using TValues = std::array<double, maxLines + 1>;
+using TDirs = std::vector<TDir>;
+using TValues = std::vector<double>;
 
 /// A chain scaled by powers of two, so that the scaling is exact and every value is near 1.
-/// Arrays are indexed from 1 like TChain's.
-struct TProblem {
-    /// Number of members, 3 or 4.
+/// Members and joints are numbered from 1; element 0 of each list is unused.
+struct TScaled {
+    /// Number of members.
     int n = 3;
     /// Bars, which may push; false for lines.
     bool bars = false;
-    /// Distance between the supports, in lengthUnit.
+    /// Horizontal distance between the supports, in lengthUnit.
     double base = 1;
+    /// How far support 2 stands above support 1, in lengthUnit.
+    double height = 0;
+    /// Distance between the supports, |(base, height)|, in lengthUnit.
+    double span = 1;
+    /// The chord's direction, from support 1 towards support 2.
+    TChord chord{};
     /// Member lengths L_k, in lengthUnit.
-    TValues len{};
+    TValues len;
     /// Joint loads W_j, j = 1..n-1, in forceUnit; loads spanning more than loadSpan brought
     /// within it (liftedLoads).
-    TValues load{};
+    TValues load;
     /// S_k: the load at joints 1..k-1, in forceUnit; member k carries (H, V - S_k), and before[n]
     /// is the whole load.
-    TValues before{};
-    /// S_m - S_k, rows m and columns k, summed from the loads between the two members alone, so
-    /// that a load far below the others keeps its digits where the pivot form meets it.
-    std::array<TValues, maxLines + 1> between{};
+    TValues before;
+    /// Lengths of the members before member m and after it: left[m] and right[m].
+    TValues left;
+    TValues right;
+    /// sum L_k (S_n - S_k), the moment of the loads' partial sums, for Psi about the chord.
+    double moment = 0;
     /// Sum of the lengths.
     double total = 0;
-    /// total - base, summed exactly and rounded once: its sign is exact.
+    /// Sum of the lengths, exact.
+    TExactSum lengths;
+    /// total - span, its sign exact and its value rounded once.
     double spare = 0;
-    /// barMargin of each member, summed exactly and rounded once; bars only, 0 for lines.
-    TValues margin{};
-    /// Model units per unit: the power of two at or below the longest of base and lengths.
+    /// barMargin of each member, its sign exact; bars only, 0 for lines.
+    TValues margin;
+    /// Model units per unit: the power of two at or below the longest of base, height and the
+    /// lengths.
     double lengthUnit = 1;
     /// Load units per unit: the power of two at or below the largest joint load.
     double forceUnit = 1;
 };
 
+/// S_m - S_k for every member k, k = 1..n, summed from the loads between members m and k alone,
+/// so that a load far below the others keeps its digits where the pivot form meets it.
+using TBetween = TValues;
+
 /// A solution of the scaled chain: the members' directions u_k and signed forces (+ tension),
 /// the pull (H, V) and the closure residual of the directions.
 struct TState {
     /// u_k, k = 1..n.
-    TDirs dir{};
+    TDirs dir;
     /// T_k, k = 1..n, + tension.
-    TValues force{};
+    TValues force;
     /// Pull of member 1 on support 1, towards support 2.
     double H = 0;
     /// Pull of member 1 on support 1, downward.
@@ -193,14 +225,13 @@ struct TState {
     std::string_view failure;
 };
 
-/// A sum of doubles held without rounding, as parts that do not overlap, smallest first (an
-/// expansion): the decisions and the spare length of a nearly taut chain come out exact.
-struct TExactSum {
-    /// The parts, parts[0..count-1], growing in size; none is 0.
-    std::array<double, exactParts> parts{};
-    /// How many parts are in use.
-    int count = 0;
-};
+/// A state of p's size, not yet worked out.
+inline TState sizedState(const TScaled &p) {
+    TState s;
+    s.dir.assign(static_cast<std::size_t>(p.n + 1), TDir{});
+    s.force.assign(static_cast<std::size_t>(p.n + 1), 0.0);
+    return s;
+}
 
 /// A 2x2 matrix, rows first.
 struct TMatrix {
@@ -216,8 +247,8 @@ inline double gapSize(TVector g) {
 }
 
 /// Sum of terms[0..count-1], Neumaier's way: nearly exact, for sums that do not decide anything.
-template <std::size_t size>
-double accurateSum(const std::array<double, size> &terms, int count) {
+template <class Terms>
+double accurateSum(const Terms &terms, int count) {
     double sum = 0;
     double carry = 0;
     for (int i = 0; i < count; ++i) {
@@ -237,21 +268,30 @@ void addProductExact(TExactSum &sum, double a, double b);
 /// The sum rounded once: the nearest double or its neighbour, 0 exactly when the sum is 0.
 double exactValue(const TExactSum &sum);
 
-/// The direction (c, s), which must be a unit vector.
-inline TDir unitDir(double c, double s) {
-    return {c, s, s * s / (1 + std::fabs(c))};
+/// The direction (c, s), which must be a unit vector, with its versine about chord.
+inline TDir unitDir(double c, double s, TChord chord) {
+    const double along = c * chord.c + s * chord.s;
+    const double across = s * chord.c - c * chord.s;
+    return {c, s, across * across / (1 + std::fabs(along))};
 }
 
-/// The direction of the force (x, y), whose size is r; level for a zero force.
-inline TDir alongForce(double x, double y, double r) {
-    if (!(r > 0)) return {};
-    const double s = y / r;
-    return {x / r, s, s * (y / (r + std::fabs(x)))};
+/// The direction of the force (x, y), whose size is r, with its versine about chord; along the
+/// chord for a zero force.
+inline TDir alongForce(double x, double y, double r, TChord chord) {
+    if (!(r > 0)) return {chord.c, chord.s, 0};
+    const double along = x * chord.c + y * chord.s;
+    const double across = y * chord.c - x * chord.s;
+    return {x / r, y / r, (across / r) * (across / (r + std::fabs(along)))};
+}
+
+/// The component of the direction d along chord.
+inline double alongChord(const TDir &d, TChord chord) {
+    return d.c * chord.c + d.s * chord.s;
 }
 
 /// The absolute closure residual that ends a Newton solve of p.
-inline double tolerance(const TProblem &p) {
-    return closureTolerance * (p.total + p.base);
+inline double tolerance(const TScaled &p) {
+    return closureTolerance * (p.total + p.span);
 }
 
 /// Whether a Newton iterate can be judged: residual, H and V finite.
@@ -263,57 +303,67 @@ inline bool finiteState(const TState &s) {
 // ---- scaling and sums (statics_scaling.cpp) ----
 
 /// The chain's lengths and the given joint loads 1..n-1, scaled; inputs finite and positive.
-TProblem scaledProblem(const TChain &chain, int n, const std::array<double, maxLines> &jointLoads);
-/// Fills p.before and p.between from p.load.
-void sumLoads(TProblem &p);
-/// sum L_k u_k - (base, 0): how far the members laid along dir end from support 2.
-TVector closure(const TProblem &p, const TDirs &dir);
-/// The others' lengths plus the base minus member m's, summed exactly and rounded once: how far
-/// a straight bar m stays within what the rest of the chain can reach; negative when it cannot
-/// fit, 0 exactly when it just does.
-double barMargin(const TProblem &p, int m);
+TScaled scaledProblem(const TProblem &chain, int n, const TSeries<double> &jointLoads);
+/// Fills p.before from p.load.
+void sumLoads(TScaled &p);
+/// S_m - S_k of p for every k, into row.
+void betweenRow(const TScaled &p, int m, TBetween &row);
+/// sum L_k u_k - (base, -height): how far the members laid along dir end from support 2.
+TVector closure(const TScaled &p, const TDirs &dir);
+/// The others' lengths plus the span minus member m's, its sign exact and its value rounded
+/// about once: how far a straight bar m stays within what the rest of the chain can reach;
+/// negative when it cannot fit, 0 exactly when it just does.
+double barMargin(const TScaled &p, int m);
 /// Whether member m is longer (1) than the gap the others leave hanging straight down from the
-/// supports, |(base, right - left)| with left and right the lengths on either side of m, as long
-/// (0) or shorter (-1); decided exactly.
-int gapSign(const TProblem &p, int m, double left, double right);
+/// supports, |(base, right - left - height)| with left and right the lengths on either side of
+/// m, as long (0) or shorter (-1); decided exactly.
+int gapSign(const TScaled &p, int m);
+/// Psi of the state s, each member's term taken with its signed force: Phi_e where a bar pushes.
+double statePsi(const TScaled &p, const TState &s);
 /// How far the rounding of the forces in s may move its joints, in lengthUnit: each member's
 /// force is worked out as a sum (V - S_k, or rho e + S_m - S_k in the pivot form) whose rounding
 /// turns the member by about roundingUnit times the size of the sum's terms over its force.
-double drift(const TProblem &p, const TState &s);
+double drift(const TScaled &p, const TState &s);
 /// Of two shapes the one of less energy, that is of larger Psi, if both count as closed; else
 /// the one that closes better.
-bool better(const TProblem &p, const TState &a, const TState &b);
+bool better(const TScaled &p, const TState &a, const TState &b);
 
 // ---- the hanging solve (statics_hanging.cpp) ----
 
 /// The lines' equilibrium with line m slack: the others hang straight down from the supports.
-TState slackState(const TProblem &p, int m);
+TState slackState(const TScaled &p, int m);
+/// The state of the pull (H, V) with every member pulling, into s (sized for p).
+void hangAt(const TScaled &p, double H, double V, TState &s);
 /// Every member pulling. `nearest` is the member nearest to slack, `ratio` its length over the
 /// gap the others leave, and `toward` that gap as a vector.
-TState solveHanging(const TProblem &p, int nearest, double ratio, TVector toward);
+TState solveHanging(const TScaled &p, int nearest, double ratio, TVector toward);
 
 // ---- the folded solve (statics_folded.cpp) ----
 
 /// Newton on the closure in member m's force rho and the turn of its direction, from `start`;
 /// the direction stays within the angle whose cosine is `reach` of `centre`, for at most `steps`
 /// steps. Bar `push`, when not 0 or m, lies against its force.
-TState pivotNewton(const TProblem &p, int m, double rho, const TDir &start, const TDir &centre,
+TState pivotNewton(const TScaled &p, int m, double rho, const TDir &start, const TDir &centre,
                    double reach, int push = 0, int steps = newtonSteps);
+/// The state in which member m carries rho e and lies along e, the others pulling but bar push,
+/// which lies against its force; between is m's row (betweenRow). Into s (sized for p).
+void pivotAt(const TScaled &p, int m, const TBetween &between, double rho, const TDir &e, int push,
+             TState &s);
 /// Bar m pushing: the shape of least energy among those in which it does; a state with a
 /// failure when the search finds none.
-TState solveFold(const TProblem &p, int m);
+TState solveFold(const TScaled &p, int m);
 /// s, or s retaken in the pivot form about its least pulled member when the rounding of its
 /// forces (drift) may move the joints by more than driftShare of the base.
-TState precise(const TProblem &p, const TState &s);
+TState precise(const TScaled &p, const TState &s);
 
 // ---- placing and measuring the result (statics_result.cpp) ----
 
 /// eq, already holding its loads, finished as the straight chain: lines end to end along the
-/// base (longBar 0), or bar longBar reaching past both supports with the others folded back.
-TEquilibrium straight(TEquilibrium eq, const TChain &chain, const TProblem &p, int longBar);
+/// chord (longBar 0), or bar longBar reaching past both supports with the others folded back.
+TEquilibrium straight(TEquilibrium eq, const TProblem &chain, const TScaled &p, int longBar);
 /// Finishes eq, which holds its status and loads, from the solution s of p: joints laid out,
 /// forces in the chain's units, residuals measured, inexact set where the promise is missed. A
 /// state with a failure or a number that is not finite fails eq instead, with its reason.
-void settle(TEquilibrium &eq, const TChain &chain, const TProblem &p, const TState &s);
+void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TState &s);
 
 }  // namespace calc_unit::statics

@@ -27,10 +27,10 @@ TVector saturate(TVector v) {
 }
 
 // Joints laid from both supports towards the member that takes up the closure residual.
-void place(TEquilibrium &eq, const TChain &chain, const TDirs &dir, int absorb) {
+void place(TEquilibrium &eq, const TProblem &chain, const TDirs &dir, int absorb) {
     const int n = eq.lineCount;
     eq.joints[0] = {0, 0};
-    eq.joints[n] = {chain.base, 0};
+    eq.joints[n] = {chain.base, -chain.height};
     for (int k = 1; k < absorb; ++k) {
         eq.vectors[k] = saturate(TVector{chain.lineLen[k] * dir[k].c, chain.lineLen[k] * dir[k].s});
         eq.joints[k] = saturate(vecAdd(eq.joints[k - 1], eq.vectors[k]));
@@ -45,7 +45,7 @@ void place(TEquilibrium &eq, const TChain &chain, const TDirs &dir, int absorb) 
 }
 
 // The member that moves least when it takes up the closure residual: long and lightly loaded.
-int absorber(const TProblem &p, const TValues &force) {
+int absorber(const TScaled &p, const TValues &force) {
     int best = 1;
     double bestShare = -1;
     for (int k = 1; k <= p.n; ++k) {
@@ -59,8 +59,9 @@ int absorber(const TProblem &p, const TValues &force) {
 }
 
 // The residuals the result reports about itself, from its vectors and forces as they stand.
-void measure(TEquilibrium &eq, const TChain &chain) {
+void measure(TEquilibrium &eq, const TProblem &chain) {
     const int n = eq.lineCount;
+    const double span = calc_unit::span(chain);
     double worstLength = 0;
     for (int k = 1; k <= n; ++k) {
         const double L = chain.lineLen[k];
@@ -68,7 +69,7 @@ void measure(TEquilibrium &eq, const TChain &chain) {
         const double off = eq.status == TEquilibriumStatus::slack && k == eq.slackLine
                                ? std::max(0.0, len - L)
                                : std::fabs(len - L);
-        worstLength = std::max(worstLength, off / chain.base);
+        worstLength = std::max(worstLength, off / span);
     }
     eq.lengthError = std::isfinite(worstLength) ? worstLength : largest;
     eq.inexact = !(eq.lengthError <= promised);
@@ -99,7 +100,7 @@ bool finiteVector(TVector v) {
 }
 
 // Every number of the state a solve ends in, so that none that is not finite reaches a result.
-bool finiteSolution(const TProblem &p, const TState &s) {
+bool finiteSolution(const TScaled &p, const TState &s) {
     if (!finiteState(s)) return false;
     for (int k = 1; k <= p.n; ++k)
         if (!std::isfinite(s.force[k]) || !std::isfinite(s.dir[k].c) ||
@@ -108,10 +109,12 @@ bool finiteSolution(const TProblem &p, const TState &s) {
     return true;
 }
 
-// The NaNs of a taut chain's unbounded forces are its answer; any other is a fault.
-bool holdsNaN(const TEquilibrium &eq) {
+// The NaNs of a taut chain's unbounded forces are its answer, its reactions' too between
+// supports at different heights; any other is a fault.
+bool holdsNaN(const TEquilibrium &eq, bool level) {
     const bool taut = eq.status == TEquilibriumStatus::taut;
-    bool found = (std::isnan(eq.H) && !taut) || std::isnan(eq.V1) || std::isnan(eq.V2);
+    bool found = (std::isnan(eq.H) && !taut) ||
+                 ((std::isnan(eq.V1) || std::isnan(eq.V2)) && (level || !taut));
     for (int k = 0; k <= eq.lineCount; ++k) found = found || !finiteVector(eq.joints[k]);
     for (int k = 1; k <= eq.lineCount; ++k) {
         found = found || !finiteVector(eq.vectors[k]);
@@ -124,6 +127,9 @@ void fail(TEquilibrium &eq, std::string_view reason) {
     TEquilibrium failed;
     failed.status = TEquilibriumStatus::failed;
     failed.lineCount = eq.lineCount;
+    failed.joints.assign(eq.joints.size(), TVector{0, 0});
+    failed.vectors = TSeries<TVector>(eq.lineCount, TVector{0, 0});
+    failed.tensions = TSeries<double>(eq.lineCount, 0.0);
     failed.jointLoads = eq.jointLoads;
     failed.supportLoad1 = eq.supportLoad1;
     failed.supportLoad2 = eq.supportLoad2;
@@ -133,10 +139,12 @@ void fail(TEquilibrium &eq, std::string_view reason) {
 
 }  // namespace
 
-// V1 and V2 follow from moments about the supports.
-TEquilibrium straight(TEquilibrium eq, const TChain &chain, const TProblem &p, int longBar) {
+// Between level supports V1 and V2 follow from moments about the supports; between supports at
+// different heights the unbounded pull has a share of them, and they are unbounded too.
+TEquilibrium straight(TEquilibrium eq, const TProblem &chain, const TScaled &p, int longBar) {
     eq.status = TEquilibriumStatus::taut;
-    TDirs dir{};
+    const TDir forward{p.chord.c, p.chord.s, 0};
+    TDirs dir(static_cast<std::size_t>(p.n + 1), forward);
     int absorb = longBar;
     if (longBar == 0) {
         absorb = 1;
@@ -144,22 +152,28 @@ TEquilibrium straight(TEquilibrium eq, const TChain &chain, const TProblem &p, i
             if (p.len[k] > p.len[absorb]) absorb = k;
     } else {
         for (int k = 1; k <= p.n; ++k)
-            if (k != longBar) dir[k] = {-1, 0, 0};
+            if (k != longBar) dir[k] = {-forward.c, -forward.s, 0};
     }
     place(eq, chain, dir, absorb);
-    double v1 = 0;
-    double v2 = 0;
-    const double b = chain.base;
-    for (int j = 1; j < p.n; ++j) {
-        const double x = eq.joints[j].x;
-        v1 += eq.jointLoads[j] * ((b - x) / b);
-        v2 += eq.jointLoads[j] * (x / b);
+    const bool level = chain.height == 0;
+    if (level) {
+        double v1 = 0;
+        double v2 = 0;
+        const double b = chain.base;
+        for (int j = 1; j < p.n; ++j) {
+            const double x = eq.joints[j].x;
+            v1 += eq.jointLoads[j] * ((b - x) / b);
+            v2 += eq.jointLoads[j] * (x / b);
+        }
+        eq.V1 = saturate(v1 + eq.supportLoad1);
+        eq.V2 = saturate(v2 + eq.supportLoad2);
+    } else {
+        eq.V1 = nan;
+        eq.V2 = nan;
     }
-    eq.V1 = saturate(v1 + eq.supportLoad1);
-    eq.V2 = saturate(v2 + eq.supportLoad2);
     eq.H = nan;
     for (int k = 1; k <= p.n; ++k) eq.tensions[k] = nan;
-    if (holdsNaN(eq)) {
+    if (holdsNaN(eq, level)) {
         fail(eq, outOfRange);
         return eq;
     }
@@ -167,7 +181,7 @@ TEquilibrium straight(TEquilibrium eq, const TChain &chain, const TProblem &p, i
     return eq;
 }
 
-void settle(TEquilibrium &eq, const TChain &chain, const TProblem &p, const TState &s) {
+void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TState &s) {
     if (!s.failure.empty()) return fail(eq, s.failure);
     if (!finiteSolution(p, s)) return fail(eq, outOfRange);
     const int n = p.n;
@@ -176,9 +190,9 @@ void settle(TEquilibrium &eq, const TChain &chain, const TProblem &p, const TSta
     eq.H = saturate(s.H * p.forceUnit);
     eq.V1 = saturate(s.V * p.forceUnit + eq.supportLoad1);
     eq.V2 = saturate((p.before[n] - s.V) * p.forceUnit + eq.supportLoad2);
-    if (holdsNaN(eq)) return fail(eq, outOfRange);
+    if (holdsNaN(eq, true)) return fail(eq, outOfRange);
     measure(eq, chain);
-    eq.inexact = eq.inexact || !(drift(p, s) <= promised * p.base);
+    eq.inexact = eq.inexact || !(drift(p, s) <= promised * p.span);
 }
 
 }  // namespace calc_unit::statics

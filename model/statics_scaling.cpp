@@ -24,19 +24,17 @@ TTwoSum twoSum(double a, double b) {
     return {sum, (a - (sum - b1)) + (b - b1)};
 }
 
-// Psi at a state, each member's term taken with its signed force: Phi_e where a bar pushes.
-double statePsi(const TProblem &p, const TState &s) {
-    double psi = -p.base * s.H;
-    for (int k = 1; k <= p.n; ++k) psi += p.len[k] * s.force[k];
-    return psi;
-}
-
 /// terms[0..count-1] summed exactly and rounded once.
-template <std::size_t size>
-double exactSum(const std::array<double, size> &terms, int count) {
+double exactSum(const TValues &terms, int count) {
     TExactSum sum;
     for (int i = 0; i < count; ++i) addExact(sum, terms[i]);
     return exactValue(sum);
+}
+
+/// The exact square of an expansion, added to sum with the sign given.
+void addSquareExact(TExactSum &sum, const TExactSum &x, double sign) {
+    for (const double a : x.parts)
+        for (const double b : x.parts) addProductExact(sum, sign * a, b);
 }
 
 // The loads 1..n-1 over forceUnit, where a load far below the next larger one is negligible: its
@@ -45,14 +43,12 @@ double exactSum(const std::array<double, size> &terms, int count) {
 // widest gaps between loads next in size are narrowed, by whole powers of two and never below
 // negligibleGap: every ratio within a gap's two sides is kept, a negligible load stays
 // negligible, and the other joints move by less than the loads themselves.
-TValues liftedLoads(const std::array<double, maxLines> &jointLoads, int n, double forceUnit) {
-    std::array<int, maxLines> order{};
-    for (int j = 1; j < n; ++j) {
-        int i = j - 1;
-        for (; i > 0 && jointLoads[order[i - 1]] < jointLoads[j]; --i) order[i] = order[i - 1];
-        order[i] = j;
-    }
-    std::array<int, maxLines> gap{};
+TValues liftedLoads(const TSeries<double> &jointLoads, int n, double forceUnit) {
+    std::vector<int> order(static_cast<std::size_t>(n - 1));
+    for (int j = 1; j < n; ++j) order[j - 1] = j;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return jointLoads[a] > jointLoads[b]; });
+    std::vector<int> gap(static_cast<std::size_t>(std::max(n - 1, 1)));
     int span = 0;
     for (int i = 1; i < n - 1; ++i) {
         gap[i] = std::ilogb(jointLoads[order[i - 1]]) - std::ilogb(jointLoads[order[i]]);
@@ -65,7 +61,7 @@ TValues liftedLoads(const std::array<double, maxLines> &jointLoads, int n, doubl
         *widest -= cut;
         excess -= cut;
     }
-    TValues load{};
+    TValues load(static_cast<std::size_t>(n + 1), 0.0);
     int shift = -std::ilogb(forceUnit);
     for (int i = 0; i < n - 1; ++i) {
         if (i > 0)
@@ -76,18 +72,52 @@ TValues liftedLoads(const std::array<double, maxLines> &jointLoads, int n, doubl
     return load;
 }
 
+// The lengths on either side of each member. Short chains add each side up term by term from
+// its near end; longer ones keep running sums from both ends.
+void sideSums(TScaled &p) {
+    const int n = p.n;
+    p.left.assign(static_cast<std::size_t>(n + 1), 0.0);
+    p.right.assign(static_cast<std::size_t>(n + 1), 0.0);
+    if (n <= termByTerm) {
+        for (int m = 1; m <= n; ++m) {
+            for (int k = 1; k < m; ++k) p.left[m] += p.len[k];
+            for (int k = m + 1; k <= n; ++k) p.right[m] += p.len[k];
+        }
+        return;
+    }
+    for (int m = 2; m <= n; ++m) p.left[m] = p.left[m - 1] + p.len[m - 1];
+    for (int m = n - 1; m >= 1; --m) p.right[m] = p.right[m + 1] + p.len[m + 1];
+}
+
+// total - span: between level supports the exact sum rounded once; else (total^2 - span^2) over
+// (total + span), its numerator exact, which rounds its value no more than a few times and keeps
+// its sign.
+double spareLength(const TScaled &p) {
+    TExactSum lengths = p.lengths;
+    if (p.height == 0) {
+        addExact(lengths, -p.base);
+        return exactValue(lengths);
+    }
+    TExactSum difference;
+    addSquareExact(difference, lengths, 1);
+    addProductExact(difference, -p.base, p.base);
+    addProductExact(difference, -p.height, p.height);
+    return exactValue(difference) / (p.total + p.span);
+}
+
 }  // namespace
 
 // Shewchuk's GROW-EXPANSION with the zero parts dropped.
 void addExact(TExactSum &sum, double x) {
-    int kept = 0;
-    for (int i = 0; i < sum.count; ++i) {
-        const TTwoSum t = twoSum(x, sum.parts[i]);
+    std::vector<double> &parts = sum.parts;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const TTwoSum t = twoSum(x, parts[i]);
         x = t.sum;
-        if (t.error != 0) sum.parts[kept++] = t.error;
+        if (t.error != 0) parts[kept++] = t.error;
     }
-    if (x != 0) sum.parts[kept++] = x;
-    sum.count = kept;
+    parts.resize(kept);
+    if (x != 0) parts.push_back(x);
 }
 
 void addProductExact(TExactSum &sum, double a, double b) {
@@ -98,12 +128,14 @@ void addProductExact(TExactSum &sum, double a, double b) {
 
 // Shewchuk's COMPRESS: its largest part is the sum rounded once, with the sum's sign.
 double exactValue(const TExactSum &sum) {
-    if (sum.count == 0) return 0;
-    std::array<double, exactParts> g{};
-    int bottom = sum.count - 1;
-    double q = sum.parts[bottom];
-    for (int i = sum.count - 2; i >= 0; --i) {
-        const TTwoSum t = twoSum(q, sum.parts[i]);
+    const std::vector<double> &parts = sum.parts;
+    const int count = static_cast<int>(parts.size());
+    if (count == 0) return 0;
+    std::vector<double> g(parts.size());
+    int bottom = count - 1;
+    double q = parts[bottom];
+    for (int i = count - 2; i >= 0; --i) {
+        const TTwoSum t = twoSum(q, parts[i]);
         if (t.error != 0) {
             g[bottom--] = t.sum;
             q = t.error;
@@ -112,60 +144,82 @@ double exactValue(const TExactSum &sum) {
         }
     }
     g[bottom] = q;
-    for (int i = bottom + 1; i < sum.count; ++i) q = twoSum(g[i], q).sum;
+    for (int i = bottom + 1; i < count; ++i) q = twoSum(g[i], q).sum;
     return q;
 }
 
-TProblem scaledProblem(const TChain &chain, int n, const std::array<double, maxLines> &jointLoads) {
-    TProblem p;
+TScaled scaledProblem(const TProblem &chain, int n, const TSeries<double> &jointLoads) {
+    TScaled p;
     p.n = n;
     p.bars = !chain.loadsMode;
-    double longest = chain.base;
+    double longest = std::max(chain.base, std::fabs(chain.height));
     for (int k = 1; k <= n; ++k) longest = std::max(longest, chain.lineLen[k]);
     p.lengthUnit = powerOfTwoBelow(longest);
     p.base = chain.base / p.lengthUnit;
-    std::array<double, maxLines + 1> terms{};
+    p.height = chain.height / p.lengthUnit;
+    p.span = vecLength({p.base, p.height});
+    // Between level supports the chord is (1, 0) exactly, with no sign on its zero.
+    p.chord = p.height == 0 ? TChord{} : TChord{p.base / p.span, -p.height / p.span};
+    p.len.assign(static_cast<std::size_t>(n + 1), 0.0);
+    TValues terms(static_cast<std::size_t>(n + 1), 0.0);
     for (int k = 1; k <= n; ++k) {
         p.len[k] = chain.lineLen[k] / p.lengthUnit;
         terms[k - 1] = p.len[k];
     }
-    const double heaviest = *std::max_element(jointLoads.begin() + 1, jointLoads.begin() + n);
+    const double heaviest = *std::max_element(jointLoads.begin(), jointLoads.end());
     p.forceUnit = powerOfTwoBelow(heaviest);
     p.load = liftedLoads(jointLoads, n, p.forceUnit);
     sumLoads(p);
+    sideSums(p);
     p.total = accurateSum(terms, n);
-    terms[n] = -p.base;
-    p.spare = exactSum(terms, n + 1);
+    for (int k = 1; k <= n; ++k) addExact(p.lengths, p.len[k]);
+    p.spare = spareLength(p);
+    p.margin.assign(static_cast<std::size_t>(n + 1), 0.0);
     if (p.bars)
         for (int m = 1; m <= n; ++m) p.margin[m] = barMargin(p, m);
     return p;
 }
 
-void sumLoads(TProblem &p) {
+void sumLoads(TScaled &p) {
+    p.before.assign(static_cast<std::size_t>(p.n + 1), 0.0);
     for (int k = 2; k <= p.n; ++k) p.before[k] = p.before[k - 1] + p.load[k - 1];
-    for (int m = 1; m <= p.n; ++m) {
-        for (int k = m + 1; k <= p.n; ++k) {
-            p.between[m][k] = p.between[m][k - 1] - p.load[k - 1];
-            p.between[k][m] = -p.between[m][k];
-        }
-    }
+    p.moment = 0;
+    if (p.height != 0)
+        for (int k = 1; k <= p.n; ++k) p.moment += p.len[k] * (p.before[p.n] - p.before[k]);
 }
 
-// The level terms of a nearly straight chain, all members forward or bar m alone forward, are
-// the exact spare length and bar margin, so that only the sag is rounded; the others come from
-// a compensated sum.
-TVector closure(const TProblem &p, const TDirs &dir) {
-    std::array<double, maxLines + 1> terms{};
+// Towards support 2 the loads are taken from the pivot outwards. Towards support 1 short chains
+// take them from the far end inwards, each sum afresh; long ones from the pivot outwards too.
+void betweenRow(const TScaled &p, int m, TBetween &row) {
+    row.assign(static_cast<std::size_t>(p.n + 1), 0.0);
+    for (int k = m + 1; k <= p.n; ++k) row[k] = row[k - 1] - p.load[k - 1];
+    if (p.n <= termByTerm) {
+        for (int k = 1; k < m; ++k) {
+            double sum = 0;
+            for (int i = k; i < m; ++i) sum -= p.load[i];
+            row[k] = -sum;
+        }
+        return;
+    }
+    for (int k = m - 1; k >= 1; --k) row[k] = row[k + 1] + p.load[k];
+}
+
+// Along the chord and across it. The level terms along it of a nearly straight chain, all
+// members forward or bar m alone forward, are the exact spare length and bar margin, so that
+// only the sag is rounded; the others come from a compensated sum.
+TVector closure(const TScaled &p, const TDirs &dir) {
+    thread_local TValues terms;
+    terms.assign(static_cast<std::size_t>(p.n + 1), 0.0);
     double sag = 0;
-    double y = 0;
+    double across = 0;
     int forward = 0;
     int forwardCount = 0;
     for (int k = 1; k <= p.n; ++k) {
-        const bool back = dir[k].c < 0;
+        const bool back = alongChord(dir[k], p.chord) < 0;
         const double l = back ? -p.len[k] : p.len[k];
         terms[k - 1] = l;
         sag += l * dir[k].versine;
-        y += p.len[k] * dir[k].s;
+        across += p.len[k] * (dir[k].s * p.chord.c - dir[k].c * p.chord.s);
         if (!back) {
             forward = k;
             ++forwardCount;
@@ -177,51 +231,85 @@ TVector closure(const TProblem &p, const TDirs &dir) {
     } else if (forwardCount == 1 && p.bars) {
         level = -p.margin[forward];
     } else {
-        terms[p.n] = -p.base;
+        terms[p.n] = -p.span;
         level = accurateSum(terms, p.n + 1);
     }
-    return {level - sag, y};
+    const double along = level - sag;
+    return {along * p.chord.c - across * p.chord.s, along * p.chord.s + across * p.chord.c};
 }
 
-double barMargin(const TProblem &p, int m) {
-    std::array<double, maxLines + 1> terms{};
-    int count = 0;
-    for (int k = 1; k <= p.n; ++k)
-        if (k != m) terms[count++] = p.len[k];
-    terms[count++] = p.base;
-    terms[count++] = -p.len[m];
-    return exactSum(terms, count);
+// Short chains between level supports sum the others' lengths, the base and -L_m exactly in
+// that order. Otherwise d = L_m - others = 2 L_m - total comes exactly from the lengths' exact
+// sum; then base - d between level supports, exact and rounded once, or span - d, whose sign
+// is certain when d <= 0 and which is (span^2 - d^2) / (span + d), exact in its numerator, when
+// d > 0.
+double barMargin(const TScaled &p, int m) {
+    if (p.n <= termByTerm && p.height == 0) {
+        TValues terms(static_cast<std::size_t>(p.n + 2), 0.0);
+        int count = 0;
+        for (int k = 1; k <= p.n; ++k)
+            if (k != m) terms[count++] = p.len[k];
+        terms[count++] = p.base;
+        terms[count++] = -p.len[m];
+        return exactSum(terms, count);
+    }
+    TExactSum excess;
+    for (const double part : p.lengths.parts) addExact(excess, -part);
+    addExact(excess, 2 * p.len[m]);
+    if (p.height == 0) {
+        TExactSum margin;
+        for (const double part : excess.parts) addExact(margin, -part);
+        addExact(margin, p.base);
+        return exactValue(margin);
+    }
+    const double d = exactValue(excess);
+    if (!(d > 0)) return p.span - d;
+    TExactSum difference;
+    addProductExact(difference, p.base, p.base);
+    addProductExact(difference, p.height, p.height);
+    addSquareExact(difference, excess, -1);
+    return exactValue(difference) / (p.span + d);
 }
 
-// L_m^2 - base^2 - (right - left)^2 >= 0. In doubles each of left and right is off by at most
-// three rounding units of the total length and so their difference by eight; the squares and
-// the differences add less than the 32 rounding units of the bound, which makes the rounded sign
-// certain beyond it. Within it the same test runs without rounding.
-int gapSign(const TProblem &p, int m, double left, double right) {
-    const double d = right - left;
+// L_m^2 - base^2 - (right - left - height)^2 >= 0. In doubles left and right, sums of fewer than
+// n lengths, are each off by at most n rounding units of the total length, and their difference
+// less the height by 2n + 2 of the total and the height; the squares and the differences add
+// less than the 8 + 8n rounding units of the bound, which makes the rounded sign certain beyond
+// it. Within it the same test runs without rounding.
+int gapSign(const TScaled &p, int m) {
+    const double d = p.right[m] - p.left[m] - p.height;
     const double q = p.len[m] * p.len[m] - (p.base * p.base + d * d);
-    const double scale = p.len[m] * p.len[m] + p.base * p.base + p.total * p.total;
-    if (std::fabs(q) > 32 * roundingUnit * scale) return q > 0 ? 1 : -1;
+    const double reach = p.total + std::fabs(p.height);
+    const double scale = p.len[m] * p.len[m] + p.base * p.base + reach * reach;
+    if (std::fabs(q) > (8 + 8 * p.n) * roundingUnit * scale) return q > 0 ? 1 : -1;
     TExactSum gap;
     for (int k = 1; k <= p.n; ++k)
         if (k != m) addExact(gap, k < m ? -p.len[k] : p.len[k]);
+    if (p.height != 0) addExact(gap, -p.height);
     TExactSum sum;
     addProductExact(sum, p.len[m], p.len[m]);
     addProductExact(sum, -p.base, p.base);
-    for (int i = 0; i < gap.count; ++i)
-        for (int j = 0; j < gap.count; ++j) addProductExact(sum, -gap.parts[i], gap.parts[j]);
+    addSquareExact(sum, gap, -1);
     const double exact = exactValue(sum);
     return exact > 0 ? 1 : exact < 0 ? -1 : 0;
 }
 
-double drift(const TProblem &p, const TState &s) {
+double statePsi(const TScaled &p, const TState &s) {
+    double psi = -p.base * s.H;
+    if (p.height != 0) psi += (s.V - p.before[p.n]) * p.height;
+    for (int k = 1; k <= p.n; ++k) psi += p.len[k] * s.force[k];
+    return psi;
+}
+
+double drift(const TScaled &p, const TState &s) {
     // The slack state, neither pulled nor pivoted: its directions come from the shape alone.
     if (s.pivot == 0 && s.H == 0) return 0;
+    TBetween between;
+    if (s.pivot != 0) betweenRow(p, s.pivot, between);
     double worst = 0;
     for (int k = 1; k <= p.n; ++k) {
-        const double size = s.pivot != 0
-                                ? std::fabs(s.force[s.pivot]) + std::fabs(p.between[s.pivot][k])
-                                : std::fabs(s.V) + p.before[k];
+        const double size = s.pivot != 0 ? std::fabs(s.force[s.pivot]) + std::fabs(between[k])
+                                         : std::fabs(s.V) + p.before[k];
         const double force = std::fabs(s.force[k]);
         // A member without force takes its direction from the shape, not from a force.
         if (size == 0 || force == 0) continue;
@@ -230,7 +318,7 @@ double drift(const TProblem &p, const TState &s) {
     return worst;
 }
 
-bool better(const TProblem &p, const TState &a, const TState &b) {
+bool better(const TScaled &p, const TState &a, const TState &b) {
     const double tol = comparisonFactor * tolerance(p);
     const bool aGood = gapSize(a.gap) <= tol;
     const bool bGood = gapSize(b.gap) <= tol;

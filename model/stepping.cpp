@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "format.h"
+#include "positions.h"
 
 namespace calc_unit {
 
@@ -13,9 +14,6 @@ namespace {
 constexpr double finest = deltas[1];
 /// Relative slack of the sum bounds, in favour of the chain.
 constexpr long double sumSlack = 1e-9L;
-
-/// What a box holds.
-enum class TKind { base, delta, length, load };
 
 /// How each input moves a value: base and step, and lengths and loads.
 struct TStepRule {
@@ -30,31 +28,49 @@ constexpr TStepRule stepRules[] = {
     {TStepInput::wheelTowards, +1, +1},
 };
 
-TKind kindOf(TField field) {
-    if (field == TField::base) return TKind::base;
-    if (field == TField::delta) return TKind::delta;
-    return field < TField::load1 ? TKind::length : TKind::load;
-}
+using TKind = TFieldKind;
 
-/// The segment of a length box, or the joint of a load box, from 1.
-int numberOf(TField field) {
-    const auto first = kindOf(field) == TKind::length ? TField::line1 : TField::load1;
-    return static_cast<int>(field) - static_cast<int>(first) + 1;
-}
-
-/// The value of field in chain; the step box has none there.
-double valueOf(const TChain &chain, TField field) {
-    switch (kindOf(field)) {
-        case TKind::base:
-            return chain.base;
+/// The value of field in problem, which holds it; const for a const problem.
+template <class Problem>
+auto &valueIn(Problem &problem, TField field) {
+    switch (field.kind) {
+        case TKind::height:
+            return problem.height;
         case TKind::length:
-            return chain.lineLen[numberOf(field)];
+            return problem.lineLen[field.index];
         case TKind::load:
-            return chain.loads[numberOf(field)];
+            return problem.loads[field.index];
+        case TKind::position:
+            return problem.positions[field.index];
+        case TKind::base:
         case TKind::delta:
             break;
     }
-    return 0;
+    return problem.base;
+}
+
+/// Whether problem holds a value in field.
+bool holds(const TProblem &problem, TField field) {
+    switch (field.kind) {
+        case TKind::base:
+        case TKind::height:
+            return true;
+        case TKind::delta:
+            return false;
+        case TKind::length:
+            return field.index >= 1 && field.index <= problem.lineLen.count();
+        case TKind::load:
+            return field.index >= 1 && field.index <= problem.loads.count();
+        case TKind::position:
+            return field.index >= 1 && field.index <= problem.positions.count();
+    }
+    return false;
+}
+
+/// Three or four segments stated by lengths: the value boxes and their limits.
+bool boxesDescribe(const TProblem &problem) {
+    const int n = lineCount(problem);
+    return (n == 3 || n == 4) && !statedByPositions(problem);
 }
 
 std::string text(long double value) {
@@ -84,7 +100,7 @@ using TReason = std::optional<std::string>;
 /// The bounds of a value by itself.
 TReason ownRefusal(TField field, double value) {
     if (!std::isfinite(value)) return "a finite number";
-    switch (kindOf(field)) {
+    switch (field.kind) {
         case TKind::base:
             if (scaleIndex(value) == 0) return "at most " + text(maxBase);
             break;
@@ -103,39 +119,46 @@ TReason ownRefusal(TField field, double value) {
             if (!loadDownAllowed(value, finest)) return "at least " + text(finest);
             if (!loadUpAllowed(value)) return "at most " + text(maxLoad);
             break;
+        case TKind::height:
+        case TKind::position:
+            break;
     }
     return {};
 }
 
 /// What stepping checks on a value that moves from where it stands in chain.
-TReason movingRefusal(const TChain &chain, TField field, double value) {
-    const double now = valueOf(chain, field);
-    const long double sum = lineSum(chain);
-    switch (kindOf(field)) {
+TReason movingRefusal(const TProblem &problem, TField field, double value) {
+    const double now = valueOf(problem, field).value_or(0);
+    const long double sum = lineSum(problem);
+    switch (field.kind) {
         case TKind::base:
-            if (value > now && !baseUpAllowed(chain, value, finest))
+            if (value > now && !baseUpAllowed(problem, value, finest))
                 return "less than " + text(sum - 2.0L * finest) + whileLengths(sum);
-            if (value < now && !baseDownAllowed(chain, value))
+            if (value < now && !baseDownAllowed(problem, value))
                 return "more than " + text(baseDownShare * sum) + whileLengths(sum);
             break;
-        case TKind::length:
-            if (value > now && !(value < chain.base))
-                return "less than " + text(chain.base) + whileBase(chain.base);
-            if (value < now && !(value >= chain.scale))
-                return "at least " + text(chain.scale) + " while the scale is " + text(chain.scale);
+        case TKind::length: {
+            const double scale = baseScale(problem.base);
+            if (value > now && !(value < problem.base))
+                return "less than " + text(problem.base) + whileBase(problem.base);
+            if (value < now && !(value >= scale))
+                return "at least " + text(scale) + " while the scale is " + text(scale);
             break;
+        }
         case TKind::delta:
         case TKind::load:
+        case TKind::height:
+        case TKind::position:
             break;
     }
     return {};
 }
 
 /// The bounds between the lengths' sum and the base that every chain stepping reaches meets.
-TReason sumRefusal(const TChain &chain, TField field, double value) {
-    const long double sum = lineSum(chain);
-    const long double base = chain.base;
-    switch (kindOf(field)) {
+TReason sumRefusal(const TProblem &problem, TField field, double value) {
+    const long double sum = lineSum(problem);
+    const long double base = problem.base;
+    switch (field.kind) {
         case TKind::base: {
             if (!atLeast(sum, value + static_cast<long double>(finest)))
                 return "at most " + text(sum - finest) + whileLengths(sum);
@@ -144,8 +167,8 @@ TReason sumRefusal(const TChain &chain, TField field, double value) {
             break;
         }
         case TKind::length: {
-            if (numberOf(field) > chain.lineCount) break;
-            const long double others = sum - valueOf(chain, field);
+            if (!holds(problem, field)) break;
+            const long double others = sum - valueIn(problem, field);
             const auto context = [base, others] {
                 return whileBase(base) + " and the other lengths add up to " + text(others);
             };
@@ -157,14 +180,26 @@ TReason sumRefusal(const TChain &chain, TField field, double value) {
         }
         case TKind::delta:
         case TKind::load:
+        case TKind::height:
+        case TKind::position:
             break;
     }
     return {};
 }
 
-std::optional<std::string> named(const TChain &chain, TField field, TReason reason) {
+std::optional<std::string> named(bool loadsMode, TField field, TReason reason) {
     if (!reason) return {};
-    return fieldName(field, chain.loadsMode) + ": " + *reason;
+    return fieldName(field, loadsMode) + ": " + *reason;
+}
+
+/// What a problem may hold in field whatever the other values.
+TReason modelRefusal(TField field, double value) {
+    if (field.kind == TKind::height) {
+        if (!std::isfinite(value)) return "a finite number";
+        return {};
+    }
+    if (!std::isfinite(value) || !(value > 0)) return "a finite positive number";
+    return {};
 }
 
 }  // namespace
@@ -172,78 +207,127 @@ std::optional<std::string> named(const TChain &chain, TField field, TReason reas
 int stepDirection(TField field, TStepInput input) {
     const TStepRule *rule = std::begin(stepRules);
     while (rule->input != input) ++rule;
-    return field < TField::line1 ? rule->baseAndStep : rule->lengthOrLoad;
+    return field.kind == TKind::base || field.kind == TKind::delta ? rule->baseAndStep
+                                                                   : rule->lengthOrLoad;
 }
 
-std::optional<TStepped> stepField(const TChain &chain, std::uint8_t deltaIndex, TField field,
+std::optional<TStepped> stepField(const TProblem &problem, std::uint8_t deltaIndex, TField field,
                                   TStepInput input) {
     if (deltaIndex < 1 || deltaIndex > stepCount) return {};
     const int direction = stepDirection(field, input);
     const bool up = direction > 0;
     const double step = deltas[deltaIndex];
-    TStepped next{chain, deltaIndex};
-    switch (kindOf(field)) {
-        case TKind::delta: {
-            const int index = deltaIndex + direction;
-            if (index < 1 || index > stepCount) return {};
-            next.deltaIndex = static_cast<std::uint8_t>(index);
-            return next;
-        }
-        case TKind::base: {
-            const double base = stepped(chain.base, step, direction);
-            if (!(up ? baseUpAllowed(chain, base, step) : baseDownAllowed(chain, base))) return {};
-            setBase(next.chain, base);
-            return next;
-        }
-        case TKind::length: {
-            double &length = next.chain.lineLen[numberOf(field)];
-            const double newLength = stepped(length, step, direction);
-            if (!(up ? lineUpAllowed(chain, newLength, step)
-                     : lineDownAllowed(chain, newLength, step)))
-                return {};
-            length = newLength;
-            return next;
-        }
-        case TKind::load: {
-            double &load = next.chain.loads[numberOf(field)];
-            const double newLoad = stepped(load, step, direction);
-            if (!(up ? loadUpAllowed(newLoad) : loadDownAllowed(newLoad, step))) return {};
-            load = newLoad;
-            return next;
-        }
+    TStepped next{problem, deltaIndex};
+    if (field.kind == TKind::delta) {
+        const int index = deltaIndex + direction;
+        if (index < 1 || index > stepCount) return {};
+        next.deltaIndex = static_cast<std::uint8_t>(index);
+        return next;
     }
-    return {};
-}
-
-TChain withValue(TChain chain, TField field, double value) {
-    switch (kindOf(field)) {
+    if (!holds(problem, field)) return {};
+    double &value = valueIn(next.problem, field);
+    const double newValue = stepped(value, step, direction);
+    if (!boxesDescribe(problem)) {
+        // Beyond the boxes' chains only the base steps, as far as the model takes the problem.
+        if (field.kind != TKind::base) return {};
+        value = newValue;
+        if (problemRefusal(next.problem)) return {};
+        return next;
+    }
+    switch (field.kind) {
         case TKind::base:
-            setBase(chain, value);
+            if (!(up ? baseUpAllowed(problem, newValue, step) : baseDownAllowed(problem, newValue)))
+                return {};
             break;
         case TKind::length:
-            chain.lineLen[numberOf(field)] = value;
+            if (!(up ? lineUpAllowed(problem, newValue, step)
+                     : lineDownAllowed(problem, newValue, step)))
+                return {};
             break;
         case TKind::load:
-            chain.loads[numberOf(field)] = value;
+            if (!(up ? loadUpAllowed(newValue) : loadDownAllowed(newValue, step))) return {};
             break;
         case TKind::delta:
-            break;
+        case TKind::height:
+        case TKind::position:
+            return {};
     }
-    return chain;
+    value = newValue;
+    return next;
+}
+
+TProblem withValue(TProblem problem, TField field, double value) {
+    if (holds(problem, field)) valueIn(problem, field) = value;
+    return problem;
+}
+
+std::optional<double> valueOf(const TProblem &problem, TField field) {
+    if (!holds(problem, field)) return {};
+    return valueIn(problem, field);
+}
+
+std::vector<TField> problemFields(const TProblem &problem) {
+    std::vector<TField> fields{{TKind::base, 0}, {TKind::height, 0}};
+    if (statedByPositions(problem)) {
+        for (int j = 1; j <= problem.positions.count(); ++j) fields.push_back({TKind::position, j});
+    } else {
+        for (int k = 1; k <= problem.lineLen.count(); ++k) fields.push_back({TKind::length, k});
+    }
+    for (int j = 1; j <= problem.loads.count(); ++j) fields.push_back({TKind::load, j});
+    return fields;
 }
 
 std::string fieldName(TField field, bool loadsMode) {
-    switch (kindOf(field)) {
+    const std::string number = std::to_string(field.index);
+    switch (field.kind) {
         case TKind::base:
             return "base";
         case TKind::delta:
             return "delta";
+        case TKind::height:
+            return "height";
         case TKind::length:
-            return (loadsMode ? "line-" : "bar-") + std::to_string(numberOf(field));
+            return (loadsMode ? "line-" : "bar-") + number;
         case TKind::load:
-            return "load-" + std::to_string(numberOf(field));
+            return "load-" + number;
+        case TKind::position:
+            return "position-" + number;
     }
     return {};
+}
+
+std::optional<std::string> fieldRefusal(TField field, bool loadsMode, double value) {
+    return named(loadsMode, field, modelRefusal(field, value));
+}
+
+std::optional<std::string> problemRefusal(const TProblem &problem) {
+    const bool byPositions = statedByPositions(problem);
+    if (byPositions && !problem.lineLen.empty()) return "give lengths or positions, not both";
+    if (byPositions && !problem.loadsMode) return "bars are stated by their lengths";
+    const int n = lineCount(problem);
+    if (n < minSegments) return "segments: at least " + std::to_string(minSegments);
+    if (n > maxSegments) return "segments: at most " + std::to_string(maxSegments);
+    const int loads = problem.loadsMode ? n - 1 : 0;
+    if (byPositions && problem.loads.count() != loads)
+        return loadsForPositions(loads, problem.loads.count());
+    if (problem.loads.count() != loads)
+        return "loads: " + std::to_string(loads) + " needed, not " +
+               std::to_string(problem.loads.count());
+    if (!byPositions && problem.fact) return "a fact belongs to a statement by positions";
+    for (const TField field : problemFields(problem))
+        if (TReason reason = fieldRefusal(field, problem.loadsMode, *valueOf(problem, field)))
+            return reason;
+    for (int j = 1; j <= problem.positions.count(); ++j) {
+        const double x = problem.positions[j];
+        if (j > 1 && !(x > problem.positions[j - 1]))
+            return "positions: " + text(x) + " does not lie beyond " +
+                   text(problem.positions[j - 1]) + ", the position before it";
+        if (!(x < problem.base))
+            return "positions: " + text(x) + " does not lie before support 2, at " +
+                   text(problem.base);
+    }
+    if (problem.fact && !std::isfinite(problem.fact->value)) return "the fact: a finite number";
+    return positionsRefusal(problem);
 }
 
 std::optional<std::uint8_t> deltaIndexOf(double value) {
@@ -252,28 +336,30 @@ std::optional<std::uint8_t> deltaIndexOf(double value) {
     return std::nullopt;
 }
 
-std::optional<std::string> valueRefusal(const TChain &chain, TField field, double value) {
-    if (TReason reason = ownRefusal(field, value)) return named(chain, field, reason);
-    if (TReason reason = movingRefusal(chain, field, value)) return named(chain, field, reason);
-    return named(chain, field, sumRefusal(chain, field, value));
+std::optional<std::string> valueRefusal(const TProblem &problem, TField field, double value) {
+    // Beyond the boxes' chains a value is held to what the model takes, as a step is.
+    if (!boxesDescribe(problem) && field.kind != TKind::delta) {
+        if (std::optional<std::string> why = fieldRefusal(field, problem.loadsMode, value))
+            return why;
+        return problemRefusal(withValue(problem, field, value));
+    }
+    if (TReason reason = ownRefusal(field, value)) return named(problem.loadsMode, field, reason);
+    if (TReason reason = movingRefusal(problem, field, value))
+        return named(problem.loadsMode, field, reason);
+    return named(problem.loadsMode, field, sumRefusal(problem, field, value));
 }
 
 // Every value's own bounds come before the bounds between values, so that a length that is no
 // number is named as such and not as a base that its sum cannot hold.
-std::optional<std::string> chainRefusal(const TChain &chain) {
-    if (chain.lineCount != 3 && chain.lineCount != 4) return "segments: 3 or 4";
-    std::array<TField, fieldCount> used{};
-    std::size_t count = 0;
-    used[count++] = TField::base;
-    for (int k = 1; k <= chain.lineCount; ++k)
-        used[count++] = static_cast<TField>(static_cast<int>(TField::line1) + k - 1);
-    for (int k = 1; chain.loadsMode && k < chain.lineCount; ++k)
-        used[count++] = static_cast<TField>(static_cast<int>(TField::load1) + k - 1);
-    for (std::size_t i = 0; i < count; ++i)
-        if (TReason reason = ownRefusal(used[i], valueOf(chain, used[i])))
-            return named(chain, used[i], reason);
-    for (std::size_t i = 0; i < count; ++i)
-        if (TReason reason = valueRefusal(chain, used[i], valueOf(chain, used[i]))) return reason;
+std::optional<std::string> chainRefusal(const TProblem &problem) {
+    if (!boxesDescribe(problem)) return "segments: 3 or 4";
+    std::vector<TField> used = problemFields(problem);
+    std::erase(used, TField{TKind::height, 0});
+    for (const TField field : used)
+        if (TReason reason = ownRefusal(field, *valueOf(problem, field)))
+            return named(problem.loadsMode, field, reason);
+    for (const TField field : used)
+        if (TReason reason = valueRefusal(problem, field, *valueOf(problem, field))) return reason;
     return {};
 }
 

@@ -3,11 +3,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "calc_unit.h"
 
-// The value boxes of the chain: stepping one by an arrow key or a wheel notch within the limits
-// above, and the bounds a value given whole (typed, pasted or read) must meet.
+// The values of a problem: which a problem holds, stepping one by an arrow key or a wheel notch
+// within the limits, and the bounds a value given whole (typed, pasted or read) must meet.
 namespace calc_unit {
 
 /// Number of step sizes: deltas[1..stepCount].
@@ -15,27 +16,30 @@ inline constexpr std::uint8_t stepCount = deltas.size() - 1;
 /// The largest base the scale table has a scale for: scaleIndex is 0 above it.
 inline constexpr double maxBase = 1000;
 
-/// The nine value boxes, in the window's order.
-enum class TField : std::uint8_t {
-    base = 1,
-    delta,  ///< the step, deltas[deltaIndex]
-    line1,
-    line2,
-    line3,
-    line4,
-    load1,
-    load2,
-    load3
+/// What a value of a problem, or the step, is.
+enum class TFieldKind : std::uint8_t {
+    base,      ///< the distance between the supports
+    delta,     ///< the step, deltas[deltaIndex]; no value of the problem
+    height,    ///< how far support 2 stands above support 1
+    length,    ///< the length of segment `index`
+    load,      ///< the load at joint `index`
+    position,  ///< the horizontal distance of loaded joint `index` from support 1
 };
-/// Number of value boxes: fields 1..fieldCount.
-inline constexpr std::uint8_t fieldCount = 9;
+
+/// A value of a problem, or the step: its kind and, for a length, load or position, which one
+/// (from 1).
+struct TField {
+    TFieldKind kind = TFieldKind::base;
+    int index = 0;
+    bool operator==(const TField &) const = default;
+};
 
 /// An input that steps the selected value.
 enum class TStepInput { arrowUp, arrowDown, wheelAway, wheelTowards };
 
-/// What an accepted step leaves: the chain (not solved) and the step index, 1..stepCount.
+/// What an accepted step leaves: the problem and the step index, 1..stepCount.
 struct TStepped {
-    TChain chain;
+    TProblem problem;
     std::uint8_t deltaIndex;
 };
 
@@ -43,23 +47,42 @@ struct TStepped {
 /// and the lengths and loads the other; the wheel moves every value the same way.
 int stepDirection(TField field, TStepInput input);
 
-/// The chain and step index after input on field with the step deltas[deltaIndex], or nothing
-/// when the limit functions refuse the step (or deltaIndex is outside 1..stepCount). A base
-/// step sets scale and basePx as setBase does; the step box moves deltaIndex one place and
-/// leaves the chain as it is.
-std::optional<TStepped> stepField(const TChain &chain, std::uint8_t deltaIndex, TField field,
+/// The problem and step index after input on field with the step deltas[deltaIndex], or nothing
+/// when the step is refused (or deltaIndex is outside 1..stepCount). For three or four segments
+/// the limit functions decide, at any height; for other problems a base step is refused only
+/// where problemRefusal refuses the stepped problem. The step box moves deltaIndex one place
+/// and leaves the problem as it is; a field the problem does not hold is not stepped.
+std::optional<TStepped> stepField(const TProblem &problem, std::uint8_t deltaIndex, TField field,
                                   TStepInput input);
 
-/// chain with value in field as it is given, not snapped: a base takes the scale and basePx that
-/// go with it (setBase); the step box holds no value of the chain, which it leaves as it is.
-TChain withValue(TChain chain, TField field, double value);
+/// problem with value in field as it is given, not snapped; the step box holds no value of the
+/// problem, which it leaves as it is, nor does a field the problem does not hold.
+TProblem withValue(TProblem problem, TField field, double value);
+
+/// The value of field in problem; nothing for the step and for a field it does not hold.
+std::optional<double> valueOf(const TProblem &problem, TField field);
+
+/// The values a problem holds, in the order the problem states them: base, height, the lengths
+/// (or the positions), then the loads. The one list that says which fields a problem uses.
+std::vector<TField> problemFields(const TProblem &problem);
 
 /// The place of value among the step sizes deltas[1..stepCount]; nothing when it is none of them.
 std::optional<std::uint8_t> deltaIndexOf(double value);
 
-/// The box's name as the window shows it: "base", "delta", "line-2" ("bar-2" in bars mode),
-/// "load-1".
+/// The field's name as the window shows it: "base", "delta", "height", "line-2" ("bar-2" in bars
+/// mode), "load-1", "position-1".
 std::string fieldName(TField field, bool loadsMode);
+
+/// Why value may not stand in field of any problem: a base, length, load or position that is
+/// not a finite positive number, a height that is not finite. One line naming the field
+/// ("line-2: a finite positive number"); nothing when it may.
+std::optional<std::string> fieldRefusal(TField field, bool loadsMode, double value);
+
+/// Why the model takes no problem like this one: a count of segments outside
+/// minSegments..maxSegments, loads that do not match the segments (N - 1 in lines mode, none
+/// for bars), a value that fieldRefusal refuses, positions that do not increase strictly within
+/// the base. One line; nothing when the model takes it.
+std::optional<std::string> problemRefusal(const TProblem &problem);
 
 /// Why value may not stand in field of chain, one line naming the box ("line-2: less than 20
 /// while the base is 20"); nothing when it may. value is taken as given, not snapped.
@@ -73,12 +96,11 @@ std::string fieldName(TField field, bool loadsMode);
 /// are not asked of a value that stays where it is, since stepping the base or another length
 /// can break them and go on. The sum bounds allow a slack of 1e-9 of their size for the
 /// rounding of binary sums; the directional ones compare exactly as stepping does.
-std::optional<std::string> valueRefusal(const TChain &chain, TField field, double value);
+std::optional<std::string> valueRefusal(const TProblem &problem, TField field, double value);
 
-/// Why chain may not stand as it is: a count other than 3 or 4, or else the first value that
-/// valueRefusal refuses where it stands, with its reason; nothing when it may. Only the boxes
-/// the chain uses are looked at (no loads in bars mode); scale and basePx are taken to follow
-/// the base.
-std::optional<std::string> chainRefusal(const TChain &chain);
+/// Why problem may not stand in the value boxes as they are: a count other than 3 or 4, or else
+/// the first value that valueRefusal refuses where it stands, with its reason; nothing when it
+/// may. Only the fields the problem holds are looked at (no loads in bars mode).
+std::optional<std::string> chainRefusal(const TProblem &problem);
 
 }  // namespace calc_unit

@@ -69,13 +69,12 @@ void checkEquilibrium(const QJsonObject &eq) {
 
 /// The chain of a line, written as a line and read again, has the same inputs.
 void checkRoundTrip(std::string_view line) {
-    calc_unit::TChain chain;
-    if (!calc_unit::readChainLine(line, chain).empty()) return;
-    const std::string written = calc_unit::writeChainLine(chain);
-    calc_unit::TChain back;
+    calc_unit::TProblem problem;
+    if (!calc_unit::readChainLine(line, problem).empty()) return;
+    const std::string written = calc_unit::writeChainLine(problem);
+    calc_unit::TProblem back;
     check(calc_unit::readChainLine(written, back).empty());
-    check(back.loadsMode == chain.loadsMode && back.lineCount == chain.lineCount &&
-          back.base == chain.base && back.lineLen == chain.lineLen && back.loads == chain.loads);
+    check(back == problem);
     check(calc_unit::writeChainLine(back) == written);
 }
 

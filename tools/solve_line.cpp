@@ -64,12 +64,11 @@ QJsonValue numberOrNull(double value) {
 }
 
 /// The inputs of the chain as the answer repeats them.
-void insertChain(QJsonObject &answer, const calc_unit::TChain &chain) {
+void insertChain(QJsonObject &answer, const calc_unit::TProblem &problem) {
     QJsonArray lengths;
-    for (int k = 1; k <= chain.lineCount; ++k)
-        lengths.append(chain.lineLen[static_cast<std::size_t>(k)]);
-    answer.insert("mode", chain.loadsMode ? QStringLiteral("loads") : QStringLiteral("bars"));
-    answer.insert("base", chain.base);
+    for (const double length : problem.lineLen) lengths.append(length);
+    answer.insert("mode", problem.loadsMode ? QStringLiteral("loads") : QStringLiteral("bars"));
+    answer.insert("base", problem.base);
     answer.insert("lengths", lengths);
 }
 
@@ -163,9 +162,9 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
     if (!line.polygonPath.empty() && line.polygonPath == line.panelPath)
         return "polygon: same path as the panel";
     if (line.overlay && line.diagramPath.empty()) return "overlay: no diagram to draw on";
-    if (std::string wrong = calc_unit::chainOfWords(words, line.chain); !wrong.empty())
+    if (std::string wrong = calc_unit::problemOfWords(words, line.problem); !wrong.empty())
         return wrong;
-    line.chain.processInfo = info;
+    line.processInfo = info;
     return {};
 }
 
@@ -181,16 +180,15 @@ QJsonObject inputErrorAnswer(std::string_view what) {
 }
 
 // A chain without a shape, or whose solve failed, has nothing but its status and sentence.
-QJsonObject equilibriumObject(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
+QJsonObject equilibriumObject(const calc_unit::TProblem &chain, const calc_unit::TStepResult &step,
+                              const calc_unit::TEquilibrium &eq) {
     using calc_unit::TEquilibriumStatus;
     const QJsonValue null(QJsonValue::Null);
     const bool shape = calc_unit::hasShape(eq);
     const QString sentence = Unit1::equilibriumSentence(chain, eq);
     QJsonArray joints, tensions;
-    for (int k = 1; k < eq.lineCount; ++k)
-        joints.append(vectorArray(eq.joints[static_cast<std::size_t>(k)]));
-    for (int k = 1; k <= eq.lineCount; ++k)
-        tensions.append(numberOrNull(eq.tensions[static_cast<std::size_t>(k)]));
+    for (int k = 1; k < eq.lineCount; ++k) joints.append(vectorArray(eq.joints[k]));
+    for (int k = 1; k <= eq.lineCount; ++k) tensions.append(numberOrNull(eq.tensions[k]));
     const bool bounded = shape && eq.status != TEquilibriumStatus::taut;
     return QJsonObject{
         {"status", QString::fromLatin1(calc_unit::statusName(eq.status))},
@@ -204,43 +202,47 @@ QJsonObject equilibriumObject(const calc_unit::TChain &chain, const calc_unit::T
         {"length_error", shape ? numberOrNull(eq.lengthError) : null},
         {"inexact", shape ? QJsonValue(eq.inexact) : null},
         {"step_error",
-         shape && chain.solved ? numberOrNull(calc_unit::stepError(chain, eq)) : null}};
+         shape && step.solved ? numberOrNull(calc_unit::stepError(chain, step, eq)) : null}};
 }
 
 QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
                            TPictureWriter write) {
     using namespace calc_unit;
-    TChain chain = line.chain;
+    const TProblem &problem = line.problem;
+    TStepResult step;
     stopwatch.Start();
-    solveChain(chain);
+    solveChain(problem, line.processInfo, step);
     stopwatch.Stop();
 
     // The true equilibrium is solved outside the stopwatch, which times the step solver alone.
     TEquilibrium eq;
-    if (line.forces || line.overlay || !line.polygonPath.empty()) eq = trueEquilibrium(chain);
+    if (line.forces || line.overlay || !line.polygonPath.empty() || !step.ran ||
+        !line.diagramPath.empty())
+        eq = trueEquilibrium(problem);
+    const Unit1::TChainPicture chain = Unit1::chainPicture(problem, step, eq);
     std::vector<TPicture> pictures;
     if (!line.diagramPath.empty())
         pictures.push_back({"diagram", line.diagramPath,
                             drawPicture(Unit1::diagramWidth, Unit1::diagramHeight,
-                                        [&chain, &eq, &line](Unit1::TCanvas &canvas) {
+                                        [&chain, &step, &eq, &line](Unit1::TCanvas &canvas) {
                                             Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth,
                                                                Unit1::diagramHeight);
                                             if (line.overlay)
-                                                Unit1::drawTrueShape(canvas, chain, eq);
+                                                Unit1::drawTrueShape(canvas, chain, step.solved,
+                                                                     eq);
                                         })});
     if (!line.panelPath.empty())
-        pictures.push_back({"panel", line.panelPath,
-                            drawPicture(Unit1::panelWidth, Unit1::panelHeight,
-                                        [&chain, &stopwatch](Unit1::TCanvas &canvas) {
-                                            Unit1::paintResults(canvas, chain, Unit1::panelWidth,
-                                                                Unit1::panelHeight,
-                                                                stopwatch.ElapsedText());
-                                        })});
+        pictures.push_back(
+            {"panel", line.panelPath,
+             drawPicture(Unit1::panelWidth, Unit1::panelHeight, [&](Unit1::TCanvas &canvas) {
+                 Unit1::paintResults(canvas, problem, step, eq, line.processInfo, Unit1::panelWidth,
+                                     Unit1::panelHeight, stopwatch.ElapsedText());
+             })});
     if (!line.polygonPath.empty())
         pictures.push_back({"polygon", line.polygonPath,
                             drawPicture(Unit1::polygonSize, Unit1::polygonSize,
-                                        [&chain, &eq](Unit1::TCanvas &canvas) {
-                                            Unit1::drawForcePolygon(canvas, chain, eq,
+                                        [&problem, &eq](Unit1::TCanvas &canvas) {
+                                            Unit1::drawForcePolygon(canvas, problem, eq,
                                                                     Unit1::polygonSize,
                                                                     Unit1::polygonSize, true);
                                         })});
@@ -253,26 +255,27 @@ QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopw
         }
     }
 
+    const int n = lineCount(problem);
     QJsonArray usedLoads, vectorList, joints, angles;
-    for (int i = 1; i < chain.lineCount; ++i) {
-        usedLoads.append(chain.loads[i]);
-        joints.append(vectorArray(jointPos(chain, i)));
+    for (int i = 1; i < n; ++i) {
+        usedLoads.append(step.loads[i]);
+        joints.append(vectorArray(jointPos(step.vectors, i)));
     }
-    for (int i = 1; i <= chain.lineCount; ++i) {
-        vectorList.append(vectorArray(chain.vectors[i]));
-        angles.append(slopeDeg(chain.vectors[i]));
+    for (int i = 1; i <= n; ++i) {
+        vectorList.append(vectorArray(step.vectors[i]));
+        angles.append(slopeDeg(step.vectors[i]));
     }
     QJsonObject answer{{"line", lineNo},
-                       {"solved", chain.solved},
-                       {"loops", loopBudget - chain.loopsLeft},
+                       {"solved", step.solved},
+                       {"loops", loopBudget - step.loopsLeft},
                        {"loads", usedLoads},
                        {"vectors", vectorList},
                        {"joints", joints},
                        {"angles", angles},
                        {"elapsed_us", stopwatch.Elapsed()},
-                       {"log", logArray(chain.info)}};
-    insertChain(answer, chain);
-    if (line.forces) answer.insert("equilibrium", equilibriumObject(chain, eq));
+                       {"log", logArray(step.info)}};
+    insertChain(answer, problem);
+    if (line.forces) answer.insert("equilibrium", equilibriumObject(problem, step, eq));
     return answer;
 }
 

@@ -51,8 +51,10 @@ struct TRunOptions {
 
 /// One chain as a line describes it.
 struct TChainLine {
-    /// The chain's inputs, with the scale that goes with its base; nothing solved yet.
-    calc_unit::TChain chain;
+    /// The problem the line states.
+    calc_unit::TProblem problem;
+    /// The step solver keeps its process-info log (info=on).
+    bool processInfo = false;
     /// Where to write the diagram, in the format its suffix names; empty for none.
     std::string diagramPath;
     /// Where to write the results panel, in the format its suffix names; empty for none.
@@ -79,9 +81,11 @@ using TPictureWriter = std::optional<TWriteFailure> (*)(std::span<const TPicture
 QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
                            TPictureWriter write = &savePictures);
 
-/// The true equilibrium eq of chain, whose step solve has run, as an answer carries it: the same
-/// keys whatever the status, null where a value does not exist.
-QJsonObject equilibriumObject(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
+/// The true equilibrium eq of problem, whose step solve step has run, as an answer carries it:
+/// the same keys whatever the status, null where a value does not exist.
+QJsonObject equilibriumObject(const calc_unit::TProblem &problem,
+                              const calc_unit::TStepResult &step,
+                              const calc_unit::TEquilibrium &eq);
 
 /// {"line":lineNo,"error":what}.
 QJsonObject errorAnswer(int lineNo, std::string_view what);

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "Unit1_drawing.h"
+#include "boxes.h"
 #include "colours.h"
 #include "forces_view.h"
 #include "format.h"
@@ -61,11 +62,11 @@ void showNumber(QLabel *box, double value) {
     box->setText(QString::fromStdString(formatFloat("#0.###", value)));
 }
 
-/// chain with the default base, scale, lengths and loads of its mode and count.
-TChain withDefaults(TChain chain) {
-    resetBase(chain);
-    loadDefaults(chain);
-    return chain;
+/// problem with the default base, lengths and loads of its mode and count.
+TProblem withDefaults(TProblem problem, int count) {
+    resetBase(problem);
+    loadDefaults(problem, count);
+    return problem;
 }
 
 }  // namespace
@@ -216,14 +217,13 @@ void TForm1::drawPictures() {
 
 void TForm1::redrawDiagram() {
     const bool forces = ui.forcesView->isVisible();
-    TEquilibrium eq;
-    if (forces) eq = trueEquilibrium(chain);
     {
         TCanvas canvas(diagram.get());
-        drawDiagram(canvas, chain, diagramWidth, diagramHeight);
-        if (forces && ui.forcesView->trueShapeOnDiagram()) drawTrueShape(canvas, chain, eq);
+        drawDiagram(canvas, picture, diagramWidth, diagramHeight);
+        if (forces && ui.forcesView->trueShapeOnDiagram())
+            drawTrueShape(canvas, picture, chain.step.solved, chain.eq);
     }
-    if (forces) ui.forcesView->showChain(chain, eq);
+    if (forces) ui.forcesView->showChain(chain);
     ui.PaintBox1->update();
 }
 
@@ -233,13 +233,12 @@ void TForm1::FormCreate() {
     selectField(7);
     diagram =
         std::make_unique<QImage>(makePicture({diagramWidth, diagramHeight}, QImage::Format_RGB32));
-    chain.lineCount = 3;
-    chain.loadsMode = true;
-    resetBase(chain);
+    chain.problem.loadsMode = true;
+    resetBase(chain.problem);
     // formatFloat always writes '.'; Qt's own number formatting follows suit.
     QLocale::setDefault(QLocale::c());
     setDelta(1);
-    loadDefaults(chain);
+    loadDefaults(chain.problem, 3);
     clearFocusedControl();
     recalc();
 }
@@ -269,7 +268,8 @@ void TForm1::PaintBox1Paint() {
 
 void TForm1::paintPanel() {
     TCanvas canvas(&panelImage);
-    paintResults(canvas, chain, panelWidth, panelHeight, ui.kor7Timer1->ElapsedText());
+    paintResults(canvas, chain.problem, chain.step, chain.eq, chain.processInfo, panelWidth,
+                 panelHeight, ui.kor7Timer1->ElapsedText());
 }
 
 // Every paint of the panel paints it from the current chain, so an uncovered panel never shows
@@ -349,18 +349,22 @@ bool TForm1::event(QEvent *event) {
 
 // ---- the cycle ----
 
-void TForm1::takeChain(TChain next) {
-    chain = std::move(next);
+void TForm1::takeChain(TProblem next) {
+    chain.problem = std::move(next);
     recalc();
 }
 
+// Where the step solver does not run, the stopwatch times the exact solve that answers instead.
 void TForm1::recalc() {
     ui.Timer1->stop();
     showValues();
-    clearInfo(chain);
     ui.kor7Timer1->Start();
-    solveChain(chain);
+    solveChain(chain.problem, chain.processInfo, chain.step);
+    if (!chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
     ui.kor7Timer1->Stop();
+    if (chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
+    picture = chainPicture(chain.problem, chain.step, chain.eq);
+    showNumber(ui.scaleLabel, picture.view.scale);
     redrawDiagram();
     ui.Timer1->start();
     // Widgets may not change inside a paint event, so the mode display that the window's next
@@ -368,17 +372,16 @@ void TForm1::recalc() {
     showMode();
 }
 
+// A box whose value the problem does not hold keeps its last text while hidden.
 void TForm1::showValues() {
-    showNumber(ui.scaleLabel, chain.scale);
-    showNumber(ui.baselabel, chain.base);
-    showNumber(ui.deltalabel, deltas[deltaIndex]);
-    showNumber(ui.line1label, chain.lineLen[1]);
-    showNumber(ui.line2Label, chain.lineLen[2]);
-    showNumber(ui.line3label, chain.lineLen[3]);
-    if (chain.lineCount == 4) showNumber(ui.line4label, chain.lineLen[4]);
-    showNumber(ui.load1label, chain.loads[1]);
-    showNumber(ui.load2label, chain.loads[2]);
-    if (chain.lineCount == 4) showNumber(ui.load3label, chain.loads[3]);
+    showNumber(ui.scaleLabel, picture.view.scale);
+    for (std::uint8_t i = 1; i <= boxCount; ++i) {
+        const TField field = boxField(i);
+        if (field.kind == TFieldKind::delta)
+            showNumber(fields[i], deltas[deltaIndex]);
+        else if (const std::optional<double> value = valueOf(chain.problem, field))
+            showNumber(fields[i], *value);
+    }
 }
 
 void TForm1::selectField(std::uint8_t i) {
@@ -410,7 +413,7 @@ void TForm1::showCaptions(const char *count, const char *button1, const char *bu
 void TForm1::frameModeIcons(TCanvas &canvas) {
     const QRect bars = fitting.designRect(ui.barimage);
     const QRect lines = fitting.designRect(ui.lineImage);
-    if (chain.loadsMode) {
+    if (chain.problem.loadsMode) {
         frameControl(canvas, bars, colours::silver, colours::silver);
         frameControl(canvas, lines, colours::blue, colours::blue);
     } else {
@@ -437,38 +440,57 @@ void TForm1::setBarsMode() {
     for (QWidget *w : std::initializer_list<QWidget *>{ui.load1hdr, ui.load2hdr, ui.load3hdr,
                                                        ui.load1label, ui.load2label, ui.load3label})
         w->hide();
-    ui.line4label->setVisible(chain.lineCount == 4);
-    ui.line4hdr->setVisible(chain.lineCount == 4);
+    const bool boxes = boxesShow(chain.problem);
+    const bool four = lineCount(chain.problem) == 4;
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.line1hdr, ui.line2hdr, ui.line3hdr,
+                                                       ui.line1label, ui.line2Label, ui.line3label})
+        w->setVisible(boxes);
+    ui.line4label->setVisible(boxes && four);
+    ui.line4hdr->setVisible(boxes && four);
 }
 
 void TForm1::setLoadsMode() {
     repaintModeFrames();
     showCaptions("loads", "2", "3", "line-");
-    ui.load1hdr->show();
-    ui.load2hdr->show();
-    ui.load3hdr->setVisible(chain.lineCount == 4);
-    ui.load1label->show();
-    ui.load2label->show();
-    ui.load3label->setVisible(chain.lineCount == 4);
-    ui.line4hdr->setVisible(chain.lineCount == 4);
-    ui.line4label->setVisible(chain.lineCount == 4);
+    const bool boxes = boxesShow(chain.problem);
+    const bool four = lineCount(chain.problem) == 4;
+    ui.load1hdr->setVisible(boxes);
+    ui.load2hdr->setVisible(boxes);
+    ui.load3hdr->setVisible(boxes && four);
+    ui.load1label->setVisible(boxes);
+    ui.load2label->setVisible(boxes);
+    ui.load3label->setVisible(boxes && four);
+    for (QWidget *w : std::initializer_list<QWidget *>{ui.line1hdr, ui.line2hdr, ui.line3hdr,
+                                                       ui.line1label, ui.line2Label, ui.line3label})
+        w->setVisible(boxes);
+    ui.line4hdr->setVisible(boxes && four);
+    ui.line4label->setVisible(boxes && four);
 }
 
+// A chain the boxes cannot describe keeps its count in the line of words while it is shown.
 void TForm1::showMode() {
-    if (chain.loadsMode)
+    if (chain.problem.loadsMode)
         setLoadsMode();
     else
         setBarsMode();
+    if (boxesShow(chain.problem))
+        ui.messageLine->setNote({});
+    else
+        ui.messageLine->setNote(
+            QStringLiteral("the chain has %1 segments: the boxes step its base and the step")
+                .arg(lineCount(chain.problem)));
 }
 
 // ---- selection and stepping ----
 
 // After box 9 comes box 1 with either count: with three segments the hidden box 9 stays
 // selected after a switch from four, and its right neighbour must still be a box.
+// With a count the boxes do not show, the base and the step are the two boxes left.
 void TForm1::nextField() {
+    if (!boxesShow(chain.problem)) return selectField(selField == 1 ? 2 : 1);
     auto n = static_cast<std::uint8_t>(selField + 1);
-    if (n > fieldCount) n = 1;
-    if (chain.lineCount == 3) {
+    if (n > boxCount) n = 1;
+    if (lineCount(chain.problem) == 3) {
         if (n == 6) n = 7;
         if (n == 9) n = 1;
     }
@@ -476,8 +498,9 @@ void TForm1::nextField() {
 }
 
 void TForm1::prevField() {
-    auto n = static_cast<std::uint8_t>(selField == 1 ? fieldCount : selField - 1);
-    if (chain.lineCount == 3) {
+    if (!boxesShow(chain.problem)) return selectField(selField == 2 ? 1 : 2);
+    auto n = static_cast<std::uint8_t>(selField == 1 ? boxCount : selField - 1);
+    if (lineCount(chain.problem) == 3) {
         if (n == 6) n = 5;
         if (n == 9) n = 8;
     }
@@ -485,18 +508,18 @@ void TForm1::prevField() {
 }
 
 void TForm1::stepSelected(TStepInput input) {
-    const auto field = static_cast<TField>(selField);
-    std::optional<TStepped> next = stepField(chain, deltaIndex, field, input);
+    const TField field = boxField(selField);
+    std::optional<TStepped> next = stepField(chain.problem, deltaIndex, field, input);
     if (!next) return;
-    if (field == TField::delta) {
+    if (field.kind == TFieldKind::delta) {
         setDelta(next->deltaIndex);
         return;
     }
-    changeChain(std::move(next->chain), QStringLiteral("step"), field);
+    changeChain(std::move(next->problem), QStringLiteral("step"), field);
 }
 
 void TForm1::baselabelMouseDown(TStaticText *Sender) {
-    for (std::uint8_t i = 1; i <= fieldCount; ++i)
+    for (std::uint8_t i = 1; i <= boxCount; ++i)
         if (fields[i] == Sender) selectField(i);
 }
 
@@ -530,20 +553,18 @@ void TForm1::FormMouseWheel(int WheelDelta) {
 // ---- mode, count, reset and links ----
 
 void TForm1::barimageMouseDown(TImage *Sender) {
-    TChain next = chain;
+    TProblem next = chain.problem;
     next.loadsMode = Sender->Tag != 1;
-    changeChain(withDefaults(std::move(next)), QStringLiteral("mode"));
+    changeChain(withDefaults(std::move(next), lineCount(chain.problem)), QStringLiteral("mode"));
 }
 
 void TForm1::countBtn1MouseUp(TSpeedButton *Sender) {
-    TChain next = chain;
-    next.lineCount = static_cast<std::uint8_t>(Sender->Tag);
-    changeChain(withDefaults(std::move(next)), QStringLiteral("count"));
+    changeChain(withDefaults(chain.problem, Sender->Tag), QStringLiteral("count"));
 }
 
 void TForm1::resetBtnClick() {
     clearFocusedControl();
-    changeChain(withDefaults(chain), QStringLiteral("reset"));
+    changeChain(withDefaults(chain.problem, lineCount(chain.problem)), QStringLiteral("reset"));
 }
 
 void TForm1::infocheckClick() {

@@ -6,10 +6,13 @@
 #include <cstdint>
 #include <memory>
 
+#include "Unit1_drawing.h"
+#include "boxes.h"
 #include "calc_unit.h"
 #include "commands.h"
 #include "fitting.h"
 #include "history.h"
+#include "statics.h"
 #include "stepping.h"
 #include "typed_entry.h"
 
@@ -90,14 +93,14 @@ class TForm1 : public QWidget {
     /// A read-only look at the window: references that follow it and live as long as it. The
     /// controls are there to send events to and to read.
     struct TView {
-        /// The chain the window shows and steps.
-        const calc_unit::TChain &chain;
+        /// The chain the window shows and steps: its problem and both solvers' answers.
+        const TSolvedChain &chain;
         /// Index into fields of the selected box, 1..9.
         const std::uint8_t &selField;
         /// Index into calc_unit::deltas of the current step, 1..9.
         const std::uint8_t &deltaIndex;
-        /// The nine selectable value boxes, 1..9, in the order of calc_unit::TField.
-        const std::array<TStaticText *, calc_unit::fieldCount + 1> &fields;
+        /// The nine selectable value boxes, 1..9, in the order of boxField.
+        const std::array<TStaticText *, boxCount + 1> &fields;
         /// The chain diagram, the size of PaintBox1 at the screen's resolution.
         const QImage &diagram;
         /// What the results panel shows; painted by PaintBox2Paint.
@@ -128,9 +131,11 @@ class TForm1 : public QWidget {
   private:
     TFitting fitting;
     TControls ui{};
-    calc_unit::TChain chain;
+    TSolvedChain chain;
+    /// The diagram's view of the chain and the shape it draws.
+    TChainPicture picture;
     std::unique_ptr<QImage> diagram;
-    std::array<TStaticText *, calc_unit::fieldCount + 1> fields{};
+    std::array<TStaticText *, boxCount + 1> fields{};
     std::uint8_t selField = 3;
     std::uint8_t deltaIndex = 1;
     QImage panelImage;
@@ -167,9 +172,9 @@ class TForm1 : public QWidget {
     /// Shows or hides the forces view.
     void forcesBtnClick();
 
-    /// Makes next the chain and shows it: the one road by which a changed chain reaches the
+    /// Makes next the problem and shows it: the one road by which a changed problem reaches the
     /// window.
-    void takeChain(calc_unit::TChain next);
+    void takeChain(calc_unit::TProblem next);
 
     // ---- typed values (Unit1_entry.cpp) ----
     /// Takes key as part of a typed value: starts, extends, applies or cancels an edit of the
@@ -189,16 +194,16 @@ class TForm1 : public QWidget {
     void runCommand(TCommand command);
     /// Makes next the chain as one change to undo, called what; a step of a box names it, so
     /// that a run of steps of that box is one change.
-    void changeChain(calc_unit::TChain next, const QString &what,
-                     std::optional<calc_unit::TField> step = {});
+    void changeChain(calc_unit::TProblem next, const QString &what,
+                     std::optional<calc_unit::TField> stepped = {});
     /// Keeps the change from before to the window's state as one to undo, if the chain's inputs
     /// changed.
-    void record(TWindowState before, const QString &what, std::optional<calc_unit::TField> step);
+    void record(TWindowState before, const QString &what, std::optional<calc_unit::TField> stepped);
     TWindowState windowState() const;
     /// Puts state on the window: selection, step, the count buttons and the chain.
     void showState(const TWindowState &state);
     /// Takes chain, read from a file or the clipboard, as one change to undo.
-    void takeReadChain(calc_unit::TChain read, const QString &what);
+    void takeReadChain(calc_unit::TProblem read, const QString &what);
     bool openChainFile(const QString &path);
     void pasteChain();
     void saveAs();

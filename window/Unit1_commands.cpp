@@ -38,10 +38,10 @@ void TForm1::runCommand(TCommand command) {
             undoStack->redo();
             break;
         case TCommand::copyChain:
-            copyChain(chain, *diagram);
+            copyChain(chain.problem, *diagram);
             break;
         case TCommand::copyNumbers:
-            copyText(tabSeparated(numberRows(chain, trueEquilibrium(chain))));
+            copyText(tabSeparated(numberRows(chain)));
             break;
         case TCommand::paste:
             pasteChain();
@@ -71,34 +71,33 @@ void TForm1::runCommand(TCommand command) {
 // ---- undo ----
 
 TWindowState TForm1::windowState() const {
-    return {chain, selField, deltaIndex};
+    return {chain.problem, selField, deltaIndex};
 }
 
-void TForm1::changeChain(TChain next, const QString &what, std::optional<TField> step) {
+void TForm1::changeChain(TProblem next, const QString &what, std::optional<TField> stepped) {
     TWindowState before = windowState();
     takeChain(std::move(next));
-    record(std::move(before), what, step);
+    record(std::move(before), what, stepped);
 }
 
-void TForm1::record(TWindowState before, const QString &what, std::optional<TField> step) {
-    if (sameInputs(before.chain, chain)) return;
-    undoStack->push(new TChainChange(what, std::move(before), windowState(),
-                                     step ? static_cast<int>(*step) : -1, stepRun,
+// A step names its field by one number, so that steps of one field merge.
+void TForm1::record(TWindowState before, const QString &what, std::optional<TField> stepped) {
+    if (before.problem == chain.problem) return;
+    const int id =
+        stepped ? static_cast<int>(stepped->kind) * (maxSegments + 1) + stepped->index : -1;
+    undoStack->push(new TChainChange(what, std::move(before), windowState(), id, stepRun,
                                      [this](const TWindowState &state) { showState(state); }));
 }
 
-// The count buttons show the count of a chain that comes back; the process-info setting is the
-// check box's, whatever the chain held.
+// The count buttons show the count of a chain that comes back.
 void TForm1::showState(const TWindowState &state) {
     selectField(state.selField);
     setDelta(state.deltaIndex);
-    TChain next = state.chain;
-    next.processInfo = chain.processInfo;
-    (next.lineCount == 4 ? ui.countBtn2 : ui.countBtn1)->setChecked(true);
-    takeChain(std::move(next));
+    (lineCount(state.problem) == 4 ? ui.countBtn2 : ui.countBtn1)->setChecked(true);
+    takeChain(state.problem);
 }
 
-void TForm1::takeReadChain(TChain read, const QString &what) {
+void TForm1::takeReadChain(TProblem read, const QString &what) {
     TWindowState before = windowState();
     showState({std::move(read), selField, deltaIndex});
     record(std::move(before), what, {});
@@ -108,7 +107,7 @@ void TForm1::takeReadChain(TChain read, const QString &what) {
 
 void TForm1::pasteChain() {
     QString why;
-    std::optional<TChain> pasted = chainOfText(clipboardText(), why);
+    std::optional<TProblem> pasted = chainOfText(clipboardText(), why);
     if (!pasted) {
         ui.messageLine->say(QStringLiteral("paste: ") + why);
         return;
@@ -118,7 +117,7 @@ void TForm1::pasteChain() {
 
 bool TForm1::openChainFile(const QString &path) {
     QString why;
-    std::optional<TChain> read = readChainFile(path, why);
+    std::optional<TProblem> read = readChainFile(path, why);
     if (!read) {
         tellProblem(this, QStringLiteral("Chain not opened"),
                     QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
@@ -143,13 +142,14 @@ void TForm1::saveTo(const QString &path) {
     std::function<bool(QIODevice &)> write;
     switch (saveKindOf(path)) {
         case TSaveKind::chain:
-            write = [text = chainFileText(chain)](QIODevice &file) {
+            write = [text = chainFileText(chain.problem)](QIODevice &file) {
                 return file.write(text) == text.size();
             };
             break;
         case TSaveKind::numbers:
-            write = [text = commaSeparated(numberRows(chain, trueEquilibrium(chain))).toUtf8()](
-                        QIODevice &file) { return file.write(text) == text.size(); };
+            write = [text = commaSeparated(numberRows(chain)).toUtf8()](QIODevice &file) {
+                return file.write(text) == text.size();
+            };
             break;
         case TSaveKind::picture:
             write = [picture = sheet(false, paperScale), format = QFileInfo(path).suffix()](

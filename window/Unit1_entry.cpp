@@ -1,6 +1,7 @@
 #include <QKeyEvent>
 
 #include "Unit1.h"
+#include "boxes.h"
 #include "message_line.h"
 #include "static_text.h"
 
@@ -43,7 +44,7 @@ bool TForm1::typedKey(const QKeyEvent &key) {
     if (!entry.active()) {
         if (!typesText(key) || !TTypedEntry::isEntryChar(c) || !fields[selField]->isVisible())
             return false;
-        entry.start(static_cast<TField>(selField), c);
+        entry.start(selField, c);
         showEntry();
         return true;
     }
@@ -74,25 +75,25 @@ bool TForm1::typedKey(const QKeyEvent &key) {
 }
 
 void TForm1::applyEntry() {
-    const TField field = entry.field();
+    const TField field = boxField(entry.box());
     const QString text = entry.text();
     const std::optional<double> value = entry.value();
     endEntry();
-    const std::string name = fieldName(field, chain.loadsMode);
+    const std::string name = fieldName(field, chain.problem.loadsMode);
     if (!value) {
         ui.messageLine->say(QString::fromStdString(name) + QStringLiteral(": '") + text +
                             QStringLiteral("' is not a number"));
         return;
     }
-    if (const std::optional<std::string> why = valueRefusal(chain, field, *value)) {
+    if (const std::optional<std::string> why = valueRefusal(chain.problem, field, *value)) {
         ui.messageLine->say(QString::fromStdString(*why));
         return;
     }
-    if (field == TField::delta) {
+    if (field.kind == TFieldKind::delta) {
         setDelta(*deltaIndexOf(*value));
         return;
     }
-    changeChain(withValue(chain, field, *value),
+    changeChain(withValue(chain.problem, field, *value),
                 QStringLiteral("%1 typed").arg(QString::fromStdString(name)));
 }
 
@@ -104,14 +105,14 @@ void TForm1::endEntry() {
 
 // The box being typed into shows the text in blue, so that it is not taken for the value.
 void TForm1::showEntry() {
-    for (std::uint8_t i = 1; i <= fieldCount; ++i) {
+    for (std::uint8_t i = 1; i <= boxCount; ++i) {
         QPalette palette = fields[i]->palette();
         palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
         fields[i]->setPalette(palette);
     }
     showValues();
     if (!entry.active()) return;
-    TStaticText *box = fields[static_cast<std::uint8_t>(entry.field())];
+    TStaticText *box = fields[entry.box()];
     QPalette palette = box->palette();
     palette.setColor(QPalette::WindowText, Qt::blue);
     box->setPalette(palette);

@@ -27,17 +27,16 @@ const TSaveType saveTypes[] = {
 
 }  // namespace
 
-std::optional<calc_unit::TChain> chainOfText(const QByteArray &text, QString &why) {
-    calc_unit::TChain chain;
+std::optional<calc_unit::TProblem> chainOfText(const QByteArray &text, QString &why) {
+    calc_unit::TProblem chain;
     std::string wrong =
         calc_unit::readFirstChain(std::string_view(text.data(), text.size()), chain);
-    if (wrong.empty()) wrong = calc_unit::chainRefusal(chain).value_or("");
     why = QString::fromStdString(wrong);
     if (!wrong.empty()) return {};
     return chain;
 }
 
-std::optional<calc_unit::TChain> readChainFile(const QString &path, QString &why) {
+std::optional<calc_unit::TProblem> readChainFile(const QString &path, QString &why) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         why = file.errorString();
@@ -55,7 +54,7 @@ std::optional<calc_unit::TChain> readChainFile(const QString &path, QString &why
     return chainOfText(text, why);
 }
 
-QByteArray chainFileText(const calc_unit::TChain &chain) {
+QByteArray chainFileText(const calc_unit::TProblem &chain) {
     return "# Quenbry chain: quenbry-solve reads it too\n" +
            QByteArray::fromStdString(calc_unit::writeChainLine(chain)) + '\n';
 }

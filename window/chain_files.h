@@ -5,7 +5,7 @@
 #include <functional>
 #include <optional>
 
-#include "calc_unit.h"
+#include "problem.h"
 
 class QFileDialog;
 class QIODevice;
@@ -21,13 +21,13 @@ inline constexpr QLatin1StringView chainSuffix("chain");
 /// The largest chain file read, bytes: a chain is one short line.
 inline constexpr qint64 maxChainFileBytes = 1 << 20;
 
-/// The chain of text, the first chain line of it, if the window can show it; otherwise nothing,
+/// The problem of text, the first chain line of it, if the model takes it; otherwise nothing,
 /// and why in one line.
-std::optional<calc_unit::TChain> chainOfText(const QByteArray &text, QString &why);
-/// The chain of the file at path, as chainOfText; why also says when it cannot be read.
-std::optional<calc_unit::TChain> readChainFile(const QString &path, QString &why);
-/// The text of a chain file holding chain.
-QByteArray chainFileText(const calc_unit::TChain &chain);
+std::optional<calc_unit::TProblem> chainOfText(const QByteArray &text, QString &why);
+/// The problem of the file at path, as chainOfText; why also says when it cannot be read.
+std::optional<calc_unit::TProblem> readChainFile(const QString &path, QString &why);
+/// The text of a chain file holding problem.
+QByteArray chainFileText(const calc_unit::TProblem &problem);
 
 /// What a save puts in its file: the chain, the window's picture, or its numbers.
 enum class TSaveKind { chain, picture, pdf, numbers, unknown };

@@ -12,7 +12,7 @@ namespace Unit1 {
 // The picture goes out encoded: a program that takes it asks for a PNG anyway, and the
 // clipboard holds a few kilobytes instead of the whole bitmap. It is the picture the window
 // shows, drawn already: a copy draws no bitmap of its own.
-void copyChain(const calc_unit::TChain &chain, const QImage &diagram) {
+void copyChain(const calc_unit::TProblem &chain, const QImage &diagram) {
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);

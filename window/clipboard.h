@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-#include "calc_unit.h"
+#include "problem.h"
 
 // The clipboard: the chain goes out as the batch tool's line with its diagram as a picture, the
 // numbers as tab-separated text, and a chain comes in as a line.
@@ -14,7 +14,7 @@ namespace Unit1 {
 inline constexpr QLatin1StringView pictureMime("image/png");
 
 /// Puts chain on the clipboard as its line, with diagram, its picture, in the same copy.
-void copyChain(const calc_unit::TChain &chain, const QImage &diagram);
+void copyChain(const calc_unit::TProblem &chain, const QImage &diagram);
 /// Puts text on the clipboard, alone.
 void copyText(const QString &text);
 /// The clipboard's text, as bytes.

@@ -11,15 +11,15 @@ namespace Unit1 {
 namespace {
 
 /// The table as rich text: the forces table, then the step solver's comparison.
-QString tableText(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
+QString tableText(const TSolvedChain &chain) {
     QString rows;
-    for (const TForceRow &row : forceRows(chain, eq))
+    for (const TForceRow &row : forceRows(chain.problem, chain.eq))
         rows += QStringLiteral(
                     "<tr><td>%1</td><td align=\"right\">&nbsp;&nbsp;%2</td>"
                     "<td>&nbsp;&nbsp;%3</td></tr>")
                     .arg(row.name, row.value, row.note);
     return QStringLiteral("<table>%1</table><p>%2</p>")
-        .arg(rows, stepSolverComparison(chain, eq).toHtmlEscaped());
+        .arg(rows, stepSolverComparison(chain.problem, chain.step, chain.eq).toHtmlEscaped());
 }
 
 }  // namespace
@@ -57,16 +57,16 @@ void TForcesView::place(QWidget *control, const char *name) {
     fitting_.place(control, controlRow(name));
 }
 
-void TForcesView::showChain(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
-    const QString text = equilibriumSentence(chain, eq);
+void TForcesView::showChain(const TSolvedChain &chain) {
+    const QString text = equilibriumSentence(chain.problem, chain.eq);
     sentence->setText(text);
     sentence->setVisible(!text.isEmpty());
-    table->setText(tableText(chain, eq));
+    table->setText(tableText(chain));
     const QSize design = fitting_.designRect(polygonBox).size();
     polygon_ = fitting_.makePicture(design, QImage::Format_RGB32);
     {
         TCanvas canvas(&polygon_);
-        drawForcePolygon(canvas, chain, eq, design.width(), design.height(), false);
+        drawForcePolygon(canvas, chain.problem, chain.eq, design.width(), design.height(), false);
     }
     polygonBox->update();
 }

@@ -6,8 +6,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "calc_unit.h"
-#include "statics.h"
+#include "Unit1_drawing.h"
 
 // The forces view: a panel of the main window beside the results panel, showing the true
 // equilibrium of the chain the window shows, its force polygon and its member forces and
@@ -23,8 +22,8 @@ class TForcesView : public QWidget {
     /// the window by itself, and hidden narrows it again.
     TForcesView(QWidget *owner, TFitting &fitting);
 
-    /// Shows chain (the step solver's answer) beside its true equilibrium eq.
-    void showChain(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq);
+    /// Shows the true equilibrium of chain beside the step solver's answer.
+    void showChain(const TSolvedChain &chain);
     /// The true shape is to be drawn over the diagram.
     bool trueShapeOnDiagram() const;
     /// The force polygon as the view shows it, at the screen's resolution.

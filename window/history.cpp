@@ -4,11 +4,6 @@
 
 namespace Unit1 {
 
-bool sameInputs(const calc_unit::TChain &a, const calc_unit::TChain &b) {
-    return a.loadsMode == b.loadsMode && a.lineCount == b.lineCount && a.base == b.base &&
-           a.scale == b.scale && a.lineLen == b.lineLen && a.loads == b.loads;
-}
-
 TChainChange::TChainChange(const QString &what, TWindowState before, TWindowState after,
                            int stepField, unsigned run,
                            std::function<void(const TWindowState &)> show)
@@ -17,11 +12,7 @@ TChainChange::TChainChange(const QString &what, TWindowState before, TWindowStat
       after_(std::move(after)),
       stepField_(stepField),
       run_(run),
-      show_(std::move(show)) {
-    // The logs of old solves are no part of a change.
-    calc_unit::clearInfo(before_.chain);
-    calc_unit::clearInfo(after_.chain);
-}
+      show_(std::move(show)) {}
 
 void TChainChange::undo() {
     show_(before_);
@@ -37,7 +28,7 @@ bool TChainChange::mergeWith(const QUndoCommand *other) {
     const auto *next = static_cast<const TChainChange *>(other);
     if (next->run_ != run_) return false;
     after_ = next->after_;
-    setObsolete(sameInputs(before_.chain, after_.chain));
+    setObsolete(before_.problem == after_.problem);
     return true;
 }
 

@@ -5,26 +5,22 @@
 #include <cstdint>
 #include <functional>
 
-#include "calc_unit.h"
+#include "problem.h"
 
 // Undo and redo: each accepted change of the chain is a command that holds the window's state
 // before and after it; the selection and the step follow the chain back and forth.
 namespace Unit1 {
 
-/// What an undo brings back: the chain, the selected box and the step.
+/// What an undo brings back: the problem, the selected box and the step.
 struct TWindowState {
-    calc_unit::TChain chain;
+    calc_unit::TProblem problem;
     std::uint8_t selField;
     std::uint8_t deltaIndex;
 };
 
-/// Changes the window keeps to undo: each holds two chains, and an afternoon of steps would
+/// Changes the window keeps to undo: each holds two problems, and an afternoon of steps would
 /// otherwise keep every one of them.
 inline constexpr int undoLimit = 100;
-
-/// True when a and b have the same inputs, hidden ones too: mode, count, base, scale, all four
-/// lengths and all three loads.
-bool sameInputs(const calc_unit::TChain &a, const calc_unit::TChain &b);
 
 class TChainChange : public QUndoCommand {
   public:

@@ -25,13 +25,30 @@ TMessageLine::TMessageLine(QWidget *parent) : QLabel(parent) {
 }
 
 void TMessageLine::say(const QString &words) {
-    setText(words);
-    raise();
-    show();
+    said_ = words;
+    showWords();
 }
 
 void TMessageLine::dismiss() {
-    hide();
+    said_.clear();
+    showWords();
+}
+
+void TMessageLine::setNote(const QString &note) {
+    if (note == note_) return;
+    note_ = note;
+    showWords();
+}
+
+void TMessageLine::showWords() {
+    const QString &words = said_.isEmpty() ? note_ : said_;
+    if (words.isEmpty()) {
+        hide();
+        return;
+    }
+    setText(words);
+    raise();
+    show();
 }
 
 }  // namespace Unit1

@@ -40,30 +40,38 @@ QString quotedWhereNeeded(const QString &value) {
 
 }  // namespace
 
-QList<QStringList> numberRows(const calc_unit::TChain &chain, const calc_unit::TEquilibrium &eq) {
-    QList<QStringList> rows{
-        {QStringLiteral("chain"), QString::fromStdString(calc_unit::writeChainLine(chain))}};
-    if (chain.solved) {
+QList<QStringList> numberRows(const TSolvedChain &chain) {
+    const calc_unit::TStepResult &step = chain.step;
+    const calc_unit::TEquilibrium &eq = chain.eq;
+    QList<QStringList> rows{{QStringLiteral("chain"),
+                             QString::fromStdString(calc_unit::writeChainLine(chain.problem))}};
+    // Where the step solver does not run, the exact equilibrium's shape stands in its rows.
+    const bool exact = !step.ran;
+    if (exact ? calc_unit::hasShape(eq) : step.solved) {
+        const calc_unit::TSeries<calc_unit::TVector> &vectors = exact ? eq.vectors : step.vectors;
         rows.append({QStringLiteral("segment"), QStringLiteral("dx"), QStringLiteral("dy"),
                      QStringLiteral("\u03b8 (\u00b0)")});
-        for (int k = 1; k <= chain.lineCount; ++k) {
-            const calc_unit::TVector v = chain.vectors[static_cast<std::size_t>(k)];
+        for (int k = 1; k <= vectors.count(); ++k) {
+            const calc_unit::TVector v = vectors[k];
             rows.append({QString::number(k), panelText(v.x), panelText(v.y),
                          panelText(calc_unit::slopeDeg(v))});
         }
         rows.append({QStringLiteral("joint"), QStringLiteral("X"), QStringLiteral("Y")});
-        for (int k = 1; k < chain.lineCount; ++k) {
-            const calc_unit::TVector p = calc_unit::jointPos(chain, k);
+        for (int k = 1; k < vectors.count(); ++k) {
+            const calc_unit::TVector p = calc_unit::jointPos(vectors, k);
             rows.append({QString::number(k), panelText(p.x), panelText(p.y)});
         }
-        rows.append({QStringLiteral("loop count"),
-                     QString::number(calc_unit::loopBudget - chain.loopsLeft)});
+        if (exact)
+            rows.append({QStringLiteral("exact answer")});
+        else
+            rows.append({QStringLiteral("loop count"),
+                         QString::number(calc_unit::loopBudget - step.loopsLeft)});
     } else {
         rows.append({QStringLiteral("step solver"), QStringLiteral("limits exceeded")});
     }
-    const QString sentence = equilibriumSentence(chain, eq);
+    const QString sentence = equilibriumSentence(chain.problem, eq);
     if (!sentence.isEmpty()) rows.append({QStringLiteral("equilibrium"), sentence});
-    const QList<TForceRow> forces = forceRows(chain, eq);
+    const QList<TForceRow> forces = forceRows(chain.problem, eq);
     if (!forces.isEmpty())
         rows.append({QStringLiteral("force"), QStringLiteral("value"), QStringLiteral("state")});
     for (const TForceRow &force : forces) rows.append({force.name, force.value, force.note});

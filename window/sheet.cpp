@@ -35,32 +35,32 @@ QImage blank(QSize size, double scale) {
     return image;
 }
 
-QImage diagramAt(const calc_unit::TChain &chain, double scale) {
+QImage diagramAt(const TSolvedChain &chain, double scale) {
     QImage image = blank({diagramWidth, diagramHeight}, scale);
     {
         TCanvas canvas(&image);
-        drawDiagram(canvas, chain, diagramWidth, diagramHeight);
+        drawDiagram(canvas, chainPicture(chain.problem, chain.step, chain.eq), diagramWidth,
+                    diagramHeight);
     }
     return image;
 }
 
 /// The forces table of eq at (x, y), then the step solver's comparison.
-void drawForcesTable(TCanvas &canvas, int x, int y, const calc_unit::TChain &chain,
-                     const calc_unit::TEquilibrium &eq) {
+void drawForcesTable(TCanvas &canvas, int x, int y, const TSolvedChain &chain) {
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Font = {QString(textFace), rowPx, false, colours::black};
-    for (const TForceRow &row : forceRows(chain, eq)) {
+    for (const TForceRow &row : forceRows(chain.problem, chain.eq)) {
         canvas.TextOut(x, y, row.name);
         canvas.TextOut(x + valueRight - canvas.TextWidth(row.value), y, row.value);
         canvas.TextOut(x + noteLeft, y, row.note);
         y += rowHeight;
     }
-    canvas.TextOut(x, y + rowHeight / 2, stepSolverComparison(chain, eq));
+    canvas.TextOut(x, y + rowHeight / 2, stepSolverComparison(chain.problem, chain.step, chain.eq));
 }
 
 }  // namespace
 
-QImage sheetImage(const calc_unit::TChain &chain, const QString &elapsedText, TSheetParts parts,
+QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetParts parts,
                   double scale) {
     const int top = margin + (parts.title ? titleHeight : 0);
     const QRect diagram(margin, top, diagramWidth, diagramHeight);
@@ -72,22 +72,21 @@ QImage sheetImage(const calc_unit::TChain &chain, const QString &elapsedText, TS
     QImage panelPicture = blank(panel.size(), scale);
     {
         TCanvas canvas(&panelPicture);
-        paintResults(canvas, chain, panel.width(), panel.height(), elapsedText);
+        paintResults(canvas, chain.problem, chain.step, chain.eq, chain.processInfo, panel.width(),
+                     panel.height(), elapsedText);
     }
     QImage polygonPicture;
-    calc_unit::TEquilibrium eq;
     if (parts.forces) {
-        eq = calc_unit::trueEquilibrium(chain);
         polygonPicture = blank(polygon.size(), scale);
         TCanvas canvas(&polygonPicture);
-        drawForcePolygon(canvas, chain, eq, polygon.width(), polygon.height(), true);
+        drawForcePolygon(canvas, chain.problem, chain.eq, polygon.width(), polygon.height(), true);
     }
     {
         TCanvas canvas(&sheet);
         if (parts.title) {
             canvas.Font = {QString(textFace), titlePx, true, colours::black};
             canvas.TextOut(margin, margin,
-                           QString::fromStdString(calc_unit::writeChainLine(chain)));
+                           QString::fromStdString(calc_unit::writeChainLine(chain.problem)));
         }
         canvas.Draw(diagram.left(), diagram.top(), diagramAt(chain, scale));
         canvas.Draw(panel.left(), panel.top(), panelPicture);
@@ -96,7 +95,7 @@ QImage sheetImage(const calc_unit::TChain &chain, const QString &elapsedText, TS
         if (parts.forces) {
             canvas.Draw(polygon.left(), polygon.top(), polygonPicture);
             frameControl(canvas, polygon, colours::black, colours::frameLightGrey);
-            drawForcesTable(canvas, polygon.left(), polygon.bottom() + 1 + margin, chain, eq);
+            drawForcesTable(canvas, polygon.left(), polygon.bottom() + 1 + margin, chain);
         }
     }
     return sheet;

@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QString>
 
-#include "calc_unit.h"
+#include "Unit1_drawing.h"
 
 class QIODevice;
 class QPainter;
@@ -23,9 +23,9 @@ struct TSheetParts {
     bool title;
 };
 
-/// The sheet of chain (solved), scale device pixels to a layout pixel; elapsedText is the
-/// stopwatch's reading of the solve, as the panel shows it.
-QImage sheetImage(const calc_unit::TChain &chain, const QString &elapsedText, TSheetParts parts,
+/// The sheet of chain, scale device pixels to a layout pixel; elapsedText is the stopwatch's
+/// reading of the solve, as the panel shows it.
+QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetParts parts,
                   double scale);
 /// Paints sheet as large as fits into page, centred at its top.
 void paintSheet(QPainter &painter, QRect page, const QImage &sheet);

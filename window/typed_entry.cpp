@@ -19,8 +19,8 @@ bool TTypedEntry::isEntryChar(QChar c) {
            c == QLatin1Char(',');
 }
 
-void TTypedEntry::start(calc_unit::TField field, QChar c) {
-    field_ = field;
+void TTypedEntry::start(std::uint8_t box, QChar c) {
+    box_ = box;
     text_.clear();
     add(c);
 }
@@ -40,7 +40,7 @@ void TTypedEntry::backspace() {
 }
 
 void TTypedEntry::end() {
-    field_.reset();
+    box_.reset();
     text_.clear();
 }
 

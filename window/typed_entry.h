@@ -1,9 +1,8 @@
 #pragma once
 
 #include <QString>
+#include <cstdint>
 #include <optional>
-
-#include "stepping.h"
 
 // A value typed into the selected box: the characters so far, until Enter applies them or any
 // other command ends the edit unapplied.
@@ -17,16 +16,16 @@ class TTypedEntry {
     static constexpr int maxDecimals = 3;
 
     /// An edit is open.
-    bool active() const { return field_.has_value(); }
-    /// The box being typed into; meaningful only while active.
-    calc_unit::TField field() const { return field_.value_or(calc_unit::TField::base); }
+    bool active() const { return box_.has_value(); }
+    /// The box being typed into, 1..9; meaningful only while active.
+    std::uint8_t box() const { return box_.value_or(1); }
     /// The characters typed so far, with '.' as the decimal point.
     const QString &text() const { return text_; }
 
     /// The characters that start or extend an edit: the digits, '.' and ','.
     static bool isEntryChar(QChar c);
-    /// Opens an edit of field with the entry character c.
-    void start(calc_unit::TField field, QChar c);
+    /// Opens an edit of box with the entry character c.
+    void start(std::uint8_t box, QChar c);
     /// Appends the entry character c where the number stays one: one decimal point, at most
     /// maxDecimals decimals and maxLength characters. False when c is not taken.
     bool add(QChar c);
@@ -38,7 +37,7 @@ class TTypedEntry {
     std::optional<double> value() const;
 
   private:
-    std::optional<calc_unit::TField> field_;
+    std::optional<std::uint8_t> box_;
     QString text_;
 };
 

@@ -1,37 +1,41 @@
 #include <QtTest>
 #include <cmath>
+#include <vector>
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
 #include "chains.h"
 #include "pixels.h"
+#include "statics.h"
 
 using Unit1::TBrushStyle;
 using Unit1::TCanvas;
 
 namespace {
 
-/// A chain on base 20 at scale 1 with the shape given, unsolved: the drawing shows whatever
-/// vectors it is handed. With 48 pixels to the unit from (24, 24), the shapes below put their
-/// joints on whole pixels, worked out by hand in the comments.
-calc_unit::TChain shapedChain(bool loadsMode, int lineCount) {
-    calc_unit::TChain chain =
-        chains::makeChain(loadsMode, lineCount, 20, {0, 10, 10, 10}, {0, 1, 1});
+/// A chain on base 20 in its view (scale 1, support 1 at (24, 24)) with the shape given: the
+/// drawing shows whatever vectors it is handed. With 48 pixels to the unit, the shapes below put
+/// their joints on whole pixels, worked out by hand in the comments.
+Unit1::TChainPicture shapedPicture(bool loadsMode, int lineCount) {
+    const std::vector<double> lengths(static_cast<std::size_t>(lineCount), 10);
+    const std::vector<double> loads(static_cast<std::size_t>(lineCount - 1), 1);
+    const calc_unit::TProblem problem = chains::makeProblem(loadsMode, 20, lengths, loads);
+    calc_unit::TSeries<calc_unit::TVector> vectors;
     if (lineCount == 3)
-        chain.vectors = {calc_unit::TVector{}, {5, 5}, {10, 2.5}, {5, -7.5}};
+        vectors = {{5, 5}, {10, 2.5}, {5, -7.5}};
     else
-        chain.vectors = {calc_unit::TVector{}, {2.5, 5}, {7.5, 2.5}, {7.5, -2.5}, {2.5, -5}};
-    return chain;
+        vectors = {{2.5, 5}, {7.5, 2.5}, {7.5, -2.5}, {2.5, -5}};
+    return {problem, vectors, Unit1::diagramView(problem, calc_unit::TEquilibrium{})};
 }
 
-/// The points of shapedChain in pixels, support 1 first.
+/// The points of shapedPicture in pixels, support 1 first.
 QList<QPoint> shapedPixels(int lineCount) {
     // (5, 5), (15, 7.5), (20, 0) and (2.5, 5), (10, 7.5), (17.5, 5), (20, 0) in model units.
     if (lineCount == 3) return {{24, 24}, {264, 264}, {744, 384}, {984, 24}};
     return {{24, 24}, {144, 264}, {504, 384}, {864, 264}, {984, 24}};
 }
 
-QImage diagram(const calc_unit::TChain &chain) {
+QImage diagram(const Unit1::TChainPicture &chain) {
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     TCanvas canvas(&image);
     Unit1::drawDiagram(canvas, chain, image.width(), image.height());
@@ -53,10 +57,25 @@ const QStringList ring{
 
 }  // namespace
 
+namespace Unit1 {
+
+/// A view as QCOMPARE shows it when two differ.
+char *toString(const TDiagramView &view) {
+    return QTest::toString(QStringLiteral("scale %1, origin (%2, %3), base %4 px, height %5 px")
+                               .arg(view.scale)
+                               .arg(view.origin.x())
+                               .arg(view.origin.y())
+                               .arg(view.basePx)
+                               .arg(view.heightPx));
+}
+
+}  // namespace Unit1
+
 class tst_Diagram : public QObject {
     Q_OBJECT
   private slots:
     void gridLines();
+    void axes_data();
     void axes();
     void scaleNumbers_data();
     void scaleNumbers();
@@ -69,13 +88,17 @@ class tst_Diagram : public QObject {
     void linesLoads_data();
     void linesLoads();
     void laterJointOnTop();
+    void viewOfTheBase_data();
+    void viewOfTheBase();
+    void viewHoldsTheChain_data();
+    void viewHoldsTheChain();
 };
 
 void tst_Diagram::gridLines() {
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     {
         TCanvas canvas(&image);
-        Unit1::drawGrid(canvas, calc_unit::TChain{}, image.width(), image.height());
+        Unit1::drawGrid(canvas, Unit1::TDiagramView{}, image.width(), image.height());
     }
     // Column 1 and row 1 lie between the vertical and between the horizontal lines.
     const auto expected = [](int at) {
@@ -99,77 +122,104 @@ void tst_Diagram::gridLines() {
     QCOMPARE(pixels::charOf(image.pixel(1008, 840)), 'm');
 }
 
+void tst_Diagram::axes_data() {
+    QTest::addColumn<QPoint>("origin");
+
+    QTest::newRow("support 1 in the corner") << QPoint(Unit1::originPx, Unit1::originPx);
+    QTest::newRow("support 1 moved in") << QPoint(120, 216);
+}
+
 void tst_Diagram::axes() {
+    QFETCH(QPoint, origin);
+
+    Unit1::TDiagramView view;
+    view.origin = origin;
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     {
         TCanvas canvas(&image);
-        Unit1::drawGrid(canvas, calc_unit::TChain{}, image.width(), image.height());
+        Unit1::drawGrid(canvas, view, image.width(), image.height());
     }
-    // Two pixels wide, along both axes to the far edges.
-    QCOMPARE(pixels::art(image, QRect(610, 22, 1, 4)), (QStringList{".", "r", "r", "."}));
-    QCOMPARE(pixels::art(image, QRect(1006, 23, 3, 2)), (QStringList{"rrr", "rrr"}));
-    QCOMPARE(pixels::art(image, QRect(22, 610, 4, 1)), QStringList{".rr."});
-    QCOMPARE(pixels::art(image, QRect(23, 838, 2, 3)), (QStringList{"rr", "rr", "rr"}));
+    const int ox = origin.x();
+    const int oy = origin.y();
+    // Two pixels wide, from support 1 along both axes to the far edges.
+    QCOMPARE(pixels::art(image, QRect(610, oy - 2, 1, 4)), (QStringList{".", "r", "r", "."}));
+    QCOMPARE(pixels::art(image, QRect(1006, oy - 1, 3, 2)), (QStringList{"rrr", "rrr"}));
+    QCOMPARE(pixels::art(image, QRect(ox - 2, 610, 4, 1)), QStringList{".rr."});
+    QCOMPARE(pixels::art(image, QRect(ox - 1, 838, 2, 3)), (QStringList{"rr", "rr", "rr"}));
+    // Nothing red left of or above support 1.
+    for (int x = 0; x < ox - 2; ++x) QVERIFY(pixels::charOf(image.pixel(x, oy)) != 'r');
+    for (int y = 0; y < oy - 2; ++y) QVERIFY(pixels::charOf(image.pixel(ox, y)) != 'r');
 }
 
 void tst_Diagram::scaleNumbers_data() {
     QTest::addColumn<double>("scale");
+    QTest::addColumn<QPoint>("origin");
     QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("1") << 1.0 << QStringList{"5", "10", "15", "20"};
-    QTest::newRow("0.1") << 0.1 << QStringList{"0.5", "1", "1.5", "2"};
-    QTest::newRow("0.2") << 0.2 << QStringList{"1", "2", "3", "4"};
-    QTest::newRow("50") << 50.0 << QStringList{"250", "500", "750", "1000"};
+    const QPoint corner(Unit1::originPx, Unit1::originPx);
+    QTest::newRow("1") << 1.0 << corner << QStringList{"5", "10", "15", "20"};
+    QTest::newRow("0.1") << 0.1 << corner << QStringList{"0.5", "1", "1.5", "2"};
+    QTest::newRow("0.2") << 0.2 << corner << QStringList{"1", "2", "3", "4"};
+    QTest::newRow("50") << 50.0 << corner << QStringList{"250", "500", "750", "1000"};
+    // Beyond the steps' table, for a base above 1000.
+    QTest::newRow("500") << 500.0 << corner << QStringList{"2500", "5000", "7500", "10000"};
+    QTest::newRow("moved in") << 2.0 << QPoint(72, 120) << QStringList{"10", "20", "30", "40"};
 }
 
 void tst_Diagram::scaleNumbers() {
     QFETCH(double, scale);
+    QFETCH(QPoint, origin);
     QFETCH(QStringList, labels);
 
-    calc_unit::TChain chain;
-    chain.scale = scale;
+    Unit1::TDiagramView view;
+    view.scale = scale;
+    view.origin = origin;
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     {
         TCanvas canvas(&image);
-        Unit1::drawGrid(canvas, chain, image.width(), image.height());
+        Unit1::drawGrid(canvas, view, image.width(), image.height());
     }
+    // Labels that would start beyond the picture's edge are not looked for.
     for (int i = 1; i <= 4; ++i) {
-        pixels::compareText(image, {240 * i + 27, 7}, labels[i - 1], 16, false);
-        if (240 * i + 9 < image.height())
-            pixels::compareText(image, {27, 240 * i + 9}, labels[i - 1], 16, false);
+        const QPoint along = origin + QPoint(240 * i + 3, -17);
+        const QPoint down = origin + QPoint(3, 240 * i - 15);
+        if (along.x() < image.width()) pixels::compareText(image, along, labels[i - 1], 16, false);
+        if (down.y() < image.height()) pixels::compareText(image, down, labels[i - 1], 16, false);
     }
     // The text has no background: the grid shows through the label's cell.
-    QCOMPARE(pixels::charOf(image.pixel(267, 0)), 'm');
+    QCOMPARE(pixels::charOf(image.pixel(origin + QPoint(243, -24))), 'm');
 }
 
 void tst_Diagram::supports_data() {
-    QTest::addColumn<int>("basePx");
+    QTest::addColumn<Unit1::TDiagramView>("view");
 
-    QTest::newRow("after a reset") << 960;
-    QTest::newRow("short base") << 101;
+    QTest::newRow("after a reset") << Unit1::TDiagramView{};
+    QTest::newRow("short base") << Unit1::TDiagramView{1, {24, 24}, 101, 0};
+    QTest::newRow("support 2 higher") << Unit1::TDiagramView{1, {72, 408}, 480, 312};
+    QTest::newRow("support 2 lower") << Unit1::TDiagramView{1, {24, 72}, 700, -500};
 }
 
 void tst_Diagram::supports() {
-    QFETCH(int, basePx);
+    QFETCH(Unit1::TDiagramView, view);
 
-    calc_unit::TChain chain;
-    chain.basePx = static_cast<std::uint16_t>(basePx);
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     {
         TCanvas canvas(&image);
-        Unit1::drawGrid(canvas, chain, image.width(), image.height());
-        Unit1::drawSupports(canvas, chain);
+        Unit1::drawGrid(canvas, view, image.width(), image.height());
+        Unit1::drawSupports(canvas, view);
     }
     const QStringList blockRow(5, QStringLiteral("####################"));
     QStringList block = blockRow;
     for (const QString &row : disc) block << "#####" + row + "#####";
     block << blockRow;
-    for (int bx : {24, 24 + basePx}) {
-        QCOMPARE(pixels::art(image, QRect(bx - 10, 14, 20, 20)), block);
+    for (const QPoint b : {view.origin, view.origin + QPoint(view.basePx, -view.heightPx)}) {
+        const int top = b.y() - 10;
+        QCOMPARE(pixels::art(image, QRect(b.x() - 10, top, 20, 20)), block);
         // Nothing black just outside the block.
-        QCOMPARE(pixels::ink(image, QRect(bx - 11, 34, 22, 1)), QStringList(QString(22, '.')));
-        QCOMPARE(pixels::ink(image, QRect(bx + 10, 14, 1, 20)), QStringList(20, "."));
-        QCOMPARE(pixels::ink(image, QRect(bx - 11, 14, 1, 20)), QStringList(20, "."));
+        QCOMPARE(pixels::ink(image, QRect(b.x() - 11, top + 20, 22, 1)),
+                 QStringList(QString(22, '.')));
+        QCOMPARE(pixels::ink(image, QRect(b.x() + 10, top, 1, 20)), QStringList(20, "."));
+        QCOMPARE(pixels::ink(image, QRect(b.x() - 11, top, 1, 20)), QStringList(20, "."));
     }
 }
 
@@ -177,8 +227,8 @@ void tst_Diagram::settingsLeftBehind() {
     QImage image = pixels::blank(100, 100);
     TCanvas canvas(&image);
     canvas.Font.Bold = true;
-    const calc_unit::TChain chain;
-    Unit1::drawGrid(canvas, chain, image.width(), image.height());
+    const Unit1::TDiagramView view;
+    Unit1::drawGrid(canvas, view, image.width(), image.height());
     QCOMPARE(canvas.Pen.Color, QColor(Qt::red));
     QCOMPARE(canvas.Pen.Width, 2);
     QCOMPARE(canvas.Brush.Color, QColor(Qt::white));
@@ -187,7 +237,7 @@ void tst_Diagram::settingsLeftBehind() {
     QCOMPARE(canvas.Font.Height, 16);
     QCOMPARE(canvas.Font.Bold, false);
     QCOMPARE(canvas.Font.Color, QColor(Qt::black));
-    Unit1::drawSupports(canvas, chain);
+    Unit1::drawSupports(canvas, view);
     QCOMPARE(canvas.Pen.Color, QColor(Qt::black));
     QCOMPARE(canvas.Pen.Width, 1);
     QCOMPARE(canvas.Brush.Color, QColor(Qt::white));
@@ -204,15 +254,15 @@ void tst_Diagram::bars_data() {
 void tst_Diagram::bars() {
     QFETCH(int, lineCount);
 
-    const calc_unit::TChain chain = shapedChain(false, lineCount);
+    const Unit1::TChainPicture chain = shapedPicture(false, lineCount);
     const QImage image = diagram(chain);
     const QList<QPoint> points = shapedPixels(lineCount);
     for (QPoint p : points)
         QCOMPARE(pixels::art(image, QRect(p - QPoint(5, 5), QSize(10, 10))), disc);
-    for (qsizetype k = 1; k < points.size(); ++k) {
+    for (int k = 1; k < points.size(); ++k) {
         // Half-way along each bar it is solid black for 15 pixels across its middle.
         const QPoint mid = (points[k - 1] + points[k]) / 2;
-        const calc_unit::TVector v = chain.vectors[std::size_t(k)];
+        const calc_unit::TVector v = chain.vectors[k];
         const double len = std::hypot(v.x, v.y);
         for (int s = -7; s <= 7; ++s) {
             const QPoint across(int(std::lround(mid.x() - s * v.y / len)),
@@ -223,8 +273,8 @@ void tst_Diagram::bars() {
 }
 
 void tst_Diagram::tiesToEven() {
-    calc_unit::TChain chain;
-    for (std::size_t k = 1; k <= 3; ++k) chain.vectors[k] = {10.5 / 48, 0};
+    const Unit1::TChainPicture chain{
+        calc_unit::TProblem{}, calc_unit::TSeries<calc_unit::TVector>(3, {10.5 / 48, 0}), {}};
     QImage image = pixels::blank(120, 60);
     {
         TCanvas canvas(&image);
@@ -260,8 +310,8 @@ void tst_Diagram::linesLoads() {
     QFETCH(QList<double>, loads);
     QFETCH(QStringList, texts);
 
-    calc_unit::TChain chain = shapedChain(true, lineCount);
-    for (qsizetype j = 0; j < loads.size(); ++j) chain.loads[std::size_t(j + 1)] = loads[j];
+    Unit1::TChainPicture chain = shapedPicture(true, lineCount);
+    for (int j = 1; j <= loads.size(); ++j) chain.problem.loads[j] = loads[j - 1];
     const QImage image = diagram(chain);
     const QList<QPoint> points = shapedPixels(lineCount);
     for (int j = 1; j < lineCount; ++j) {
@@ -305,11 +355,13 @@ void tst_Diagram::linesLoads() {
 }
 
 void tst_Diagram::laterJointOnTop() {
-    calc_unit::TChain chain;
-    chain.loads = {0, 1, 1, 1};
-    chain.vectors[1] = {2, 2};             // joint 1 at (120, 120)
-    chain.vectors[2] = {0.25, 20.0 / 48};  // joint 2 at (132, 140)
-    chain.vectors[3] = {1, -2};
+    const Unit1::TChainPicture chain{calc_unit::TProblem{},
+                                     {
+                                         {2, 2},             // joint 1 at (120, 120)
+                                         {0.25, 20.0 / 48},  // joint 2 at (132, 140)
+                                         {1, -2},
+                                     },
+                                     {}};
     QImage image = pixels::blank(300, 300);
     {
         TCanvas canvas(&image);
@@ -319,6 +371,150 @@ void tst_Diagram::laterJointOnTop() {
     QCOMPARE(pixels::art(image, QRect(107, 200, 3, 1)), QStringList{"s#s"});
     QCOMPARE(pixels::art(image, QRect(140, 187, 1, 3)), (QStringList{"s", "#", "s"}));
     QCOMPARE(pixels::art(image, QRect(130, 176, 4, 1)), QStringList{"s##s"});
+}
+
+// A chain the step solver draws is seen in the view of its base, whatever its shape: the base
+// 20 squares at most, support 1 in the corner.
+void tst_Diagram::viewOfTheBase_data() {
+    QTest::addColumn<calc_unit::TProblem>("problem");
+    QTest::addColumn<Unit1::TDiagramView>("view");
+
+    const QPoint corner(Unit1::originPx, Unit1::originPx);
+    QTest::newRow("start-up chain")
+        << calc_unit::TProblem{} << Unit1::TDiagramView{1, corner, 960, 0};
+    QTest::newRow("four bars, base 1000") << chains::makeProblem(false, 1000, {300, 300, 300, 300})
+                                          << Unit1::TDiagramView{50, corner, 960, 0};
+    QTest::newRow("small base") << chains::makeProblem(true, 0.3, {0.2, 0.2, 0.2}, {1, 1})
+                                << Unit1::TDiagramView{0.1, corner, 144, 0};
+    // 600.5 pixels at scale 1 rounds to the even 600.
+    QTest::newRow("half a pixel") << chains::makeProblem(true, 600.5 / 48, {5, 5, 5}, {1, 1})
+                                  << Unit1::TDiagramView{1, corner, 600, 0};
+    // Beyond the steps' table the scales go on.
+    QTest::newRow("base 5000") << chains::makeProblem(true, 5000, {2000, 2000, 2000}, {1, 1})
+                               << Unit1::TDiagramView{500, corner, 480, 0};
+}
+
+void tst_Diagram::viewOfTheBase() {
+    QFETCH(calc_unit::TProblem, problem);
+    QFETCH(Unit1::TDiagramView, view);
+
+    QVERIFY(calc_unit::stepSolverRuns(problem));
+    QCOMPARE(Unit1::diagramView(problem, calc_unit::trueEquilibrium(problem)), view);
+    QCOMPARE(Unit1::diagramView(problem, calc_unit::TEquilibrium{}), view);
+}
+
+/// An equilibrium of problem standing on the inner joints given, model units: a shape for the
+/// view to hold whichever solver would find it.
+calc_unit::TEquilibrium shapeThrough(const calc_unit::TProblem &problem,
+                                     const QList<QPointF> &inner) {
+    calc_unit::TEquilibrium eq;
+    eq.status = calc_unit::TEquilibriumStatus::hanging;
+    eq.lineCount = calc_unit::lineCount(problem);
+    eq.joints = {{0, 0}};
+    for (const QPointF &p : inner) eq.joints.push_back({p.x(), p.y()});
+    eq.joints.push_back({problem.base, -problem.height});
+    eq.vectors.clear();
+    for (std::size_t k = 1; k < eq.joints.size(); ++k)
+        eq.vectors.push_back(
+            {eq.joints[k].x - eq.joints[k - 1].x, eq.joints[k].y - eq.joints[k - 1].y});
+    return eq;
+}
+
+// Any other chain is fitted to the diagram: both supports, every joint, the bars' width and the
+// loads' boxes and numbers stand inside it, support 1 on a major grid line so that the grid is
+// that of every view, the scale one of 1, 2, 5, 10, ... and not so coarse that the chain is lost
+// in a corner. Shapes made by hand put joints where a view must reach for them (left of support
+// 1, above both supports, a hundred of them); two rows take the exact solver's own answer.
+void tst_Diagram::viewHoldsTheChain_data() {
+    QTest::addColumn<calc_unit::TProblem>("problem");
+    QTest::addColumn<QList<QPointF>>("inner");
+    QTest::addColumn<bool>("solverShape");
+
+    using chains::makeProblem;
+    QTest::newRow("two lines") << makeProblem(true, 20, {12, 12}, {1})
+                               << QList<QPointF>{{10, 6.633}} << false;
+    QTest::newRow("two lines, deep")
+        << makeProblem(true, 2, {30, 30}, {1}) << QList<QPointF>{{1, 29.983}} << false;
+    QTest::newRow("five bars") << makeProblem(false, 20, {5, 5, 5, 5, 5})
+                               << QList<QPointF>{{3, 4}, {7, 6.5}, {13, 6.5}, {17, 4}} << false;
+    QTest::newRow("support 2 higher") << makeProblem(true, 20, {10, 10, 10}, {1, 1}, 6)
+                                      << QList<QPointF>{{5, 8}, {15, 5}} << false;
+    QTest::newRow("support 2 lower, bars") << makeProblem(false, 20, {10, 10, 10}, {}, -15)
+                                           << QList<QPointF>{{6, 7}, {14, 16}} << false;
+    // A joint left of support 1 and one above it.
+    QTest::newRow("support 2 far above") << makeProblem(true, 3, {10, 10, 10}, {1, 1}, 25)
+                                         << QList<QPointF>{{-3, 5}, {1, -8}} << false;
+    QTest::newRow("joint far left, bars")
+        << makeProblem(false, 4, {30, 30, 5}, {}, 1) << QList<QPointF>{{-25, 16}, {2, 3}} << false;
+    QList<QPointF> parabola;
+    for (int k = 1; k < 100; ++k) parabola << QPointF(5 * k, 0.0012 * 5 * k * (500 - 5 * k));
+    QTest::newRow("a hundred lines")
+        << makeProblem(true, 500, std::vector<double>(100, 6), std::vector<double>(99, 1))
+        << parabola << false;
+    QTest::newRow("tiny") << makeProblem(true, 1e-3, {6e-4, 6e-4}, {1})
+                          << QList<QPointF>{{5e-4, 3.3e-4}} << false;
+    // The exact solver's own answers, with and without a shape.
+    QTest::newRow("no shape") << makeProblem(true, 31, {10, 10}, {1}) << QList<QPointF>{} << true;
+    QTest::newRow("solver's answer, two lines")
+        << makeProblem(true, 20, {12, 12}, {1}) << QList<QPointF>{} << true;
+}
+
+void tst_Diagram::viewHoldsTheChain() {
+    QFETCH(calc_unit::TProblem, problem);
+    QFETCH(QList<QPointF>, inner);
+    QFETCH(bool, solverShape);
+
+    QVERIFY(!calc_unit::stepSolverRuns(problem));
+    calc_unit::TStepResult step;
+    calc_unit::solveChain(problem, false, step);
+    QVERIFY(!step.ran);
+    const calc_unit::TEquilibrium eq =
+        solverShape ? calc_unit::trueEquilibrium(problem) : shapeThrough(problem, inner);
+    const Unit1::TChainPicture chain = Unit1::chainPicture(problem, step, eq);
+    const Unit1::TDiagramView &view = chain.view;
+    QCOMPARE(view, Unit1::diagramView(problem, eq));
+
+    // Support 2 where the view puts it, and the shape's last point within a pixel of it.
+    const QPoint support2 = view.origin + QPoint(view.basePx, -view.heightPx);
+    QVERIFY(std::fabs(view.basePx - problem.base / view.scale * 48) <= 0.5);
+    QVERIFY(std::fabs(view.heightPx - problem.height / view.scale * 48) <= 0.5);
+    QList<QPoint> points{view.origin, support2};
+    if (calc_unit::hasShape(eq)) {
+        // The picture shows the exact shape: the step solver drew none.
+        QCOMPARE(chain.vectors.count(), eq.vectors.count());
+        for (int k = 1; k <= eq.vectors.count(); ++k) {
+            QCOMPARE(chain.vectors[k].x, eq.vectors[k].x);
+            QCOMPARE(chain.vectors[k].y, eq.vectors[k].y);
+        }
+        points = Unit1::chainPixels(chain.vectors, view);
+        QVERIFY((points.last() - support2).manhattanLength() <= 2);
+    }
+    // What is drawn around a point: a support's block, a bar's width, or a load's number above
+    // and its box below.
+    const int side = problem.loadsMode ? 24 : 8;
+    const int below = problem.loadsMode ? 96 : 8;
+    const int above = problem.loadsMode ? 24 : 8;
+    const QRect diagram(0, 0, Unit1::diagramWidth, Unit1::diagramHeight);
+    QRect held;
+    for (int k = 0; k < points.size(); ++k) {
+        const QPoint p = points[k];
+        const bool joint = k > 0 && k + 1 < points.size();
+        const QRect reach =
+            joint ? QRect(p.x() - side, p.y() - above, 2 * side + 1, above + below + 1)
+                  : QRect(p.x() - 10, p.y() - 10, 21, 21);
+        held |= reach;
+        QVERIFY2(diagram.contains(reach),
+                 qPrintable(QStringLiteral("point %1 at %2, %3").arg(k).arg(p.x()).arg(p.y())));
+    }
+    QCOMPARE((view.origin.x() + 24) % 48, 0);
+    QCOMPARE((view.origin.y() + 24) % 48, 0);
+    const double decade = std::pow(10.0, std::floor(std::log10(view.scale)));
+    const double mantissa = view.scale / decade;
+    QVERIFY2(std::fabs(mantissa - 1) < 1e-9 || std::fabs(mantissa - 2) < 1e-9 ||
+                 std::fabs(mantissa - 5) < 1e-9,
+             qPrintable(QString::number(view.scale)));
+    QVERIFY2(held.width() > Unit1::diagramWidth / 4 || held.height() > Unit1::diagramHeight / 4,
+             qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
 }
 
 QTEST_MAIN(tst_Diagram)

@@ -4,6 +4,7 @@
 #include <limits>
 #include <numbers>
 #include <random>
+#include <vector>
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
@@ -25,19 +26,19 @@ bool compressionInk(QRgb c) {
     return qRed(c) > qBlue(c) + 60 && qRed(c) > qGreen(c) + 60;
 }
 
-QImage polygon(const calc_unit::TChain &chain, int size = Unit1::polygonSize) {
+QImage polygon(const calc_unit::TProblem &problem, int size = Unit1::polygonSize) {
     QImage image = pixels::blank(size, size);
     TCanvas canvas(&image);
-    Unit1::drawForcePolygon(canvas, chain, calc_unit::trueEquilibrium(chain), size, size, true);
+    Unit1::drawForcePolygon(canvas, problem, calc_unit::trueEquilibrium(problem), size, size, true);
     canvas.Flush();
     return image;
 }
 
-/// The layout of chain's force polygon on a width x height picture.
-Unit1::TForcePolygon layout(const calc_unit::TChain &chain, int width, int height) {
+/// The layout of problem's force polygon on a width x height picture.
+Unit1::TForcePolygon layout(const calc_unit::TProblem &problem, int width, int height) {
     QImage image = pixels::blank(width, height);
     TCanvas canvas(&image);
-    return Unit1::layoutForcePolygon(canvas, chain, calc_unit::trueEquilibrium(chain), width,
+    return Unit1::layoutForcePolygon(canvas, problem, calc_unit::trueEquilibrium(problem), width,
                                      height, true);
 }
 
@@ -101,15 +102,16 @@ QStringList texts(const Unit1::TForcePolygon &polygon) {
     return all;
 }
 
-/// The chain with the step solver's joints moved off the true ones: joint 1 by dx across.
-calc_unit::TChain misplaced(double dx) {
-    calc_unit::TChain chain;
-    const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
-    chain.vectors = eq.vectors;
-    chain.vectors[1].x += dx;
-    chain.vectors[2].x -= dx;
-    chain.solved = true;
-    return chain;
+/// A solved step solve of the default chain with its joints moved off the true ones: joint 1 by
+/// dx across.
+calc_unit::TStepResult misplaced(double dx) {
+    calc_unit::TStepResult step;
+    step.ran = true;
+    step.vectors = calc_unit::trueEquilibrium(calc_unit::TProblem{}).vectors;
+    step.vectors[1].x += dx;
+    step.vectors[2].x -= dx;
+    step.solved = true;
+    return step;
 }
 
 /// Least-squares slope dx/dy of the points (x, y).
@@ -149,7 +151,7 @@ class tst_Forces : public QObject {
 // load line run as segments 1 and 3 do (dx/dy = 1/tan 60 = 0.577 and -0.577), the middle ray is
 // level like segment 2, and the outer rays are twice as long as the middle one (T1 = 2 H).
 void tst_Forces::raysParallelToSegments() {
-    const QImage image = polygon(calc_unit::TChain{});
+    const QImage image = polygon(calc_unit::TProblem{});
     // The pole is the row with the longest run of tension ink: the level middle ray.
     int poleY = 0;
     int longest = 0;
@@ -204,8 +206,8 @@ void tst_Forces::compressionHasItsColour() {
             for (int x = 0; x < image.width(); ++x) n += compressionInk(image.pixel(x, y));
         return n;
     };
-    QCOMPARE(count(polygon(calc_unit::TChain{})), 0);
-    QVERIFY(count(polygon(chains::makeChain(false, 3, 15, {0, 2, 2, 16}))) > 20);
+    QCOMPARE(count(polygon(calc_unit::TProblem{})), 0);
+    QVERIFY(count(polygon(chains::makeProblem(false, 15, {2, 2, 16}))) > 20);
 }
 
 void tst_Forces::sentences_data() {
@@ -240,8 +242,8 @@ void tst_Forces::sentences() {
     QFETCH(double, base);
     QFETCH(QList<double>, lengths);
     QFETCH(QString, sentence);
-    const calc_unit::TChain chain =
-        chains::makeChain(loadsMode, 3, base, {0, lengths[0], lengths[1], lengths[2]}, {0, 1, 1});
+    const calc_unit::TProblem chain = chains::makeProblem(
+        loadsMode, base, std::vector<double>(lengths.begin(), lengths.end()), {1, 1});
     QCOMPARE(Unit1::equilibriumSentence(chain, calc_unit::trueEquilibrium(chain)), sentence);
     // The picture names its chain as the batch tool reads it, then says what happens to it.
     const Unit1::TForcePolygon laidOut = layout(chain, 600, 600);
@@ -259,7 +261,7 @@ void tst_Forces::sentences() {
 // of ink, which the level ray crosses) spans most of the picture's height.
 void tst_Forces::fillsAnySize() {
     for (const int size : {400, 600, 1200}) {
-        const QImage image = polygon(calc_unit::TChain{}, size);
+        const QImage image = polygon(calc_unit::TProblem{}, size);
         int longest = 0;
         for (int x = 0; x < image.width(); ++x) {
             int run = 0;
@@ -273,8 +275,7 @@ void tst_Forces::fillsAnySize() {
     }
     // The force scale is written whole at any size of load, never in exponent form.
     for (const double load : {2e-5, 3e6}) {
-        const calc_unit::TChain chain =
-            chains::makeChain(true, 3, 20, {0, 10, 10, 10}, {0, load, load});
+        const calc_unit::TProblem chain = chains::makeProblem(true, 20, {10, 10, 10}, {load, load});
         QImage image = pixels::blank(600, 600);
         TCanvas canvas(&image);
         const QStringList all = texts(Unit1::layoutForcePolygon(
@@ -292,19 +293,25 @@ void tst_Forces::fillsAnySize() {
 // also where rays run nearly together, a load is a sliver of the load line or the polygon is one:
 // no text meets another, a ray, the load line or the pole, and the lines stay true to one scale.
 void tst_Forces::labelsKeepClear_data() {
-    QTest::addColumn<calc_unit::TChain>("chain");
+    QTest::addColumn<calc_unit::TProblem>("chain");
     QTest::addColumn<QSize>("size");
+    using chains::makeProblem;
     const struct {
         const char *name;
-        calc_unit::TChain chain;
+        calc_unit::TProblem chain;
     } chains[] = {
-        {"default", calc_unit::TChain{}},
-        {"folded bars", chains::makeChain(false, 4, 16, {0, 2, 18, 2, 2})},
-        {"near slack", chains::makeChain(true, 3, 20, {0, 10, 19.8, 10}, {0, 1, 1})},
-        {"heavy uneven", chains::makeChain(true, 4, 19, {0, 10, 1, 3, 15}, {0, 0.5, 0.5, 50})},
-        {"slack", chains::makeChain(true, 3, 15, {0, 2, 2, 16}, {0, 1, 1})},
-        {"default bars", chains::makeChain(false, 4, 20, {0, 8, 8, 8, 8})},
-        {"taut", chains::makeChain(true, 3, 30, {0, 10, 10, 10}, {0, 1, 1})},
+        {"default", calc_unit::TProblem{}},
+        {"folded bars", makeProblem(false, 16, {2, 18, 2, 2})},
+        {"near slack", makeProblem(true, 20, {10, 19.8, 10}, {1, 1})},
+        {"heavy uneven", makeProblem(true, 19, {10, 1, 3, 15}, {0.5, 0.5, 50})},
+        {"slack", makeProblem(true, 15, {2, 2, 16}, {1, 1})},
+        {"default bars", makeProblem(false, 20, {8, 8, 8, 8})},
+        {"taut", makeProblem(true, 30, {10, 10, 10}, {1, 1})},
+        {"two lines", makeProblem(true, 20, {12, 12}, {1})},
+        {"five bars", makeProblem(false, 20, {5, 5, 5, 5, 5})},
+        {"support 2 higher", makeProblem(true, 20, {10, 10, 10}, {1, 1}, 4)},
+        {"support 2 lower, bars", makeProblem(false, 20, {10, 10, 10}, {}, -6)},
+        {"eight lines", makeProblem(true, 30, {4, 4, 4, 4, 4, 4, 4, 4}, {1, 2, 1, 2, 1, 2, 1})},
     };
     for (const auto &c : chains)
         for (const QSize size : {QSize(600, 600), QSize(420, 540)})
@@ -312,11 +319,11 @@ void tst_Forces::labelsKeepClear_data() {
 }
 
 void tst_Forces::labelsKeepClear() {
-    QFETCH(calc_unit::TChain, chain);
+    QFETCH(calc_unit::TProblem, chain);
     QFETCH(QSize, size);
     const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
     const Unit1::TForcePolygon laidOut = layout(chain, size.width(), size.height());
-    const QString line = QString::fromStdString(chains::chainText(chain));
+    const QString line = QString::fromStdString(chains::problemText(chain));
 
     // Every force is named: the rays that have a length, the loads, the reactions and H.
     const QStringList all = texts(laidOut);
@@ -351,12 +358,12 @@ void tst_Forces::labelsKeepClear() {
     QCOMPARE(rays.size(), taut ? 0 : eq.lineCount);
     for (int k = 1; k <= rays.size(); ++k) {
         const QLineF ray = rays[k - 1];
-        const double T = eq.tensions[std::size_t(k)];
+        const double T = eq.tensions[k];
         QVERIFY2(std::fabs(ray.length() - std::fabs(T) * scale) < 0.01,
                  qPrintable(line + QStringLiteral(": ray %1").arg(k)));
         if (ray.length() < 1) continue;
         // From the pole the ray runs against the segment's pull: along the segment reversed.
-        const calc_unit::TVector v = eq.vectors[std::size_t(k)];
+        const calc_unit::TVector v = eq.vectors[k];
         const double sign = T < 0 ? -1 : 1;
         const double cross =
             (ray.dx() * v.y - ray.dy() * v.x) / (ray.length() * std::hypot(v.x, v.y));
@@ -374,21 +381,23 @@ void tst_Forces::labelsKeepClearOnAnyChain() {
     std::uniform_real_distribution<double> share(0, 1);
     int laidOut = 0;
     while (laidOut < 400) {
-        calc_unit::TChain chain;
-        chain.loadsMode = share(random) < 0.5;
-        chain.lineCount = share(random) < 0.5 ? 3 : 4;
-        chain.base = 1 + std::round(share(random) * 30);
-        for (int k = 1; k <= chain.lineCount; ++k)
-            chain.lineLen[std::size_t(k)] = 0.5 + std::round(share(random) * chain.base * 12) / 10;
-        for (int j = 1; j < chain.lineCount; ++j)
-            chain.loads[std::size_t(j)] =
-                std::round(std::pow(10, share(random) * 2.7 - 1) * 10) / 10;
+        const bool loadsMode = share(random) < 0.5;
+        const int count = share(random) < 0.5 ? 3 : 4;
+        const double base = 1 + std::round(share(random) * 30);
+        std::vector<double> lengths, loads;
+        for (int k = 1; k <= count; ++k)
+            lengths.push_back(0.5 + std::round(share(random) * base * 12) / 10);
+        // Bars draw loads as well, so that every chain is the one this seed always drew.
+        for (int j = 1; j < count; ++j)
+            loads.push_back(std::round(std::pow(10, share(random) * 2.7 - 1) * 10) / 10);
+        const calc_unit::TProblem chain = chains::makeProblem(loadsMode, base, lengths, loads);
         if (calc_unit::trueEquilibrium(chain).status == calc_unit::TEquilibriumStatus::none)
             continue;
         for (const QSize size : {QSize(600, 600), QSize(420, 540)}) {
             const QString fault = collision(layout(chain, size.width(), size.height()), size);
-            QVERIFY2(fault.isEmpty(), qPrintable(QString::fromStdString(chains::chainText(chain)) +
-                                                 QStringLiteral(": ") + fault));
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QString::fromStdString(chains::problemText(chain)) +
+                                QStringLiteral(": ") + fault));
         }
         ++laidOut;
     }
@@ -415,27 +424,28 @@ void tst_Forces::comparison_data() {
 void tst_Forces::comparison() {
     QFETCH(double, dx);
     QFETCH(QString, text);
-    const calc_unit::TChain chain = misplaced(dx);
-    QCOMPARE(Unit1::stepSolverComparison(chain, calc_unit::trueEquilibrium(chain)), text);
+    const calc_unit::TProblem chain;
+    QCOMPARE(Unit1::stepSolverComparison(chain, misplaced(dx), calc_unit::trueEquilibrium(chain)),
+             text);
 }
 
 void tst_Forces::pullOrPush_data() {
-    QTest::addColumn<calc_unit::TChain>("chain");
+    QTest::addColumn<calc_unit::TProblem>("chain");
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("shortNote");
-    QTest::newRow("hanging") << calc_unit::TChain{} << "pulls the supports together"
+    QTest::newRow("hanging") << calc_unit::TProblem{} << "pulls the supports together"
                              << "pulls together";
-    QTest::newRow("folded") << chains::makeChain(false, 4, 16, {0, 2, 18, 2, 2})
+    QTest::newRow("folded") << chains::makeProblem(false, 16, {2, 18, 2, 2})
                             << "pushes the supports apart"
                             << "pushes apart";
-    QTest::newRow("slack") << chains::makeChain(true, 3, 15, {0, 2, 2, 16}, {0, 1, 1})
+    QTest::newRow("slack") << chains::makeProblem(true, 15, {2, 2, 16}, {1, 1})
                            << "neither pulls nor pushes the supports"
                            << "neither pulls nor pushes";
 }
 
 // H is named with what its sign does to the supports, in the table and on the polygon.
 void tst_Forces::pullOrPush() {
-    QFETCH(calc_unit::TChain, chain);
+    QFETCH(calc_unit::TProblem, chain);
     QFETCH(QString, note);
     QFETCH(QString, shortNote);
     const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
@@ -454,7 +464,7 @@ void tst_Forces::pullOrPush() {
 // An answer that misses its accuracy says so in the table; a failed one has no table and
 // says why, and its picture only names the chain.
 void tst_Forces::inexactAndFailed() {
-    const calc_unit::TChain chain;
+    const calc_unit::TProblem chain;
     calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
     QCOMPARE(Unit1::forceRows(chain, eq).last().name, QStringLiteral("total load"));
     eq.inexact = true;
@@ -466,7 +476,7 @@ void tst_Forces::inexactAndFailed() {
     QCOMPARE(Unit1::equilibriumSentence(chain, failed),
              QStringLiteral("no answer: the closure did not converge"));
     QVERIFY(Unit1::forceRows(chain, failed).isEmpty());
-    QCOMPARE(Unit1::stepSolverComparison(chain, failed),
+    QCOMPARE(Unit1::stepSolverComparison(chain, misplaced(0), failed),
              QStringLiteral("step solver: no true equilibrium to compare with"));
     QImage image = pixels::blank(600, 600);
     TCanvas canvas(&image);
@@ -481,7 +491,7 @@ void tst_Forces::inexactAndFailed() {
     QImage diagram = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     const QImage before = diagram.copy();
     TCanvas onDiagram(&diagram);
-    Unit1::drawTrueShape(onDiagram, chain, failed);
+    Unit1::drawTrueShape(onDiagram, Unit1::chainPicture(chain, misplaced(0), failed), true, failed);
     QCOMPARE(diagram, before);
 }
 

@@ -2,34 +2,40 @@
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "chains.h"
 #include "pixels.h"
+#include "statics.h"
 
 using Unit1::TBrushStyle;
 using Unit1::TCanvas;
 
 namespace {
 
-QImage panel(const calc_unit::TChain &chain, const QString &elapsed = QStringLiteral("12.3")) {
-    QImage image = pixels::blank(Unit1::panelWidth, Unit1::panelHeight);
-    image.fill(Qt::gray);  // the panel must paint every pixel itself
-    TCanvas canvas(&image);
-    Unit1::paintResults(canvas, chain, image.width(), image.height(), elapsed);
-    canvas.Flush();
-    return image;
-}
-
-/// A log of `count` entries "1", "2", ... as addInfo leaves it.
-void fillLog(calc_unit::TChain &chain, int count) {
-    chain.processInfo = true;
-    calc_unit::clearInfo(chain);
-    for (int i = 1; i <= count; ++i) calc_unit::addInfo(chain, std::to_string(i));
+/// A log of `count` entries "1", "2", ... as the step solver leaves it.
+void fillLog(calc_unit::TInfoLog &log, int count) {
+    log.clear();
+    for (int i = 1; i <= count; ++i) log.add(std::to_string(i));
 }
 
 }  // namespace
 
 class tst_Panel : public QObject {
     Q_OBJECT
-    calc_unit::TChain chain;
+    /// The chain shown: a solved step solve of three segments unless a test says otherwise.
+    calc_unit::TProblem problem;
+    calc_unit::TStepResult step;
+    calc_unit::TEquilibrium eq;
+    bool processInfo = false;
+
+    QImage panel(const QString &elapsed = QStringLiteral("12.3")) const {
+        QImage image = pixels::blank(Unit1::panelWidth, Unit1::panelHeight);
+        image.fill(Qt::gray);  // the panel must paint every pixel itself
+        TCanvas canvas(&image);
+        Unit1::paintResults(canvas, problem, step, eq, processInfo, image.width(), image.height(),
+                            elapsed);
+        canvas.Flush();
+        return image;
+    }
 
   private slots:
     void init();
@@ -38,14 +44,20 @@ class tst_Panel : public QObject {
     void linePositions_data();
     void linePositions();
     void angleIsSlope();
+    void limitsExceeded_data();
     void limitsExceeded();
     void infoLog_data();
     void infoLog();
 };
 
 void tst_Panel::init() {
-    chain = calc_unit::TChain{};
-    chain.solved = true;
+    problem = calc_unit::TProblem{};
+    step = calc_unit::TStepResult{};
+    step.ran = true;
+    step.solved = true;
+    step.vectors = calc_unit::TSeries<calc_unit::TVector>(3, {0, 0});
+    eq = calc_unit::TEquilibrium{};
+    processInfo = false;
 }
 
 void tst_Panel::writeNumber_data() {
@@ -86,27 +98,46 @@ void tst_Panel::writeNumber() {
 
 void tst_Panel::linePositions_data() {
     QTest::addColumn<int>("lineCount");
+    QTest::addColumn<bool>("exact");
     QTest::addColumn<QList<int>>("vectorAt");
     QTest::addColumn<QList<int>>("positionAt");
     QTest::addColumn<int>("loopcountAt");
 
-    QTest::newRow("three segments") << 3 << QList<int>{0, 102, 204} << QList<int>{306, 384} << 482;
+    QTest::newRow("three segments")
+        << 3 << false << QList<int>{0, 102, 204} << QList<int>{306, 384} << 482;
     QTest::newRow("four segments")
-        << 4 << QList<int>{0, 102, 204, 306} << QList<int>{408, 486, 564} << 662;
+        << 4 << false << QList<int>{0, 102, 204, 306} << QList<int>{408, 486, 564} << 662;
+    // Where the step solver does not run, the exact equilibrium's shape in the same rows.
+    QTest::newRow("two segments, exact")
+        << 2 << true << QList<int>{0, 102} << QList<int>{204} << 302;
 }
 
 void tst_Panel::linePositions() {
     QFETCH(int, lineCount);
+    QFETCH(bool, exact);
     QFETCH(QList<int>, vectorAt);
     QFETCH(QList<int>, positionAt);
     QFETCH(int, loopcountAt);
 
-    chain.lineCount = static_cast<std::uint8_t>(lineCount);
-    for (int r = 1; r <= 4; ++r) chain.vectors[std::size_t(r)] = {1.0 * r, 0.5};
-    chain.loopsLeft = 983;
-    chain.processInfo = true;
-    calc_unit::addInfo(chain, "hidden while solved");
-    const QImage image = panel(chain, QStringLiteral("48.7"));
+    problem = chains::makeProblem(true, 20, std::vector<double>(std::size_t(lineCount), 10),
+                                  std::vector<double>(std::size_t(lineCount - 1), 1));
+    calc_unit::TSeries<calc_unit::TVector> shown;
+    for (int r = 1; r <= lineCount; ++r) shown.push_back({1.0 * r, 0.5});
+    step.loopsLeft = 983;
+    processInfo = true;
+    step.info.add("hidden while solved");
+    if (exact) {
+        // The step solver's zero vectors are not what is shown.
+        step.ran = false;
+        step.solved = false;
+        step.vectors = calc_unit::TSeries<calc_unit::TVector>(lineCount, {0, 0});
+        eq.status = calc_unit::TEquilibriumStatus::hanging;
+        eq.lineCount = lineCount;
+        eq.vectors = shown;
+    } else {
+        step.vectors = shown;
+    }
+    const QImage image = panel(QStringLiteral("48.7"));
 
     for (int r = 1; r <= lineCount; ++r) {
         const int y = vectorAt[r - 1];
@@ -124,7 +155,9 @@ void tst_Panel::linePositions() {
         pixels::compareText(image, {10, y + 54}, QStringLiteral("Y = "), 20, false);
         pixels::compareText(image, {100, y + 54}, r % 2 == 0 ? ".000" : ".500", 20, false);
     }
-    pixels::compareText(image, {10, loopcountAt}, QStringLiteral("loopcount=17"), 20, false);
+    pixels::compareText(image, {10, loopcountAt},
+                        exact ? QStringLiteral("exact answer") : QStringLiteral("loopcount=17"), 20,
+                        false);
     pixels::compareText(image, {10, 800}, QStringLiteral("time"), 20, false);
     pixels::compareText(image, {10, 820}, QStringLiteral("48.7 usec."), 20, false);
     // Nothing else: below the loop count and above the time the panel is white.
@@ -134,9 +167,9 @@ void tst_Panel::linePositions() {
 }
 
 void tst_Panel::angleIsSlope() {
-    chain.vectors[1] = {-1, 5};
-    chain.vectors[2] = {1, 5};
-    const QImage image = panel(chain);
+    step.vectors[1] = {-1, 5};
+    step.vectors[2] = {1, 5};
+    const QImage image = panel();
     QImage probe = pixels::blank(1, 1);
     TCanvas measure(&probe);
     measure.Font.Height = 20;
@@ -147,9 +180,21 @@ void tst_Panel::angleIsSlope() {
     }
 }
 
+void tst_Panel::limitsExceeded_data() {
+    QTest::addColumn<bool>("ran");
+
+    QTest::newRow("the step solver gave up") << true;
+    QTest::newRow("no exact shape either") << false;
+}
+
 void tst_Panel::limitsExceeded() {
-    chain.solved = false;
-    const QImage plain = panel(chain);
+    QFETCH(bool, ran);
+
+    step.ran = ran;
+    step.solved = false;
+    // Where the step solver does not run, a shape of its own does not count.
+    if (!ran) step.vectors = calc_unit::TSeries<calc_unit::TVector>(3, {5, 5});
+    const QImage plain = panel();
     // A red frame three pixels wide inside (5, 5, 180, 45), the notice inside it, white around.
     QCOMPARE(pixels::boundsOf(plain, qRgb(255, 255, 255), plain.rect()), QRect(5, 5, 175, 40));
     QCOMPARE(pixels::art(plain, QRect(4, 4, 5, 5)),
@@ -159,11 +204,12 @@ void tst_Panel::limitsExceeded() {
     pixels::compareText(plain, {30, 10}, QStringLiteral("limits exceeded"), 20, true);
 
     // Logging on with an empty log, or off with a full one, shows the same picture.
-    fillLog(chain, 0);
-    QCOMPARE(panel(chain), plain);
-    fillLog(chain, 3);
-    chain.processInfo = false;
-    QCOMPARE(panel(chain), plain);
+    processInfo = true;
+    fillLog(step.info, 0);
+    QCOMPARE(panel(), plain);
+    fillLog(step.info, 3);
+    processInfo = false;
+    QCOMPARE(panel(), plain);
 }
 
 void tst_Panel::infoLog_data() {
@@ -180,9 +226,10 @@ void tst_Panel::infoLog() {
     QFETCH(int, entries);
     QFETCH(QStringList, lines);
 
-    chain.solved = false;
-    fillLog(chain, entries);
-    const QImage image = panel(chain);
+    step.solved = false;
+    processInfo = true;
+    fillLog(step.info, entries);
+    const QImage image = panel();
     int y = 50;
     for (const QString &line : lines) {
         pixels::compareText(image, {5, y}, line, 20, false);

@@ -20,27 +20,11 @@ struct ChainInputs {
     double base;
     std::vector<double> lengths;
     std::vector<double> loads;
+    double height = 0;
 };
 
-cu::TChain chainOf(const ChainInputs &in) {
-    chains::Lengths lengths{};
-    chains::Loads loads{};
-    std::copy(in.lengths.begin(), in.lengths.end(), lengths.begin() + 1);
-    std::copy(in.loads.begin(), in.loads.end(), loads.begin() + 1);
-    return chains::scaledChain(in.loadsMode, static_cast<int>(in.lengths.size()), in.base, lengths,
-                               loads);
-}
-
-/// Compares every input a line carries, bit for bit, and the scale that goes with the base.
-void expectSameInputs(const cu::TChain &got, const cu::TChain &want) {
-    EXPECT_EQ(got.loadsMode, want.loadsMode);
-    ASSERT_EQ(got.lineCount, want.lineCount);
-    EXPECT_EQ(got.base, want.base);
-    EXPECT_EQ(got.scale, want.scale);
-    EXPECT_EQ(got.basePx, want.basePx);
-    for (int i = 1; i <= want.lineCount; ++i) EXPECT_EQ(got.lineLen[i], want.lineLen[i]) << i;
-    for (int i = 1; want.loadsMode && i < want.lineCount; ++i)
-        EXPECT_EQ(got.loads[i], want.loads[i]) << i;
+cu::TProblem chainOf(const ChainInputs &in) {
+    return chains::makeProblem(in.loadsMode, in.base, in.lengths, in.loads, in.height);
 }
 
 struct ReadCase {
@@ -54,16 +38,9 @@ class ReadChainLine : public ::testing::TestWithParam<ReadCase> {};
 // The chain of a line is a default chain with the line's values: nothing of the chain it
 // replaces stays, and the tool's settings change nothing.
 TEST_P(ReadChainLine, GivesTheChainOfTheLine) {
-    cu::TChain chain = chainOf({false, 7, {1, 2, 3, 4}, {}});
-    chain.processInfo = true;
+    cu::TProblem chain = chainOf({false, 7, {1, 2, 3, 4}, {}, 3});
     ASSERT_EQ(cu::readChainLine(GetParam().line, chain), "");
-    expectSameInputs(chain, chainOf(GetParam().chain));
-    EXPECT_FALSE(chain.processInfo);
-    const cu::TChain fresh;
-    for (int i = chain.lineCount + 1; i <= cu::maxLines; ++i) EXPECT_EQ(chain.lineLen[i], 0) << i;
-    if (!chain.loadsMode) {
-        EXPECT_EQ(chain.loads, fresh.loads);
-    }
+    EXPECT_EQ(chain, chainOf(GetParam().chain));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -87,7 +64,15 @@ INSTANTIATE_TEST_SUITE_P(
                  {false, 20.1, {8, 8, 8, 8}, {}}},
         ReadCase{"toolWordsPassedBy",
                  "info=yes forces=on diagram=\"my sheet.png\" panel=p.xyz polygon=p.xyz "
-                 "base=20 lengths=10,10,10 loads=1,1",
+                 "catenary=on base=20 lengths=10,10,10 loads=1,1",
+                 {true, 20, {10, 10, 10}, {1, 1}}},
+        ReadCase{
+            "heightAbove", "base=10 height=4 lengths=6,6 loads=10", {true, 10, {6, 6}, {10}, 4}},
+        ReadCase{"heightBelowAnyCount",
+                 "mode=bars height=-1e3 base=5000 lengths=1,2,3,4,5,6",
+                 {false, 5000, {1, 2, 3, 4, 5, 6}, {}, -1000}},
+        ReadCase{"heightZero",
+                 "height=0 base=20 lengths=10,10,10 loads=1,1",
                  {true, 20, {10, 10, 10}, {1, 1}}}),
     [](const auto &p) { return std::string(p.param.name); });
 
@@ -101,10 +86,17 @@ class ChainLineErrors : public ::testing::TestWithParam<ErrorCase> {};
 
 // A line with a fault names the first one and leaves the chain as it was.
 TEST_P(ChainLineErrors, NameTheFirstFault) {
-    const cu::TChain before = chainOf({false, 7, {1, 2, 3, 4}, {}});
-    cu::TChain chain = before;
+    const cu::TProblem before = chainOf({false, 7, {1, 2, 3, 4}, {}});
+    cu::TProblem chain = before;
     EXPECT_EQ(cu::readChainLine(GetParam().line, chain), GetParam().error);
-    expectSameInputs(chain, before);
+    EXPECT_EQ(chain, before);
+}
+
+/// lengths=1,1,... of count segments.
+std::string lengthsOf(int count) {
+    std::string list = "lengths=1";
+    for (int i = 1; i < count; ++i) list += ",1";
+    return list;
 }
 
 const std::string start = "base=20 lengths=10,10,10 loads=1,1";
@@ -117,17 +109,18 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"noBase", "lengths=10,10,10 loads=1,1", "missing key 'base'"},
         ErrorCase{"noLengths", "base=20 loads=1,1", "missing key 'lengths'"},
         ErrorCase{"noLoads", "base=20 lengths=10,10,10", "missing key 'loads'"},
-        ErrorCase{"twoLengths", "base=20 lengths=10,10 loads=1",
-                  "lengths: 3 or 4 numbers needed, not 2"},
-        ErrorCase{"fiveLengths", "base=20 lengths=1,2,3,4,5 loads=1,1,1,1",
-                  "lengths: 3 or 4 numbers needed, not 5"},
+        ErrorCase{"oneLength", "base=20 lengths=10", "lengths: 1 segment; at least 2"},
+        ErrorCase{"tooManyLengths", "mode=bars base=20 " + lengthsOf(1001),
+                  "lengths: 1001 segments; at most 1000"},
+        ErrorCase{"fourLoadsForFour", "base=20 lengths=1,2,3,4 loads=1,1,1,1",
+                  "loads: 3 numbers needed, not 4"},
+        ErrorCase{"heightNotANumber", "height=up " + start, "height: not a number"},
+        ErrorCase{"heightInfinite", "height=1e999 " + start, "height: not a number"},
         ErrorCase{"oneLoadForThree", "base=20 lengths=10,10,10 loads=1",
                   "loads: 2 numbers needed, not 1"},
         ErrorCase{"twoLoadsForFour", "base=20 lengths=8,8,8,8 loads=1,1",
                   "loads: 3 numbers needed, not 2"},
         ErrorCase{"loadsOfBars", "mode=bars " + start, "loads are not allowed in bars mode"},
-        ErrorCase{"baseWithoutScale", "base=1000.5 lengths=600,600,600 loads=1,1",
-                  "base above 1000 has no drawing scale"},
         ErrorCase{"mode", "mode=wood " + start, "mode: 'wood' is not loads or bars"},
         ErrorCase{"lengthsTrailingComma", "base=20 lengths=10,10,10, loads=1,1",
                   "lengths: ''" + number},
@@ -165,7 +158,7 @@ class NotPositive : public ::testing::TestWithParam<const char *> {};
 TEST_P(NotPositive, IsRefusedWhereverItStands) {
     const std::string value = GetParam();
     const std::string what = ": '" + value + "'" + number;
-    cu::TChain chain;
+    cu::TProblem chain;
     EXPECT_EQ(cu::readChainLine("base=" + value + " lengths=10,10,10 loads=1,1", chain),
               "base" + what);
     EXPECT_EQ(cu::readChainLine("base=20 lengths=10," + value + ",10 loads=1,1", chain),
@@ -214,14 +207,12 @@ struct WriteCase {
 class WriteChainLine : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(WriteChainLine, ReadsBackTheSameValues) {
-    cu::TChain chain = chainOf(GetParam().chain);
-    // Loads a bars chain holds are no input of its line.
-    if (!chain.loadsMode) chain.loads = {0, 3, 4, 5};
+    const cu::TProblem chain = chainOf(GetParam().chain);
     const std::string line = cu::writeChainLine(chain);
     EXPECT_EQ(line, GetParam().line);
-    cu::TChain back;
+    cu::TProblem back;
     ASSERT_EQ(cu::readChainLine(line, back), "");
-    expectSameInputs(back, chain);
+    EXPECT_EQ(back, chain);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -247,7 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
                    {std::nextafter(1.0, 2.0), 1e300, 5e-300},
                    {std::nextafter(50.0, 0.0), 1.2345678901234568e17}},
                   "mode=loads base=999.9999999999999 lengths=1.0000000000000002,1e+300,5e-300 "
-                  "loads=49.99999999999999,123456789012345680"}),
+                  "loads=49.99999999999999,123456789012345680"},
+        WriteCase{"heightAndTwoSegments",
+                  {true, 10, {6, 6}, {10}, -2.5},
+                  "mode=loads base=10 height=-2.5 lengths=6,6 loads=10"},
+        WriteCase{"fiveBarsNoHeight",
+                  {false, 5000, {1, 2, 3, 4, 5}, {}},
+                  "mode=bars base=5000 lengths=1,2,3,4,5"}),
     [](const auto &p) { return std::string(p.param.name); });
 
 // Any chain a line can hold comes back bit for bit, over numbers of every size.
@@ -259,17 +256,19 @@ TEST(WriteChainLine, RandomChainsReadBackBitForBit) {
         return std::pow(10.0, e(random));
     };
     for (int n = 0; n < 2000; ++n) {
-        cu::TChain chain;
-        chain.loadsMode = n % 3 != 0;
-        chain.lineCount = static_cast<std::uint8_t>(3 + n % 2);
-        for (int i = 1; i <= chain.lineCount; ++i) chain.lineLen[i] = positive(exponent);
-        for (int i = 1; i < chain.lineCount; ++i) chain.loads[i] = positive(exponent);
-        cu::setBase(chain, positive(baseExponent));
+        const bool loadsMode = n % 3 != 0;
+        const int count = 2 + n % 9;
+        std::vector<double> lengths, loads;
+        for (int i = 1; i <= count; ++i) lengths.push_back(positive(exponent));
+        for (int i = 1; loadsMode && i < count; ++i) loads.push_back(positive(exponent));
+        const double height = n % 4 == 0 ? 0 : (n % 2 ? -1 : 1) * positive(exponent);
+        const cu::TProblem chain =
+            chains::makeProblem(loadsMode, positive(baseExponent), lengths, loads, height);
         const std::string line = cu::writeChainLine(chain);
         SCOPED_TRACE(line);
-        cu::TChain back;
+        cu::TProblem back;
         ASSERT_EQ(cu::readChainLine(line, back), "");
-        expectSameInputs(back, chain);
+        EXPECT_EQ(back, chain);
     }
 }
 
@@ -283,7 +282,7 @@ struct FileCase {
 class ReadFirstChain : public ::testing::TestWithParam<FileCase> {};
 
 TEST_P(ReadFirstChain, TakesTheFirstChainLine) {
-    cu::TChain chain;
+    cu::TProblem chain;
     chain.base = 7;
     EXPECT_EQ(cu::readFirstChain(GetParam().text, chain), GetParam().error);
     EXPECT_EQ(chain.base, GetParam().base);
@@ -299,8 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
         FileCase{"crlf", "# a chain\r\n\r\nbase=15 lengths=2,2,16 loads=1,1\r\n", "", 15},
         FileCase{"noLastNewline", "base=15 lengths=2,2,16 loads=1,1", "", 15},
         FileCase{"firstChainLineCountsEvenWrong",
-                 "base=15 lengths=2,2 loads=1,1\nbase=20 lengths=10,10,10 loads=1,1\n",
-                 "lengths: 3 or 4 numbers needed, not 2", 7},
+                 "base=15 lengths=2 loads=1,1\nbase=20 lengths=10,10,10 loads=1,1\n",
+                 "lengths: 1 segment; at least 2", 7},
         FileCase{"hashInsideAWordIsNoComment", "base=15 lengths=2,2,16 loads=1,1 #1\n",
                  "word '#1' is not key=value", 7},
         FileCase{"empty", "", "no chain line", 7},

@@ -125,12 +125,11 @@ INSTANTIATE_TEST_SUITE_P(Segments, SlopeDeg,
                                            SlopeCase{{0, -5}, -90}, SlopeCase{{0, 0}, 0}));
 
 TEST(JointPos, RunningSumsFromSupportOne) {
-    cu::TChain chain;
-    chain.vectors = {cu::TVector{}, {1.5, 2}, {3, -1}, {0.25, -1}, {9, 9}};
+    const cu::TSeries<cu::TVector> vectors{{1.5, 2}, {3, -1}, {0.25, -1}, {9, 9}};
     const double expected[][2] = {{0, 0}, {1.5, 2}, {4.5, 1}, {4.75, 0}};
     for (int k = 0; k <= 3; ++k) {
-        EXPECT_DOUBLE_EQ(cu::jointPos(chain, k).x, expected[k][0]) << k;
-        EXPECT_DOUBLE_EQ(cu::jointPos(chain, k).y, expected[k][1]) << k;
+        EXPECT_DOUBLE_EQ(cu::jointPos(vectors, k).x, expected[k][0]) << k;
+        EXPECT_DOUBLE_EQ(cu::jointPos(vectors, k).y, expected[k][1]) << k;
     }
 }
 

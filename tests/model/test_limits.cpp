@@ -22,8 +22,8 @@ struct LimitCase {
 };
 
 bool allowed(const LimitCase &c) {
-    // With the scale that goes with the base, which lineDownAllowed reads.
-    const cu::TChain chain = chains::scaledChain(true, c.lengths[4] > 0 ? 4 : 3, c.base, c.lengths);
+    const cu::TProblem chain =
+        chains::problemOf(chains::makeChain(true, c.lengths[4] > 0 ? 4 : 3, c.base, c.lengths));
     switch (c.limit) {
         case Limit::baseDown:
             return cu::baseDownAllowed(chain, c.candidate);
@@ -104,12 +104,9 @@ INSTANTIATE_TEST_SUITE_P(Values, Stepped,
                                            SnapCase{49.7, 0.1, +1, 49.8}, SnapCase{20, 50, +1, 50},
                                            SnapCase{20, 50, -1, 0}));
 
-TEST(LineSum, UsesOnlyTheSegmentsOfTheCount) {
-    cu::TChain chain;
-    chain.lineLen = {0, 1, 2, 3, 100};
-    EXPECT_EQ(cu::lineSum(chain), 6);
-    chain.lineCount = 4;
-    EXPECT_EQ(cu::lineSum(chain), 106);
+TEST(LineSum, AddsEverySegment) {
+    EXPECT_EQ(cu::lineSum(chains::makeProblem(true, 20, {1, 2, 3}, {1, 1})), 6);
+    EXPECT_EQ(cu::lineSum(chains::makeProblem(false, 20, {1, 2, 3, 100, 0.5})), 106.5);
 }
 
 }  // namespace

@@ -4,12 +4,13 @@
 #include <vector>
 
 #include "calc_unit.h"
+#include "chains.h"
 
 namespace cu = calc_unit;
 
 namespace {
 
-std::vector<std::string> listed(const cu::TChain &chain) {
+std::vector<std::string> listed(const cu::TStepChain &chain) {
     return {chain.info.lines().begin(), chain.info.lines().end()};
 }
 
@@ -28,7 +29,7 @@ struct RingCase {
 class RingBuffer : public ::testing::TestWithParam<RingCase> {
   protected:
     RingBuffer() { chain.processInfo = true; }
-    cu::TChain chain;
+    cu::TStepChain chain;
 };
 
 TEST_P(RingBuffer, KeepsTheNewestTwentyOldestFirst) {
@@ -68,9 +69,9 @@ TEST_F(RingBuffer, ClearAfterWrapStartsAfresh) {
 
 // Two chains keep two logs: nothing one solve writes reaches the other.
 TEST(ChainValue, ChainsShareNothing) {
-    cu::TChain a;
+    cu::TStepChain a;
     a.processInfo = true;
-    cu::TChain b = a;
+    cu::TStepChain b = a;
     cu::addInfo(a, "only a");
     a.lineLen[2] = 12;
     cu::solveChain(a);
@@ -80,53 +81,63 @@ TEST(ChainValue, ChainsShareNothing) {
     EXPECT_EQ(b.vectors[1].x, 0);
 }
 
+// Defaults replace every length and load for the count asked for and keep the mode; a reset
+// levels the supports again.
 TEST(Defaults, ResetAndLoadDefaultsPerCount) {
-    cu::TChain chain;
-    chain.lineLen = {0, 1, 2, 3, 4};
-    chain.loads = {0, 5, 6, 7};
-    chain.base = 33;
-    chain.scale = 5;
-    chain.lineCount = 3;
-    cu::resetBase(chain);
-    cu::loadDefaults(chain);
-    EXPECT_EQ(chain.base, 20);
-    EXPECT_EQ(chain.scale, 1);
-    EXPECT_EQ(chain.basePx, 960);
-    EXPECT_EQ(chain.lineLen, (std::array<double, 5>{0, 10, 10, 10, 4}));
-    EXPECT_EQ(chain.loads, (std::array<double, 4>{0, 1, 1, 7}));
+    cu::TProblem problem = chains::makeProblem(true, 33, {1, 2, 3, 4}, {5, 6, 7}, 2.5);
+    cu::resetBase(problem);
+    EXPECT_EQ(problem.base, 20);
+    EXPECT_EQ(problem.height, 0);
+    cu::loadDefaults(problem, 3);
+    EXPECT_EQ(problem, cu::TProblem{});
 
-    chain.lineCount = 4;
-    cu::loadDefaults(chain);
-    EXPECT_EQ(chain.lineLen, (std::array<double, 5>{0, 8, 8, 8, 8}));
-    EXPECT_EQ(chain.loads, (std::array<double, 4>{0, 1, 1, 1}));
+    cu::loadDefaults(problem, 4);
+    EXPECT_EQ(problem.lineLen, (cu::TSeries<double>{8, 8, 8, 8}));
+    EXPECT_EQ(problem.loads, (cu::TSeries<double>{1, 1, 1}));
+
+    problem.loadsMode = false;
+    cu::loadDefaults(problem, 5);
+    EXPECT_EQ(problem.lineLen, (cu::TSeries<double>{6, 6, 6, 6, 6}));
+    EXPECT_TRUE(problem.loads.empty());
+    EXPECT_EQ(cu::lineCount(problem), 5);
 }
 
 struct BaseCase {
     double base;
     std::uint8_t index;
     double scale;
-    std::uint16_t px;
 };
 
-class BaseUpdate : public ::testing::TestWithParam<BaseCase> {};
+class BaseScale : public ::testing::TestWithParam<BaseCase> {};
 
-TEST_P(BaseUpdate, ScaleAndPixelsFollowTheBase) {
+TEST_P(BaseScale, ScaleFollowsTheBase) {
     const BaseCase c = GetParam();
     EXPECT_EQ(cu::scaleIndex(c.base), c.index);
-    cu::TChain chain;
-    cu::setBase(chain, c.base);
-    EXPECT_EQ(chain.base, c.base);
-    EXPECT_EQ(chain.scale, c.scale);
-    EXPECT_EQ(chain.basePx, c.px);
+    EXPECT_EQ(cu::baseScale(c.base), c.scale);
 }
 
-// Above 1000 the scale holds at 50 and the pixel count saturates instead of wrapping.
-INSTANTIATE_TEST_SUITE_P(Bases, BaseUpdate,
-                         ::testing::Values(BaseCase{20.1, 5, 2, 482}, BaseCase{19.9, 4, 1, 955},
-                                           BaseCase{27, 5, 2, 648}, BaseCase{20, 4, 1, 960},
-                                           BaseCase{2, 1, 0.1, 960}, BaseCase{0.1, 1, 0.1, 48},
-                                           BaseCase{4.01, 3, 0.5, 385}, BaseCase{1000, 9, 50, 960},
-                                           BaseCase{1000.5, 0, 50, 960},
-                                           BaseCase{1e9, 0, 50, 65535}));
+// Above 1000 the step table has no scale, and the series goes on: 100, 200, 500, ...
+INSTANTIATE_TEST_SUITE_P(Bases, BaseScale,
+                         ::testing::Values(BaseCase{20.1, 5, 2}, BaseCase{19.9, 4, 1},
+                                           BaseCase{27, 5, 2}, BaseCase{20, 4, 1},
+                                           BaseCase{2, 1, 0.1}, BaseCase{0.1, 1, 0.1},
+                                           BaseCase{4.01, 3, 0.5}, BaseCase{1000, 9, 50},
+                                           BaseCase{1000.5, 0, 100}, BaseCase{5000, 0, 500},
+                                           BaseCase{1e9, 0, 5e7}));
+
+TEST(Series, SmallestOneTwoFiveAtLeast) {
+    for (const auto &[x, expected] : {std::pair{0.1, 0.1},
+                                      {0.11, 0.2},
+                                      {0.2, 0.2},
+                                      {0.3, 0.5},
+                                      {0.5, 0.5},
+                                      {0.51, 1.0},
+                                      {7.0, 10.0},
+                                      {10.0, 10.0},
+                                      {150.0, 200.0},
+                                      {0.003, 0.005},
+                                      {2e-7, 2e-7}})
+        EXPECT_EQ(cu::seriesAtLeast(x), expected) << x;
+}
 
 }  // namespace

@@ -18,22 +18,22 @@ using chains::chainText;
 using chains::makeChain;
 
 /// The chain with process info on, so that its solve writes the log.
-cu::TChain logged(cu::TChain chain) {
+cu::TStepChain logged(cu::TStepChain chain) {
     chain.processInfo = true;
     return chain;
 }
 
-std::vector<std::string> logLines(const cu::TChain &chain) {
+std::vector<std::string> logLines(const cu::TStepChain &chain) {
     return {chain.info.lines().begin(), chain.info.lines().end()};
 }
 
-int loops(const cu::TChain &chain) {
+int loops(const cu::TStepChain &chain) {
     return cu::loopBudget - chain.loopsLeft;
 }
 
 struct Example {
     const char *name;
-    cu::TChain chain;
+    cu::TStepChain chain;
     bool solved;
     int loops;
     std::array<cu::TVector, 5> vectors;
@@ -45,7 +45,7 @@ class WorkedExample : public ::testing::TestWithParam<Example> {};
 
 TEST_P(WorkedExample, IterationsAndShape) {
     const Example e = GetParam();
-    cu::TChain chain = e.chain;
+    cu::TStepChain chain = e.chain;
     cu::solveChain(chain);
     EXPECT_EQ(chain.solved, e.solved);
     EXPECT_EQ(loops(chain), e.loops);
@@ -127,7 +127,7 @@ double cross(cu::TVector a, cu::TVector b) {
 // line, or segment 3 hangs straight down from support 2 when they cannot; at the high end
 // segments 2 and 3 lie in one line, or segment 1 hangs straight down.
 TEST(SolveThree, BracketEndsAreTheExtremeLayouts) {
-    cu::TChain chain = makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 1});
+    cu::TStepChain chain = makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 1});
     cu::TBracket bracket = cu::startBracket3(chain);
     // Segments 1 and 2 straight: a 20, 20, 10 triangle.
     EXPECT_NEAR(bracket.angleLo, std::acos(7.0 / 8), 1e-15);
@@ -153,7 +153,7 @@ class TimeOut : public ::testing::TestWithParam<bool> {};
 
 TEST_P(TimeOut, ReversedBracketSpendsTheBudget) {
     const bool info = GetParam();
-    cu::TChain chain = makeChain(true, 3, 15, {0, 2, 2, 16}, {0, 1, 1});
+    cu::TStepChain chain = makeChain(true, 3, 15, {0, 2, 2, 16}, {0, 1, 1});
     chain.processInfo = info;
     const cu::TBracket bracket = cu::startBracket3(chain);
     EXPECT_GT(bracket.angleLo, bracket.angleHi);
@@ -169,7 +169,7 @@ TEST_P(TimeOut, ReversedBracketSpendsTheBudget) {
 INSTANTIATE_TEST_SUITE_P(ProcessInfo, TimeOut, ::testing::Bool());
 
 TEST(SolveFour, TooShortChainRejectsItsStart) {
-    cu::TChain chain = logged(makeChain(true, 4, 20, {0, 4, 4, 4, 4}, {0, 1, 1, 1}));
+    cu::TStepChain chain = logged(makeChain(true, 4, 20, {0, 4, 4, 4, 4}, {0, 1, 1, 1}));
     chain.vectors = {cu::TVector{}, {1, 1}, {2, 2}, {3, 3}, {4, 4}};
     cu::solveChain(chain);
     EXPECT_FALSE(chain.solved);
@@ -180,7 +180,7 @@ TEST(SolveFour, TooShortChainRejectsItsStart) {
 }
 
 TEST(SolveFour, ShapeIsMirrorSymmetric) {
-    cu::TChain chain = makeChain(true, 4, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1});
+    cu::TStepChain chain = makeChain(true, 4, 20, {0, 8, 8, 8, 8}, {0, 1, 1, 1});
     cu::solveChain(chain);
     ASSERT_TRUE(chain.solved);
     EXPECT_NEAR(chain.vectors[1].x, chain.vectors[4].x, 1e-3);
@@ -198,7 +198,7 @@ class BarLoads : public ::testing::TestWithParam<BarCase> {};
 
 TEST_P(BarLoads, HalfOfEachBarRestsOnEachEnd) {
     const BarCase c = GetParam();
-    cu::TChain chain = makeChain(false, c.count, 20, c.lengths, {0, 3, 3, 3});
+    cu::TStepChain chain = makeChain(false, c.count, 20, c.lengths, {0, 3, 3, 3});
     cu::solveChain(chain);
     EXPECT_EQ(chain.loads, c.loads);
 }
@@ -214,7 +214,7 @@ INSTANTIATE_TEST_SUITE_P(
 // sum above the base) that the bare solvers end "solved" on a shape that is no equilibrium.
 struct MendCase {
     const char *name;
-    cu::TChain chain;
+    cu::TStepChain chain;
     const char *line;
 };
 
@@ -222,14 +222,14 @@ class Mend : public ::testing::TestWithParam<MendCase> {};
 
 TEST_P(Mend, BrokenShapeIsNotSolved) {
     const MendCase c = GetParam();
-    cu::TChain bare = logged(c.chain);
+    cu::TStepChain bare = logged(c.chain);
     if (c.chain.lineCount == 3)
         cu::solve3(bare);
     else
         cu::solve4(bare);
     ASSERT_TRUE(bare.solved) << "the bare solver accepts the shape";
 
-    cu::TChain checked = logged(c.chain);
+    cu::TStepChain checked = logged(c.chain);
     cu::solveChain(checked);
     EXPECT_FALSE(checked.solved);
     EXPECT_EQ(checked.loopsLeft, bare.loopsLeft);
@@ -259,7 +259,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(Mend, NoLogLineWithProcessInfoOff) {
-    cu::TChain chain = makeChain(true, 4, 20, {0, 16, 17, 1, 11}, {0, 0.1, 1, 0.1});
+    cu::TStepChain chain = makeChain(true, 4, 20, {0, 16, 17, 1, 11}, {0, 0.1, 1, 0.1});
     cu::solveChain(chain);
     EXPECT_FALSE(chain.solved);
     EXPECT_TRUE(chain.info.empty());
@@ -283,7 +283,7 @@ Tensions jointTensions(cu::TVector u, cu::TVector w, double load) {
 // carries the same tension at both of its ends. The solvers stop once the force left over on a
 // segment is below 1e-4 (three segments, whole vector) or its horizontal part below 1e-3 (four
 // segments), so the two tensions may differ by that much, times |v| / |v.x| for the latter.
-void expectHangingEquilibrium(const cu::TChain &chain) {
+void expectHangingEquilibrium(const cu::TStepChain &chain) {
     const int n = chain.lineCount;
     for (int i = 1; i <= n; ++i) {
         const cu::TVector v = chain.vectors[i];
@@ -309,10 +309,10 @@ void expectHangingEquilibrium(const cu::TChain &chain) {
     }
 }
 
-class Physics : public ::testing::TestWithParam<cu::TChain> {};
+class Physics : public ::testing::TestWithParam<cu::TStepChain> {};
 
 TEST_P(Physics, SolvedShapeIsInEquilibrium) {
-    cu::TChain chain = GetParam();
+    cu::TStepChain chain = GetParam();
     cu::solveChain(chain);
     ASSERT_TRUE(chain.solved);
     expectHangingEquilibrium(chain);
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct EdgeCase {
     const char *name;
-    cu::TChain chain;
+    cu::TStepChain chain;
 };
 
 class Edges : public ::testing::TestWithParam<EdgeCase> {};
@@ -344,7 +344,7 @@ class Edges : public ::testing::TestWithParam<EdgeCase> {};
 // Chains at the rims of what stepping allows: each ends within its budget with finite vectors,
 // and is either a hanging equilibrium or reported as not solved.
 TEST_P(Edges, FiniteWithinBudgetAndHonest) {
-    cu::TChain chain = logged(GetParam().chain);
+    cu::TStepChain chain = logged(GetParam().chain);
     cu::solveChain(chain);
     EXPECT_LE(chain.loopsLeft, cu::loopBudget);
     for (int i = 1; i <= chain.lineCount; ++i) {
@@ -385,7 +385,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<EdgeCase> &p) { return std::string(p.param.name); });
 
 TEST(PlaceThree, JointOneBeyondSupportTwoStaysFinite) {
-    cu::TChain chain = logged(makeChain(true, 3, 30, {0, 34, 8, 8}, {0, 1, 1}));
+    cu::TStepChain chain = logged(makeChain(true, 3, 30, {0, 34, 8, 8}, {0, 1, 1}));
     for (const double alpha : {0.0, 0.2, std::atan2(16.0, 30.0)}) {
         cu::place3(chain, alpha);
         for (int i = 1; i <= 3; ++i) {
@@ -411,7 +411,7 @@ TEST(Extremes, NothingNonFiniteLeavesASolve) {
             for (const double b : values)
                 for (const double l : values)
                     for (const double w : values) {
-                        cu::TChain chain =
+                        cu::TStepChain chain =
                             logged(makeChain(mode, count, b, {0, l, 20, l, 7}, {0, w, 1, w}));
                         SCOPED_TRACE(chainText(chain));
                         cu::solveChain(chain);

@@ -26,19 +26,24 @@ using chains::chainText;
 using chains::Lengths;
 using chains::Loads;
 using chains::makeChain;
-using Joints = std::array<cu::TVector, 5>;
+using Joints = std::vector<cu::TVector>;
 
 constexpr double accuracy = 1e-9;
 constexpr double pi = std::numbers::pi;
 
-double totalLength(const cu::TChain &c) {
+/// The exact equilibrium of the problem of a step solvers' chain.
+cu::TEquilibrium exact(const cu::TStepChain &chain) {
+    return cu::trueEquilibrium(chains::problemOf(chain));
+}
+
+double totalLength(const cu::TStepChain &c) {
     double sum = 0;
     for (int k = 1; k <= c.lineCount; ++k) sum += c.lineLen[k];
     return sum;
 }
 
 // Loads the physics puts on the inner joints: the user's, or half of each neighbouring bar.
-Loads jointLoads(const cu::TChain &c) {
+Loads jointLoads(const cu::TStepChain &c) {
     Loads w{};
     for (int j = 1; j < c.lineCount; ++j)
         w[j] = c.loadsMode ? c.loads[j] : (c.lineLen[j] + c.lineLen[j + 1]) / 2;
@@ -62,7 +67,7 @@ struct JointBalance {
     double size;
 };
 
-JointBalance jointBalance(const cu::TChain &c, const cu::TEquilibrium &eq, int j) {
+JointBalance jointBalance(const cu::TStepChain &c, const cu::TEquilibrium &eq, int j) {
     const Loads w = jointLoads(c);
     cu::TVector f{0, w[j]};
     double size = w[j];
@@ -78,7 +83,7 @@ JointBalance jointBalance(const cu::TChain &c, const cu::TEquilibrium &eq, int j
 }
 
 // Largest force left over at an inner joint, relative to the largest joint load.
-double jointResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
+double jointResidual(const cu::TStepChain &c, const cu::TEquilibrium &eq) {
     double worst = 0;
     for (int j = 1; j < c.lineCount; ++j) worst = std::max(worst, jointBalance(c, eq, j).left);
     return worst / heaviest(jointLoads(c), c.lineCount);
@@ -86,7 +91,7 @@ double jointResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
 
 // Largest force left over at an inner joint, relative to the largest of its load and the forces
 // of its two members: a joint that carries a load far below the others must balance as well.
-double localResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
+double localResidual(const cu::TStepChain &c, const cu::TEquilibrium &eq) {
     double worst = 0;
     for (int j = 1; j < c.lineCount; ++j) {
         const JointBalance b = jointBalance(c, eq, j);
@@ -96,7 +101,7 @@ double localResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
 }
 
 // Largest length error over the base; a slack line only counts where it would be stretched.
-double lengthResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
+double lengthResidual(const cu::TStepChain &c, const cu::TEquilibrium &eq) {
     double worst = 0;
     for (int k = 1; k <= c.lineCount; ++k) {
         const double len = std::hypot(eq.vectors[k].x, eq.vectors[k].y);
@@ -109,7 +114,7 @@ double lengthResidual(const cu::TChain &c, const cu::TEquilibrium &eq) {
 
 // Every load, force and vector far enough from the ends of the double range that residuals
 // can be taken without rescaling.
-bool plainNumbers(const cu::TChain &c, const cu::TEquilibrium &eq) {
+bool plainNumbers(const cu::TStepChain &c, const cu::TEquilibrium &eq) {
     const auto plain = [](double x) {
         return x == 0 || (std::fabs(x) > 1e-150 && std::fabs(x) < 1e150);
     };
@@ -135,9 +140,9 @@ std::optional<cu::TVector> meet(cu::TVector a, double ra, cu::TVector b, double 
 
 // An exact-length shape from the angles of the outer segments (the last one measured from
 // support 2 towards support 1) and the side of joints 1 -> last-but-one that joint 2 lies on.
-std::optional<Joints> closedShape(const cu::TChain &c, double first, double last, int side) {
+std::optional<Joints> closedShape(const cu::TStepChain &c, double first, double last, int side) {
     const int n = c.lineCount;
-    Joints p{};
+    Joints p(5);
     p[n] = {c.base, 0};
     p[1] = {c.lineLen[1] * std::cos(first), c.lineLen[1] * std::sin(first)};
     if (n == 4) p[3] = {c.base - c.lineLen[4] * std::cos(last), c.lineLen[4] * std::sin(last)};
@@ -154,7 +159,7 @@ int sideOf(const Joints &p) {
 }
 
 // The least energy of the exact-length shapes on a coarse grid of outer angles, both sides.
-double gridEnergy(const cu::TChain &c, const Loads &w) {
+double gridEnergy(const cu::TStepChain &c, const Loads &w) {
     const int steps = c.lineCount == 3 ? 180 : 40;
     double least = std::numeric_limits<double>::infinity();
     for (int side : {-1, 1})
@@ -168,7 +173,7 @@ double gridEnergy(const cu::TChain &c, const Loads &w) {
 }
 
 // The least energy of exact-length shapes next to eq's, on its side, the outer angles turned.
-double nearbyEnergy(const cu::TChain &c, const Loads &w, const cu::TEquilibrium &eq) {
+double nearbyEnergy(const cu::TStepChain &c, const Loads &w, const cu::TEquilibrium &eq) {
     const int n = c.lineCount;
     const double first = std::atan2(eq.joints[1].y, eq.joints[1].x);
     const double last = std::atan2(eq.joints[n - 1].y, c.base - eq.joints[n - 1].x);
@@ -185,7 +190,7 @@ double nearbyEnergy(const cu::TChain &c, const Loads &w, const cu::TEquilibrium 
 }
 
 // The least energy of random small joint moves that keep every line within its length.
-double looseEnergy(const cu::TChain &c, const Loads &w, const cu::TEquilibrium &eq,
+double looseEnergy(const cu::TStepChain &c, const Loads &w, const cu::TEquilibrium &eq,
                    std::mt19937 &rng) {
     std::uniform_real_distribution<double> unit(-1, 1);
     const int n = c.lineCount;
@@ -205,7 +210,7 @@ double looseEnergy(const cu::TChain &c, const Loads &w, const cu::TEquilibrium &
 
 // A chain within the window's reach: base 0.1..1000, lengths from 0.1 to twice the base, the
 // chain 0.2 to two bases longer than the base, loads 0.1..50.
-cu::TChain randomChain(std::mt19937 &rng) {
+cu::TStepChain randomChain(std::mt19937 &rng) {
     std::uniform_real_distribution<double> unit(0, 1);
     const bool loadsMode = unit(rng) < 0.5;
     const int n = unit(rng) < 0.5 ? 3 : 4;
@@ -225,8 +230,8 @@ cu::TChain randomChain(std::mt19937 &rng) {
     }
 }
 
-cu::TChain mirrored(const cu::TChain &c) {
-    cu::TChain m = c;
+cu::TStepChain mirrored(const cu::TStepChain &c) {
+    cu::TStepChain m = c;
     const int n = c.lineCount;
     for (int k = 1; k <= n; ++k) m.lineLen[k] = c.lineLen[n + 1 - k];
     for (int j = 1; j < n; ++j) m.loads[j] = c.loads[n - j];
@@ -237,7 +242,7 @@ cu::TChain mirrored(const cu::TChain &c) {
 
 struct Known {
     const char *name;
-    cu::TChain chain;
+    cu::TStepChain chain;
     const char *status;
     cu::TVector joint1;
     cu::TVector joint2;
@@ -252,7 +257,7 @@ class KnownChain : public ::testing::TestWithParam<Known> {};
 
 TEST_P(KnownChain, ShapeAndForces) {
     const Known k = GetParam();
-    const cu::TEquilibrium eq = cu::trueEquilibrium(k.chain);
+    const cu::TEquilibrium eq = exact(k.chain);
     ASSERT_EQ(cu::statusName(eq.status), k.status);
     EXPECT_NEAR(eq.joints[1].x, k.joint1.x, k.tolerance);
     EXPECT_NEAR(eq.joints[1].y, k.joint1.y, k.tolerance);
@@ -395,29 +400,28 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &p) { return std::string(p.param.name); });
 
 TEST(NoShape, ShortChainsAndLongBars) {
-    for (const cu::TChain &c :
+    for (const cu::TStepChain &c :
          {makeChain(true, 3, 20, {0, 5, 5, 5}, {0, 1, 1}),
           makeChain(false, 4, 20, {0, 5, 5, 5, 4.9}), makeChain(false, 3, 20, {0, 30, 2, 3}),
           makeChain(false, 4, 10, {0, 1, 40, 1, 1})}) {
         SCOPED_TRACE(chainText(c));
-        EXPECT_EQ(cu::trueEquilibrium(c).status, TEquilibriumStatus::none);
+        EXPECT_EQ(exact(c).status, TEquilibriumStatus::none);
     }
     // A line that long is simply slack.
-    const cu::TEquilibrium lines =
-        cu::trueEquilibrium(makeChain(true, 3, 20, {0, 30, 2, 3}, {0, 1, 1}));
+    const cu::TEquilibrium lines = exact(makeChain(true, 3, 20, {0, 30, 2, 3}, {0, 1, 1}));
     EXPECT_EQ(lines.status, TEquilibriumStatus::slack);
     EXPECT_EQ(lines.slackLine, 1);
 }
 
 TEST(NoShape, UnusableInputs) {
     const double inf = std::numeric_limits<double>::infinity();
-    for (const cu::TChain &c : {makeChain(true, 3, 0, {0, 10, 10, 10}, {0, 1, 1}),
-                                makeChain(true, 3, 20, {0, 10, -10, 10}, {0, 1, 1}),
-                                makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 0}),
-                                makeChain(true, 3, 20, {0, 10, nan, 10}, {0, 1, 1}),
-                                makeChain(false, 3, inf, {0, 10, 10, 10})}) {
+    for (const cu::TStepChain &c : {makeChain(true, 3, 0, {0, 10, 10, 10}, {0, 1, 1}),
+                                    makeChain(true, 3, 20, {0, 10, -10, 10}, {0, 1, 1}),
+                                    makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 0}),
+                                    makeChain(true, 3, 20, {0, 10, nan, 10}, {0, 1, 1}),
+                                    makeChain(false, 3, inf, {0, 10, 10, 10})}) {
         SCOPED_TRACE(chainText(c));
-        EXPECT_EQ(cu::trueEquilibrium(c).status, TEquilibriumStatus::none);
+        EXPECT_EQ(exact(c).status, TEquilibriumStatus::none);
     }
 }
 
@@ -429,8 +433,9 @@ TEST(Boundary, SlackIsReachedContinuously) {
     const double edge = std::sqrt(85.0);
     for (bool loadsMode : {true, false}) {
         for (double offset : {-1e-3, -1e-7, -1e-12, 1e-12, 1e-7, 1e-3}) {
-            const cu::TChain c = makeChain(loadsMode, 3, 6, {0, 3, 4, edge + offset}, {0, 2, 1});
-            const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+            const cu::TStepChain c =
+                makeChain(loadsMode, 3, 6, {0, 3, 4, edge + offset}, {0, 2, 1});
+            const cu::TEquilibrium eq = exact(c);
             SCOPED_TRACE(std::string(loadsMode ? "lines " : "bars ") + std::to_string(offset));
             const TEquilibriumStatus beyond =
                 loadsMode ? TEquilibriumStatus::slack : TEquilibriumStatus::folded;
@@ -462,10 +467,10 @@ TEST(Boundary, AcrossTautTheStatusFollowsTheExactSpareLength) {
             double law = 0;
             for (double spare : spares) {
                 const double last = 20 + side * spare;
-                const cu::TChain c =
+                const cu::TStepChain c =
                     makeChain(loadsMode, 4, 100, {0, 10, 30, 40, last}, {0, 3, 1, 2});
                 SCOPED_TRACE(chainText(c));
-                const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+                const cu::TEquilibrium eq = exact(c);
                 if (side < 0) {
                     EXPECT_EQ(eq.status, TEquilibriumStatus::none);
                     continue;
@@ -487,7 +492,7 @@ TEST(Boundary, AcrossTautTheStatusFollowsTheExactSpareLength) {
             }
         }
         const cu::TEquilibrium taut =
-            cu::trueEquilibrium(makeChain(loadsMode, 4, 100, {0, 10, 30, 40, 20}, {0, 3, 1, 2}));
+            exact(makeChain(loadsMode, 4, 100, {0, 10, 30, 40, 20}, {0, 3, 1, 2}));
         EXPECT_EQ(taut.status, TEquilibriumStatus::taut);
         EXPECT_TRUE(std::isnan(taut.H));
         EXPECT_FALSE(taut.inexact);
@@ -501,9 +506,9 @@ TEST(Boundary, NearlyStraightFoldsPushAsHardAsTheyMust) {
     double lastForce = 0;
     double law = 0;
     for (double margin : {1e-5, 1e-6, 1e-8, 1e-10, 1e-12, 1e-14, tiny}) {
-        const cu::TChain c = makeChain(false, 3, 10, {0, 4, 3, 17 - margin});
+        const cu::TStepChain c = makeChain(false, 3, 10, {0, 4, 3, 17 - margin});
         SCOPED_TRACE(chainText(c));
-        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+        const cu::TEquilibrium eq = exact(c);
         ASSERT_EQ(eq.status, TEquilibriumStatus::folded);
         EXPECT_EQ(eq.pushingLine, 3);
         const double exactMargin = 17 - c.lineLen[3];
@@ -518,27 +523,25 @@ TEST(Boundary, NearlyStraightFoldsPushAsHardAsTheyMust) {
             EXPECT_FALSE(eq.inexact);
         }
     }
-    EXPECT_EQ(cu::trueEquilibrium(makeChain(false, 3, 10, {0, 4, 3, 17})).status,
-              TEquilibriumStatus::taut);
+    EXPECT_EQ(exact(makeChain(false, 3, 10, {0, 4, 3, 17})).status, TEquilibriumStatus::taut);
 }
 
 // A line or bar exactly as long as its gap: the line is slack and the bar hangs along its gap
 // carrying nothing; a last digit either way and the bar pushes or pulls by next to nothing.
 TEST(Boundary, ExactlyAsLongAsItsGap) {
     // Lines 1 and 2 hang straight down to (0, 4): the gap to support 2 is |(3, -4)| = 5.
-    const cu::TEquilibrium line =
-        cu::trueEquilibrium(makeChain(true, 3, 3, {0, 2, 2, 5}, {0, 1, 1}));
+    const cu::TEquilibrium line = exact(makeChain(true, 3, 3, {0, 2, 2, 5}, {0, 1, 1}));
     EXPECT_EQ(line.status, TEquilibriumStatus::slack);
     EXPECT_EQ(line.slackLine, 3);
-    const cu::TEquilibrium bar = cu::trueEquilibrium(makeChain(false, 3, 3, {0, 2, 2, 5}));
+    const cu::TEquilibrium bar = exact(makeChain(false, 3, 3, {0, 2, 2, 5}));
     EXPECT_EQ(bar.status, TEquilibriumStatus::hanging);
     EXPECT_EQ(bar.tensions[3], 0);
     EXPECT_EQ(bar.joints[2].y, 4);
     const cu::TEquilibrium longer =
-        cu::trueEquilibrium(makeChain(false, 3, 3, {0, 2, 2, std::nextafter(5.0, 6.0)}));
+        exact(makeChain(false, 3, 3, {0, 2, 2, std::nextafter(5.0, 6.0)}));
     EXPECT_EQ(longer.status, TEquilibriumStatus::folded);
     const cu::TEquilibrium shorter =
-        cu::trueEquilibrium(makeChain(false, 3, 3, {0, 2, 2, std::nextafter(5.0, 4.0)}));
+        exact(makeChain(false, 3, 3, {0, 2, 2, std::nextafter(5.0, 4.0)}));
     EXPECT_EQ(shorter.status, TEquilibriumStatus::hanging);
     for (const cu::TEquilibrium &eq : {longer, shorter}) {
         EXPECT_NEAR(eq.tensions[3], 0, 1e-14);
@@ -566,9 +569,10 @@ class ReferenceChain : public ::testing::TestWithParam<Reference> {};
 // promise of its own largest force as well as of the largest load.
 TEST_P(ReferenceChain, HangsAsTheReferenceDoes) {
     const Reference &r = GetParam();
-    cu::TChain c;
-    ASSERT_EQ(cu::readChainLine(r.line, c), "");
-    const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+    cu::TProblem problem;
+    ASSERT_EQ(cu::readChainLine(r.line, problem), "");
+    const cu::TStepChain c = chains::stepChainOf(problem);
+    const cu::TEquilibrium eq = exact(c);
     ASSERT_EQ(eq.status, r.status);
     if (r.status == TEquilibriumStatus::none) return;
     EXPECT_FALSE(eq.inexact);
@@ -637,12 +641,12 @@ TEST(FarLoads, ATinyLoadHangsItsJointAsLowAsItsMembersAllow) {
         }
     };
     for (int shape = 0; shape < 5; ++shape) {
-        const cu::TEquilibrium reference = cu::trueEquilibrium(chain(shape, 1e-15));
+        const cu::TEquilibrium reference = exact(chain(shape, 1e-15));
         for (double tiny : {1e-12, 1e-14, 1e-16, 1e-20, 1e-50, 1e-100, 1e-200, 1e-300, 1e-310,
                             std::numeric_limits<double>::denorm_min()}) {
-            const cu::TChain c = chain(shape, tiny);
+            const cu::TStepChain c = chain(shape, tiny);
             SCOPED_TRACE(chainText(c));
-            const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+            const cu::TEquilibrium eq = exact(c);
             ASSERT_EQ(eq.status, TEquilibriumStatus::hanging);
             EXPECT_FALSE(eq.inexact);
             for (int k = 1; k < 4; ++k) {
@@ -665,17 +669,17 @@ TEST(FarLoads, RandomChainsKeepThePromise) {
     std::mt19937 rng(1612);
     std::uniform_real_distribution<double> unit(0, 1);
     for (int i = 0; i < 4000; ++i) {
-        cu::TChain c = randomChain(rng);
+        cu::TStepChain c = randomChain(rng);
         c.loadsMode = true;
         for (int j = 1; j < c.lineCount; ++j) c.loads[j] = std::pow(10.0, 40 * unit(rng) - 20);
-        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+        const cu::TEquilibrium eq = exact(c);
         if (eq.status == TEquilibriumStatus::slack) continue;
         SCOPED_TRACE("far loads " + std::to_string(i) + ": " + chainText(c));
         ASSERT_EQ(eq.status, TEquilibriumStatus::hanging);
         EXPECT_FALSE(eq.inexact);
         EXPECT_LE(lengthResidual(c, eq), accuracy);
         EXPECT_LE(localResidual(c, eq), accuracy);
-        const cu::TEquilibrium back = cu::trueEquilibrium(mirrored(c));
+        const cu::TEquilibrium back = exact(mirrored(c));
         const int n = c.lineCount;
         for (int j = 1; j < n; ++j) {
             EXPECT_NEAR(back.joints[n - j].x, c.base - eq.joints[j].x, accuracy * c.base);
@@ -695,8 +699,8 @@ class RandomChains : public ::testing::Test {
     template <class Check>
     void forEachShape(Check check) {
         for (int i = 0; i < count; ++i) {
-            const cu::TChain c = randomChain(rng);
-            const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+            const cu::TStepChain c = randomChain(rng);
+            const cu::TEquilibrium eq = exact(c);
             if (eq.status == TEquilibriumStatus::none || eq.status == TEquilibriumStatus::taut)
                 continue;
             SCOPED_TRACE("random chain " + std::to_string(i) + ": " + chainText(c));
@@ -706,7 +710,7 @@ class RandomChains : public ::testing::Test {
 };
 
 TEST_F(RandomChains, BalanceLengthsAndReactions) {
-    forEachShape([&](const cu::TChain &c, const cu::TEquilibrium &eq) {
+    forEachShape([&](const cu::TStepChain &c, const cu::TEquilibrium &eq) {
         const int n = c.lineCount;
         const Loads w = jointLoads(c);
         EXPECT_LE(jointResidual(c, eq), accuracy);
@@ -760,7 +764,7 @@ TEST_F(RandomChains, BalanceLengthsAndReactions) {
 }
 
 TEST_F(RandomChains, NoShapeNearbyOrOnAGridHasLessEnergy) {
-    forEachShape([&](const cu::TChain &c, const cu::TEquilibrium &eq) {
+    forEachShape([&](const cu::TStepChain &c, const cu::TEquilibrium &eq) {
         const Loads w = jointLoads(c);
         const double own = energy(w, c.lineCount, eq.joints);
         double load = 0;
@@ -779,14 +783,14 @@ TEST_F(RandomChains, NoShapeNearbyOrOnAGridHasLessEnergy) {
 // Bars hang like lines carrying the bars' joint loads where those lines all pull, and fold
 // with the would-be slack one pushing where they do not. A chain seen from behind is the same.
 TEST_F(RandomChains, BarsFollowTheirLinesAndMirrorsAgree) {
-    forEachShape([&](const cu::TChain &c, const cu::TEquilibrium &eq) {
+    forEachShape([&](const cu::TStepChain &c, const cu::TEquilibrium &eq) {
         const int n = c.lineCount;
         const double tol = 1e-7 * c.base;
         if (!c.loadsMode) {
-            cu::TChain lines = c;
+            cu::TStepChain lines = c;
             lines.loadsMode = true;
             lines.loads = jointLoads(c);
-            const cu::TEquilibrium asLines = cu::trueEquilibrium(lines);
+            const cu::TEquilibrium asLines = exact(lines);
             if (asLines.status == TEquilibriumStatus::hanging) {
                 EXPECT_EQ(eq.status, TEquilibriumStatus::hanging);
                 for (int j = 1; j < n; ++j) {
@@ -798,7 +802,7 @@ TEST_F(RandomChains, BarsFollowTheirLinesAndMirrorsAgree) {
                 EXPECT_EQ(eq.pushingLine, asLines.slackLine);
             }
         }
-        const cu::TEquilibrium back = cu::trueEquilibrium(mirrored(c));
+        const cu::TEquilibrium back = exact(mirrored(c));
         EXPECT_EQ(back.status, eq.status);
         for (int j = 1; j < n; ++j) {
             EXPECT_NEAR(back.joints[n - j].x, c.base - eq.joints[j].x, tol);
@@ -810,12 +814,12 @@ TEST_F(RandomChains, BarsFollowTheirLinesAndMirrorsAgree) {
 
 // Long bars can balance in more than one folded shape; the least energy is the one taken.
 TEST(FoldedBars, TakeTheLeastEnergyOfSeveralBalances) {
-    for (const cu::TChain &c :
+    for (const cu::TStepChain &c :
          {makeChain(false, 3, 10, {0, 15, 18, 22}), makeChain(false, 4, 10, {0, 20, 23, 25, 14}),
           makeChain(false, 4, 10, {0, 27, 19, 16, 18}),
           makeChain(false, 4, 10, {0, 30, 15, 3, 19})}) {
         SCOPED_TRACE(chainText(c));
-        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+        const cu::TEquilibrium eq = exact(c);
         ASSERT_EQ(eq.status, TEquilibriumStatus::folded);
         EXPECT_EQ(eq.pushingLine, 2);
         EXPECT_LE(jointResidual(c, eq), accuracy);
@@ -832,17 +836,17 @@ TEST(StepSolver, AgreesWithTheExactShape) {
     std::uniform_real_distribution<double> unit(0, 1);
     int solved = 0;
     for (int i = 0; i < 400; ++i) {
-        cu::TChain c = randomChain(rng);
+        cu::TStepChain c = randomChain(rng);
         if (c.base < 5) continue;
         for (int k = 1; k <= c.lineCount; ++k) c.lineLen[k] = std::min(c.lineLen[k], 0.99 * c.base);
         if (totalLength(c) < c.base + 0.2) continue;
         for (int j = 1; j < c.lineCount; ++j) c.loads[j] = 1 + 49 * unit(rng);
-        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
-        cu::TChain step = c;
-        cu::solveChain(step);
+        const cu::TEquilibrium eq = exact(c);
+        cu::TStepResult step;
+        cu::solveChain(chains::problemOf(c), false, step);
         if (!step.solved) continue;
         ++solved;
-        EXPECT_LT(cu::stepError(step, eq), 5e-4) << chainText(c);
+        EXPECT_LT(cu::stepError(chains::problemOf(c), step, eq), 5e-4) << chainText(c);
     }
     EXPECT_GT(solved, 100);
 }
@@ -862,10 +866,10 @@ TEST(Extremes, AnyFinitePositiveInputGivesFiniteNumbersNaNWhenTautOrAReason) {
         return 1 + unit(rng);
     };
     for (int i = 0; i < 20000; ++i) {
-        cu::TChain c =
+        cu::TStepChain c =
             makeChain(unit(rng) < 0.5, unit(rng) < 0.5 ? 3 : 4, value(),
                       {0, value(), value(), value(), value()}, {0, value(), value(), value()});
-        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+        const cu::TEquilibrium eq = exact(c);
         SCOPED_TRACE(chainText(c));
         if (eq.status == TEquilibriumStatus::none) continue;
         if (eq.status == TEquilibriumStatus::failed) {
@@ -901,10 +905,10 @@ TEST(Extremes, InputsFromMicroToMegaNeverFail) {
     std::uniform_real_distribution<double> unit(0, 1);
     const auto value = [&] { return std::pow(10.0, 12 * unit(rng) - 6); };
     for (int i = 0; i < 20000; ++i) {
-        const cu::TChain c =
+        const cu::TStepChain c =
             makeChain(unit(rng) < 0.5, unit(rng) < 0.5 ? 3 : 4, value(),
                       {0, value(), value(), value(), value()}, {0, value(), value(), value()});
-        const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+        const cu::TEquilibrium eq = exact(c);
         SCOPED_TRACE(chainText(c));
         ASSERT_NE(eq.status, TEquilibriumStatus::failed) << eq.failure;
         if (!eq.inexact) continue;
@@ -922,8 +926,8 @@ TEST(Extremes, InputsFromMicroToMegaNeverFail) {
 // the result keeps its loads and no other number.
 TEST(Failure, IsAStatusWithItsReason) {
     namespace st = cu::statics;
-    const cu::TChain c = makeChain(true, 3, 20, {0, 10, 10, 10}, {0, 1, 2});
-    const st::TProblem p = st::scaledProblem(c, 3, jointLoads(c));
+    const cu::TProblem c = chains::makeProblem(true, 20, {10, 10, 10}, {1, 2});
+    const st::TScaled p = st::scaledProblem(c, 3, c.loads);
     st::TState lost;
     lost.failure = "no folded shape was found";
     st::TState broken = st::solveHanging(p, 1, 0.1, {20, 0});
@@ -933,7 +937,7 @@ TEST(Failure, IsAStatusWithItsReason) {
           std::pair{broken, std::string_view("a number of the solve is not finite")}}) {
         cu::TEquilibrium eq;
         eq.status = TEquilibriumStatus::hanging;
-        eq.jointLoads = jointLoads(c);
+        eq.jointLoads = c.loads;
         st::settle(eq, c, p, state);
         EXPECT_EQ(eq.status, TEquilibriumStatus::failed);
         EXPECT_EQ(cu::statusName(eq.status), "failed");
@@ -946,7 +950,7 @@ TEST(Failure, IsAStatusWithItsReason) {
     // The same state as it was solved settles as the chain's answer.
     cu::TEquilibrium eq;
     eq.status = TEquilibriumStatus::hanging;
-    eq.jointLoads = jointLoads(c);
+    eq.jointLoads = c.loads;
     st::settle(eq, c, p, st::solveHanging(p, 1, 0.1, {20, 0}));
     EXPECT_EQ(eq.status, TEquilibriumStatus::hanging);
     EXPECT_FALSE(eq.inexact);
@@ -956,13 +960,13 @@ TEST(Extremes, LimitsOfTheDoubleRange) {
     const double top = std::numeric_limits<double>::max();
     const double bottom = std::numeric_limits<double>::denorm_min();
     for (bool loadsMode : {true, false}) {
-        for (const cu::TChain &c :
+        for (const cu::TStepChain &c :
              {makeChain(loadsMode, 3, top / 2, {0, top, top, top}, {0, top, top}),
               makeChain(loadsMode, 4, bottom, {0, 3 * bottom, bottom, bottom, 2 * bottom},
                         {0, bottom, top, bottom}),
               makeChain(loadsMode, 3, 1, {0, 1e300, 1e-300, 1e300}, {0, 1e-300, 1e300})}) {
             SCOPED_TRACE(chainText(c));
-            const cu::TEquilibrium eq = cu::trueEquilibrium(c);
+            const cu::TEquilibrium eq = exact(c);
             EXPECT_NE(eq.status, TEquilibriumStatus::none);
             EXPECT_TRUE(std::isfinite(eq.V1) && std::isfinite(eq.V2));
             for (int k = 0; k <= c.lineCount; ++k)

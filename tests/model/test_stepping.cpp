@@ -16,6 +16,19 @@ using cu::TStepInput;
 
 namespace {
 
+using K = cu::TFieldKind;
+constexpr TField base{K::base, 0};
+constexpr TField delta{K::delta, 0};
+constexpr TField line(int k) {
+    return {K::length, k};
+}
+constexpr TField load(int j) {
+    return {K::load, j};
+}
+/// The fields of the nine value boxes, in their order.
+constexpr std::array<TField, 9> boxes{base,    delta,   line(1), line(2), line(3),
+                                      line(4), load(1), load(2), load(3)};
+
 /// The inputs of a chain; lengths and loads from index 1, a fourth length making four segments.
 struct Setup {
     double base = 20;
@@ -24,8 +37,9 @@ struct Setup {
     bool loadsMode = true;
 };
 
-cu::TChain chainOf(const Setup &s) {
-    return chains::scaledChain(s.loadsMode, s.lengths[4] > 0 ? 4 : 3, s.base, s.lengths, s.loads);
+cu::TProblem chainOf(const Setup &s) {
+    return chains::problemOf(
+        chains::makeChain(s.loadsMode, s.lengths[4] > 0 ? 4 : 3, s.base, s.lengths, s.loads));
 }
 
 constexpr std::array<double, 5> four{0, 8, 8, 8, 8};
@@ -50,30 +64,22 @@ class StepField : public ::testing::TestWithParam<StepCase> {};
 // An accepted step changes its own value and nothing else; a refused one gives nothing.
 TEST_P(StepField, MovesOneValueOrNothing) {
     const StepCase c = GetParam();
-    const cu::TChain chain = chainOf(c.setup);
+    const cu::TProblem chain = chainOf(c.setup);
     const auto next = cu::stepField(chain, c.deltaIndex, c.field, c.input);
     ASSERT_EQ(next.has_value(), c.taken);
     if (!next) return;
-    cu::TChain expected = chain;
     std::uint8_t deltaIndex = c.deltaIndex;
-    const int k = static_cast<int>(c.field);
-    if (c.field == TField::base)
-        cu::setBase(expected, c.after);
-    else if (c.field == TField::delta)
+    const cu::TProblem expected = cu::withValue(chain, c.field, c.after);
+    if (c.field == delta)
         deltaIndex = static_cast<std::uint8_t>(
             std::find(cu::deltas.begin(), cu::deltas.end(), c.after) - cu::deltas.begin());
-    else if (c.field < TField::load1)
-        expected.lineLen[k - 2] = c.after;
-    else
-        expected.loads[k - 6] = c.after;
     EXPECT_EQ(next->deltaIndex, deltaIndex);
-    EXPECT_DOUBLE_EQ(next->chain.base, expected.base);
-    EXPECT_EQ(next->chain.scale, expected.scale);
-    EXPECT_EQ(next->chain.basePx, expected.basePx);
-    for (int i = 1; i <= 4; ++i) EXPECT_DOUBLE_EQ(next->chain.lineLen[i], expected.lineLen[i]);
-    for (int i = 1; i <= 3; ++i) EXPECT_DOUBLE_EQ(next->chain.loads[i], expected.loads[i]);
-    EXPECT_EQ(next->chain.lineCount, chain.lineCount);
-    EXPECT_EQ(next->chain.loadsMode, chain.loadsMode);
+    const std::vector<TField> fields = cu::problemFields(chain);
+    ASSERT_EQ(cu::problemFields(next->problem), fields);
+    for (const TField field : fields)
+        EXPECT_DOUBLE_EQ(*cu::valueOf(next->problem, field), *cu::valueOf(expected, field))
+            << cu::fieldName(field, true);
+    EXPECT_EQ(next->problem.loadsMode, chain.loadsMode);
 }
 
 constexpr auto up = TStepInput::arrowUp;
@@ -86,87 +92,112 @@ constexpr auto towards = TStepInput::wheelTowards;
 INSTANTIATE_TEST_SUITE_P(
     Table, StepField,
     ::testing::Values(
-        StepCase{"baseArrowUp", {}, 1, TField::base, up, true, 20.1},
-        StepCase{"baseArrowDown", {}, 1, TField::base, down, true, 19.9},
-        StepCase{"baseWheelAway", {}, 1, TField::base, away, true, 19.9},
-        StepCase{"baseWheelTowards", {}, 1, TField::base, towards, true, 20.1},
-        StepCase{"baseOffTheGridUp", {20.3}, 4, TField::base, up, true, 21},
-        StepCase{"baseOffTheGridDown", {20.3}, 4, TField::base, down, true, 19},
-        StepCase{"baseUpTo27", {26}, 4, TField::base, up, true, 27},
-        StepCase{"baseUpTo28", {27}, 4, TField::base, up, false, 0},
-        StepCase{"baseDownTo12", {13}, 4, TField::base, down, true, 12},
-        StepCase{"baseDownTo11", {12}, 4, TField::base, down, false, 0},
-        StepCase{
-            "baseUpPastTheTable", {1000, {0, 900, 900, 900, 0}}, 3, TField::base, up, false, 0},
-        StepCase{"stepArrowUp", {}, 1, TField::delta, up, true, 0.2},
-        StepCase{"stepArrowDown", {}, 2, TField::delta, down, true, 0.1},
-        StepCase{"stepWheelAway", {}, 5, TField::delta, away, true, 1},
-        StepCase{"stepWheelTowards", {}, 5, TField::delta, towards, true, 5},
-        StepCase{"stepArrowUpAt50", {}, 9, TField::delta, up, false, 0},
-        StepCase{"stepWheelTowardsAt50", {}, 9, TField::delta, towards, false, 0},
-        StepCase{"stepArrowDownAt01", {}, 1, TField::delta, down, false, 0},
-        StepCase{"stepWheelAwayAt01", {}, 1, TField::delta, away, false, 0},
-        StepCase{"line1ArrowUp", {}, 4, TField::line1, up, true, 9},
-        StepCase{"line2ArrowDown", {}, 4, TField::line2, down, true, 11},
-        StepCase{"line3WheelAway", {}, 4, TField::line3, away, true, 9},
-        StepCase{"line4WheelTowards", {20, four}, 4, TField::line4, towards, true, 9},
-        StepCase{"line4ArrowUp", {20, four}, 4, TField::line4, up, true, 7},
-        StepCase{
-            "hiddenLine4OfThree", {20, {0, 10, 10, 10, 0}}, 1, TField::line4, towards, true, 0.1},
-        StepCase{"lineUpTo19", {20, {0, 18, 10, 10, 0}}, 4, TField::line1, down, true, 19},
-        StepCase{"lineUpToTheBase", {20, {0, 19, 10, 10, 0}}, 4, TField::line1, down, false, 0},
-        StepCase{"lineUpToThreeBases", {20, {0, 19, 19, 19, 2}}, 4, TField::line4, down, false, 0},
+        StepCase{"baseArrowUp", {}, 1, base, up, true, 20.1},
+        StepCase{"baseArrowDown", {}, 1, base, down, true, 19.9},
+        StepCase{"baseWheelAway", {}, 1, base, away, true, 19.9},
+        StepCase{"baseWheelTowards", {}, 1, base, towards, true, 20.1},
+        StepCase{"baseOffTheGridUp", {20.3}, 4, base, up, true, 21},
+        StepCase{"baseOffTheGridDown", {20.3}, 4, base, down, true, 19},
+        StepCase{"baseUpTo27", {26}, 4, base, up, true, 27},
+        StepCase{"baseUpTo28", {27}, 4, base, up, false, 0},
+        StepCase{"baseDownTo12", {13}, 4, base, down, true, 12},
+        StepCase{"baseDownTo11", {12}, 4, base, down, false, 0},
+        StepCase{"baseUpPastTheTable", {1000, {0, 900, 900, 900, 0}}, 3, base, up, false, 0},
+        StepCase{"stepArrowUp", {}, 1, delta, up, true, 0.2},
+        StepCase{"stepArrowDown", {}, 2, delta, down, true, 0.1},
+        StepCase{"stepWheelAway", {}, 5, delta, away, true, 1},
+        StepCase{"stepWheelTowards", {}, 5, delta, towards, true, 5},
+        StepCase{"stepArrowUpAt50", {}, 9, delta, up, false, 0},
+        StepCase{"stepWheelTowardsAt50", {}, 9, delta, towards, false, 0},
+        StepCase{"stepArrowDownAt01", {}, 1, delta, down, false, 0},
+        StepCase{"stepWheelAwayAt01", {}, 1, delta, away, false, 0},
+        StepCase{"line1ArrowUp", {}, 4, line(1), up, true, 9},
+        StepCase{"line2ArrowDown", {}, 4, line(2), down, true, 11},
+        StepCase{"line3WheelAway", {}, 4, line(3), away, true, 9},
+        StepCase{"line4WheelTowards", {20, four}, 4, line(4), towards, true, 9},
+        StepCase{"line4ArrowUp", {20, four}, 4, line(4), up, true, 7},
+        // Three segments hold no fourth length for the hidden box to step.
+        StepCase{"hiddenLine4OfThree", {20, {0, 10, 10, 10, 0}}, 1, line(4), towards, false, 0},
+        StepCase{"lineUpTo19", {20, {0, 18, 10, 10, 0}}, 4, line(1), down, true, 19},
+        StepCase{"lineUpToTheBase", {20, {0, 19, 10, 10, 0}}, 4, line(1), down, false, 0},
+        StepCase{"lineUpToThreeBases", {20, {0, 19, 19, 19, 2}}, 4, line(4), down, false, 0},
         // 59.9 + 0.1 lies below 60 in binary: the finest step reaches three bases.
         StepCase{"lineUpToThreeBasesByTheFinestStep",
                  {20, {0, 19, 19, 19, 2.9}},
                  1,
-                 TField::line4,
+                 line(4),
                  down,
                  true,
                  3},
-        StepCase{"lineDownTo1", {20, {0, 2, 10, 10, 0}}, 4, TField::line1, up, true, 1},
-        StepCase{"lineDownBelowTheScale", {20, {0, 1, 20, 10, 0}}, 1, TField::line1, up, false, 0},
-        StepCase{"lineDownTooShortAChain", {20, {0, 5, 8, 8, 0}}, 4, TField::line1, up, false, 0},
-        StepCase{"load1ArrowUp", {}, 1, TField::load1, up, true, 0.9},
-        StepCase{"load1ArrowDown", {}, 1, TField::load1, down, true, 1.1},
-        StepCase{"load2WheelAway", {}, 1, TField::load2, away, true, 0.9},
-        StepCase{"load3WheelTowards", {20, four}, 1, TField::load3, towards, true, 1.1},
+        StepCase{"lineDownTo1", {20, {0, 2, 10, 10, 0}}, 4, line(1), up, true, 1},
+        StepCase{"lineDownBelowTheScale", {20, {0, 1, 20, 10, 0}}, 1, line(1), up, false, 0},
+        StepCase{"lineDownTooShortAChain", {20, {0, 5, 8, 8, 0}}, 4, line(1), up, false, 0},
+        StepCase{"load1ArrowUp", {}, 1, load(1), up, true, 0.9},
+        StepCase{"load1ArrowDown", {}, 1, load(1), down, true, 1.1},
+        StepCase{"load2WheelAway", {}, 1, load(2), away, true, 0.9},
+        StepCase{"load3WheelTowards", {20, four}, 1, load(3), towards, true, 1.1},
         StepCase{"loadTakes50",
                  {20, {0, 10, 10, 10, 0}, {0, 49.9, 1, 1}},
                  1,
-                 TField::load1,
+                 load(1),
                  towards,
                  true,
                  50},
-        StepCase{"loadPast50",
-                 {20, {0, 10, 10, 10, 0}, {0, 50, 1, 1}},
-                 1,
-                 TField::load1,
-                 towards,
-                 false,
-                 0},
-        StepCase{"loadDownToZero", {}, 4, TField::load1, away, false, 0},
+        StepCase{
+            "loadPast50", {20, {0, 10, 10, 10, 0}, {0, 50, 1, 1}}, 1, load(1), towards, false, 0},
+        StepCase{"loadDownToZero", {}, 4, load(1), away, false, 0},
         StepCase{"loadDownBelowTheStep",
                  {20, {0, 10, 10, 10, 0}, {0, 1.5, 1, 1}},
                  4,
-                 TField::load1,
+                 load(1),
                  away,
                  false,
                  0},
-        StepCase{"noStepIndex0", {}, 0, TField::base, up, false, 0},
-        StepCase{"noStepIndex10", {}, 10, TField::load1, up, false, 0}),
+        StepCase{"noStepIndex0", {}, 0, base, up, false, 0},
+        StepCase{"noStepIndex10", {}, 10, load(1), up, false, 0}),
     [](const auto &p) { return std::string(p.param.name); });
 
-TEST(StepField, BaseStepSetsScaleAndPixels) {
-    const cu::TChain chain = chainOf({});
-    const auto longer = cu::stepField(chain, 1, TField::base, TStepInput::arrowUp);
-    const auto shorter = cu::stepField(chain, 1, TField::base, TStepInput::arrowDown);
-    ASSERT_TRUE(longer && shorter);
-    EXPECT_EQ(longer->chain.scale, 2);
-    EXPECT_EQ(longer->chain.basePx, 482);
-    EXPECT_EQ(shorter->chain.scale, 1);
-    EXPECT_EQ(shorter->chain.basePx, 955);
+struct OtherStepCase {
+    const char *name;
+    cu::TProblem problem;
+    TField field;
+    TStepInput input;
+    /// The base after the step; 0 when it is refused.
+    double base;
+};
+
+class StepOtherChains : public ::testing::TestWithParam<OtherStepCase> {};
+
+// A support at any height keeps the boxes' limits and its height; beyond three or four segments
+// only the base steps, as far as the model takes the problem.
+TEST_P(StepOtherChains, StepTheBaseAndKeepTheRest) {
+    const OtherStepCase c = GetParam();
+    const auto next = cu::stepField(c.problem, 4, c.field, c.input);
+    ASSERT_EQ(next.has_value(), c.base != 0);
+    if (!next) return;
+    cu::TProblem expected = c.problem;
+    expected.base = c.base;
+    EXPECT_EQ(next->problem, expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, StepOtherChains,
+    ::testing::Values(
+        OtherStepCase{"heightKept", chains::makeProblem(true, 20, {10, 10, 10}, {1, 1}, 5), base,
+                      TStepInput::arrowUp, 21},
+        OtherStepCase{"heightKeepsTheLimits",
+                      chains::makeProblem(true, 27, {10, 10, 10}, {1, 1}, -5), base,
+                      TStepInput::arrowUp, 0},
+        OtherStepCase{"fiveSegmentsBase", chains::makeProblem(false, 20, {6, 6, 6, 6, 6}), base,
+                      TStepInput::arrowDown, 19},
+        OtherStepCase{"fiveSegmentsBaseBeyondTheBoxLimits",
+                      chains::makeProblem(false, 40, {6, 6, 6, 6, 6}), base, TStepInput::arrowUp,
+                      41},
+        OtherStepCase{"fiveSegmentsLength", chains::makeProblem(false, 20, {6, 6, 6, 6, 6}),
+                      line(2), TStepInput::arrowUp, 0},
+        OtherStepCase{"twoSegmentsBaseToZero", chains::makeProblem(true, 1, {6, 6}, {1}), base,
+                      TStepInput::arrowDown, 0}),
+    [](const auto &p) { return std::string(p.param.name); });
 
 struct RefusalCase {
     const char *name;
@@ -201,77 +232,62 @@ constexpr Setup small{2, {0, 1, 0.9, 0.5, 0}};
 INSTANTIATE_TEST_SUITE_P(
     Table, ValueRefusal,
     ::testing::Values(
-        RefusalCase{"lengthAsItStands", {}, TField::line2, 10, ""},
-        RefusalCase{"lengthJustBelowTheBase", {}, TField::line2, 19.99, ""},
+        RefusalCase{"lengthAsItStands", {}, line(2), 10, ""},
+        RefusalCase{"lengthJustBelowTheBase", {}, line(2), 19.99, ""},
         RefusalCase{
-            "lengthAtTheBase", {}, TField::line2, 20, "line-2: less than 20 while the base is 20"},
+            "lengthAtTheBase", {}, line(2), 20, "line-2: less than 20 while the base is 20"},
         RefusalCase{"barAtTheBase",
                     {20, {0, 10, 10, 10, 0}, {0, 1, 1, 1}, false},
-                    TField::line2,
+                    line(2),
                     20,
                     "bar-2: less than 20 while the base is 20"},
-        RefusalCase{"lengthAtTheScale", {}, TField::line1, 1, ""},
-        RefusalCase{"lengthBelowTheScale",
-                    {},
-                    TField::line1,
-                    0.95,
-                    "line-1: at least 1 while the scale is 1"},
-        RefusalCase{"lengthKeepsTheChainAFinestStepLonger", small, TField::line3, 0.2, ""},
-        RefusalCase{"lengthTooShortForTheBase", small, TField::line3, 0.15,
+        RefusalCase{"lengthAtTheScale", {}, line(1), 1, ""},
+        RefusalCase{
+            "lengthBelowTheScale", {}, line(1), 0.95, "line-1: at least 1 while the scale is 1"},
+        RefusalCase{"lengthKeepsTheChainAFinestStepLonger", small, line(3), 0.2, ""},
+        RefusalCase{"lengthTooShortForTheBase", small, line(3), 0.15,
                     "line-3: at least 0.2 while the base is 2 and the other lengths add up to "
                     "1.9"},
-        RefusalCase{"lengthsAtThreeBases", {20, {0, 19, 19, 19, 1}}, TField::line4, 3, ""},
+        RefusalCase{"lengthsAtThreeBases", {20, {0, 19, 19, 19, 1}}, line(4), 3, ""},
         RefusalCase{"lengthsPastThreeBases",
                     {20, {0, 19, 19, 19, 1}},
-                    TField::line4,
+                    line(4),
                     3.01,
                     "line-4: less than 3 while the base is 20 and the other lengths add up to 57"},
-        RefusalCase{"lengthBelowTheFinestStep", {}, TField::line1, 0.05, "line-1: at least 0.1"},
-        RefusalCase{"longLengthStaysWhereItIs", lowBase, TField::line1, 29.6, ""},
-        RefusalCase{"longLengthMayShorten", lowBase, TField::line1, 25, ""},
-        RefusalCase{"longLengthMayNotLengthen", lowBase, TField::line1, 29.7,
+        RefusalCase{"lengthBelowTheFinestStep", {}, line(1), 0.05, "line-1: at least 0.1"},
+        RefusalCase{"longLengthStaysWhereItIs", lowBase, line(1), 29.6, ""},
+        RefusalCase{"longLengthMayShorten", lowBase, line(1), 25, ""},
+        RefusalCase{"longLengthMayNotLengthen", lowBase, line(1), 29.7,
                     "line-1: less than 19.4 while the base is 19.4"},
-        RefusalCase{"hiddenLine4OnlyItself",
-                    {},
-                    TField::line4,
-                    30,
-                    "line-4: less than 20 while the base is 20"},
-        RefusalCase{"lengthNaN", {}, TField::line1, nan, "line-1: a finite number"},
-        RefusalCase{"baseAsItStands", {}, TField::base, 20, ""},
-        RefusalCase{"baseDownAbove039", {}, TField::base, 11.75, ""},
-        RefusalCase{"baseDownTo039",
-                    {},
-                    TField::base,
-                    11.7,
-                    "base: more than 11.7 while the lengths add up to 30"},
-        RefusalCase{"baseUpBelowTwoFinestSteps", {}, TField::base, 29.79, ""},
+        RefusalCase{
+            "hiddenLine4OnlyItself", {}, line(4), 30, "line-4: less than 20 while the base is 20"},
+        RefusalCase{"lengthNaN", {}, line(1), nan, "line-1: a finite number"},
+        RefusalCase{"baseAsItStands", {}, base, 20, ""},
+        RefusalCase{"baseDownAbove039", {}, base, 11.75, ""},
+        RefusalCase{
+            "baseDownTo039", {}, base, 11.7, "base: more than 11.7 while the lengths add up to 30"},
+        RefusalCase{"baseUpBelowTwoFinestSteps", {}, base, 29.79, ""},
         RefusalCase{"baseUpToTwoFinestSteps",
                     {},
-                    TField::base,
+                    base,
                     29.8,
                     "base: less than 29.8 while the lengths add up to 30"},
-        RefusalCase{"base1000", {950, {0, 900, 900, 900, 0}}, TField::base, 1000, ""},
-        RefusalCase{"basePast1000",
-                    {950, {0, 900, 900, 900, 0}},
-                    TField::base,
-                    1000.01,
-                    "base: at most 1000"},
-        RefusalCase{"baseBelow039StaysWhereItIs", longLines, TField::base, 20, ""},
-        RefusalCase{"baseBelow039MayNotShorten", longLines, TField::base, 19.9,
+        RefusalCase{"base1000", {950, {0, 900, 900, 900, 0}}, base, 1000, ""},
+        RefusalCase{
+            "basePast1000", {950, {0, 900, 900, 900, 0}}, base, 1000.01, "base: at most 1000"},
+        RefusalCase{"baseBelow039StaysWhereItIs", longLines, base, 20, ""},
+        RefusalCase{"baseBelow039MayNotShorten", longLines, base, 19.9,
                     "base: more than 23.283 while the lengths add up to 59.7"},
-        RefusalCase{"baseBelow039MayLengthen", longLines, TField::base, 21, ""},
-        RefusalCase{"baseInfinite", {}, TField::base, inf, "base: a finite number"},
-        RefusalCase{"load50", {}, TField::load1, 50, ""},
-        RefusalCase{"loadPast50", {}, TField::load1, 50.01, "load-1: at most 50"},
-        RefusalCase{"load01", {}, TField::load2, 0.1, ""},
-        RefusalCase{"loadBelow01", {}, TField::load2, 0.09, "load-2: at least 0.1"},
-        RefusalCase{"loadNegativeInfinity", {}, TField::load3, -inf, "load-3: a finite number"},
-        RefusalCase{"deltaOneOfTheSteps", {}, TField::delta, 0.5, ""},
-        RefusalCase{"deltaNotAStep",
-                    {},
-                    TField::delta,
-                    0.3,
-                    "delta: one of 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50"}),
+        RefusalCase{"baseBelow039MayLengthen", longLines, base, 21, ""},
+        RefusalCase{"baseInfinite", {}, base, inf, "base: a finite number"},
+        RefusalCase{"load50", {}, load(1), 50, ""},
+        RefusalCase{"loadPast50", {}, load(1), 50.01, "load-1: at most 50"},
+        RefusalCase{"load01", {}, load(2), 0.1, ""},
+        RefusalCase{"loadBelow01", {}, load(2), 0.09, "load-2: at least 0.1"},
+        RefusalCase{"loadNegativeInfinity", {}, load(3), -inf, "load-3: a finite number"},
+        RefusalCase{"deltaOneOfTheSteps", {}, delta, 0.5, ""},
+        RefusalCase{
+            "deltaNotAStep", {}, delta, 0.3, "delta: one of 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50"}),
     [](const auto &p) { return std::string(p.param.name); });
 
 struct ChainCase {
@@ -289,8 +305,8 @@ class ChainRefusal : public ::testing::TestWithParam<ChainCase> {};
 
 TEST_P(ChainRefusal, NamesTheFirstValueNotAllowed) {
     const ChainCase c = GetParam();
-    cu::TChain chain = chainOf(c.setup);
-    if (c.lineCount != 0) chain.lineCount = static_cast<std::uint8_t>(c.lineCount);
+    cu::TProblem chain = chainOf(c.setup);
+    chain.lineLen.resize(c.lineCount != 0 ? c.lineCount : chain.lineLen.count(), 10);
     EXPECT_EQ(cu::chainRefusal(chain).value_or(""), std::string(c.reason));
 }
 
@@ -329,9 +345,8 @@ struct ValueCase {
     const char *name;
     TField field;
     double value;
-    /// The chain's inputs after: base, scale, basePx, lengths 1..4, loads 1..3.
-    double base, scale;
-    int basePx;
+    /// The chain's inputs after: base, lengths 1..4, loads 1..3.
+    double base;
     std::array<double, 5> lengths;
     std::array<double, 4> loads;
 };
@@ -342,35 +357,22 @@ void PrintTo(const ValueCase &c, std::ostream *os) {
 
 class WithValue : public ::testing::TestWithParam<ValueCase> {};
 
-// A value given whole lands in its box unsnapped; only a base moves the scale with it.
+// A value given whole lands in its box unsnapped, and nothing else moves.
 TEST_P(WithValue, PutsTheValueInItsBox) {
     const ValueCase c = GetParam();
-    const cu::TChain chain = cu::withValue(chainOf({20, four}), c.field, c.value);
-    EXPECT_EQ(chain.base, c.base);
-    EXPECT_EQ(chain.scale, c.scale);
-    EXPECT_EQ(chain.basePx, c.basePx);
-    EXPECT_EQ(chain.lineLen, c.lengths);
-    EXPECT_EQ(chain.loads, c.loads);
+    const cu::TProblem chain = cu::withValue(chainOf({20, four}), c.field, c.value);
+    EXPECT_EQ(chain, chainOf({c.base, c.lengths, c.loads}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WithValue,
-    ::testing::Values(
-        ValueCase{
-            "baseUnsnappedWithItsScale", TField::base, 16.25, 16.25, 1, 780, four, {0, 1, 1, 1}},
-        ValueCase{"baseScale2", TField::base, 20.1, 20.1, 2, 482, four, {0, 1, 1, 1}},
-        ValueCase{"delta", TField::delta, 5, 20, 1, 960, four, {0, 1, 1, 1}},
-        ValueCase{"line2", TField::line2, 6.125, 20, 1, 960, {0, 8, 6.125, 8, 8}, {0, 1, 1, 1}},
-        ValueCase{"line4", TField::line4, 9, 20, 1, 960, {0, 8, 8, 8, 9}, {0, 1, 1, 1}},
-        ValueCase{"load1", TField::load1, 3, 20, 1, 960, four, {0, 3, 1, 1}},
-        ValueCase{"load3", TField::load3, 0.25, 20, 1, 960, four, {0, 1, 1, 0.25}}),
+    ::testing::Values(ValueCase{"baseUnsnapped", base, 16.25, 16.25, four, {0, 1, 1, 1}},
+                      ValueCase{"delta", delta, 5, 20, four, {0, 1, 1, 1}},
+                      ValueCase{"line2", line(2), 6.125, 20, {0, 8, 6.125, 8, 8}, {0, 1, 1, 1}},
+                      ValueCase{"line4", line(4), 9, 20, {0, 8, 8, 8, 9}, {0, 1, 1, 1}},
+                      ValueCase{"load1", load(1), 3, 20, four, {0, 3, 1, 1}},
+                      ValueCase{"load3", load(3), 0.25, 20, four, {0, 1, 1, 0.25}}),
     [](const auto &p) { return std::string(p.param.name); });
-
-double valueIn(const cu::TChain &chain, TField field) {
-    const int k = static_cast<int>(field);
-    if (field == TField::base) return chain.base;
-    return field < TField::load1 ? chain.lineLen[k - 2] : chain.loads[k - 6];
-}
 
 /// Which way a walk leans for a while, and how it steps.
 struct Mood {
@@ -386,14 +388,13 @@ TEST(StepWalk, EveryReachedChainIsAllowed) {
     const Mood moods[] = {{0.5, 0.5}, {0.8, 0.3}, {0.2, 0.3}, {0.95, 0.1}, {0.5, 1}, {0.1, 0.5}};
     for (const int count : {3, 4})
         for (const bool loadsMode : {true, false}) {
-            cu::TChain chain;
-            chain.lineCount = static_cast<std::uint8_t>(count);
+            cu::TProblem chain;
             chain.loadsMode = loadsMode;
-            cu::loadDefaults(chain);
+            cu::loadDefaults(chain, count);
             for (int i = 0; i < 40000; ++i) {
                 const Mood mood = moods[(i / 2000) % std::size(moods)];
-                const auto field = static_cast<TField>(
-                    std::uniform_int_distribution<int>(1, cu::fieldCount)(random));
+                const TField field =
+                    boxes[std::uniform_int_distribution<std::size_t>(0, boxes.size() - 1)(random)];
                 const bool finest = std::bernoulli_distribution(mood.finestShare)(random);
                 const auto deltaIndex = static_cast<std::uint8_t>(
                     finest ? 1 : std::uniform_int_distribution<int>(1, cu::stepCount)(random));
@@ -406,19 +407,17 @@ TEST(StepWalk, EveryReachedChainIsAllowed) {
                 if (!cu::valueRefusal(chain, field, typed)) {
                     ASSERT_EQ(cu::chainRefusal(cu::withValue(chain, field, typed)).value_or(""), "")
                         << cu::fieldName(field, loadsMode) << " typed " << typed << " into "
-                        << chains::chainText(chain);
+                        << chains::problemText(chain);
                 }
                 const auto next = cu::stepField(chain, deltaIndex, field, input);
-                if (!next || field == TField::delta) continue;
-                const double value = valueIn(next->chain, field);
+                if (!next || field == delta) continue;
+                const double value = *cu::valueOf(next->problem, field);
                 SCOPED_TRACE(testing::Message()
                              << count << " segments, loads mode " << loadsMode << ", step " << i
                              << ": " << cu::fieldName(field, loadsMode) << " to " << value << " by "
-                             << cu::deltas[deltaIndex] << " on base " << chain.base << ", lengths "
-                             << chain.lineLen[1] << ' ' << chain.lineLen[2] << ' '
-                             << chain.lineLen[3] << ' ' << chain.lineLen[4]);
+                             << cu::deltas[deltaIndex] << " on " << chains::problemText(chain));
                 ASSERT_EQ(cu::valueRefusal(chain, field, value).value_or(""), "");
-                chain = next->chain;
+                chain = next->problem;
                 ASSERT_EQ(cu::chainRefusal(chain).value_or(""), "");
             }
         }

@@ -28,6 +28,7 @@
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "chains.h"
 #include "descriptor_stream.h"
 #include "solve_line.h"
 
@@ -67,6 +68,13 @@ int run(const std::string &input, std::vector<QJsonObject> &answers,
 
 const std::string defaultChain = "base=20 lengths=10,10,10 loads=1,1";
 
+/// count copies of value apart by commas.
+std::string repeated(const std::string &value, int count) {
+    std::string list = value;
+    for (int i = 1; i < count; ++i) list += "," + value;
+    return list;
+}
+
 struct ErrorCase {
     std::string line;
     std::string error;
@@ -105,17 +113,19 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"base=0x14 lengths=10,10,10 loads=1,1", "base: '0x14'" + number},
         ErrorCase{"base=20 lengths=1,,2 loads=1,1", "lengths: ''" + number},
         ErrorCase{"base=20 lengths=10,10,10, loads=1,1", "lengths: ''" + number},
-        ErrorCase{"base=20 lengths=10,10 loads=1", "lengths: 3 or 4 numbers needed, not 2"},
-        ErrorCase{"base=20 lengths=1,2,3,4,5 loads=1,1,1,1",
-                  "lengths: 3 or 4 numbers needed, not 5"},
+        ErrorCase{"base=20 lengths=10 loads=1", "lengths: 1 segment; at least 2"},
+        ErrorCase{"base=2000 lengths=" + repeated("2", 1001) + " loads=" + repeated("1", 1000),
+                  "lengths: 1001 segments; at most 1000"},
+        ErrorCase{"base=20 height=nan " + defaultChain.substr(8), "height: not a number"},
+        ErrorCase{"base=20 height=1e999 " + defaultChain.substr(8), "height: not a number"},
+        ErrorCase{"base=20 height=2m " + defaultChain.substr(8), "height: not a number"},
+        ErrorCase{defaultChain + " height=1 height=2", "repeated key 'height'"},
         ErrorCase{"base=20 lengths=10,10,10 loads=1", "loads: 2 numbers needed, not 1"},
         ErrorCase{"base=20 lengths=8,8,8,8 loads=1,1", "loads: 3 numbers needed, not 2"},
         ErrorCase{"base=20 lengths=10,10,10 loads=1,-1", "loads: '-1'" + number},
         ErrorCase{"mode=bars " + defaultChain, "loads are not allowed in bars mode"},
         ErrorCase{"mode=wood " + defaultChain, "mode: 'wood' is not loads or bars"},
         ErrorCase{"info=yes " + defaultChain, "info: 'yes' is not on or off"},
-        ErrorCase{"base=1000.5 lengths=600,600,600 loads=1,1",
-                  "base above 1000 has no drawing scale"},
         ErrorCase{"diagram= " + defaultChain, "diagram: empty path"},
         ErrorCase{"diagram=\"\" " + defaultChain, "diagram: empty path"},
         ErrorCase{defaultChain + " diagram=\"my sheet.png", "diagram: unterminated quote"},
@@ -164,20 +174,17 @@ TEST(ParseLine, ReadsEveryKeyInAnyOrder) {
                              "panel=p.png mode=loads",
                              line),
               "");
-    EXPECT_TRUE(line.chain.loadsMode);
-    EXPECT_TRUE(line.chain.processInfo);
-    EXPECT_EQ(line.chain.lineCount, 4);
-    EXPECT_EQ(line.chain.base, 1000);
-    EXPECT_EQ(line.chain.scale, 50);
-    EXPECT_EQ(line.chain.basePx, 960);
-    EXPECT_EQ(line.chain.lineLen[4], 5);
-    EXPECT_EQ(line.chain.loads[3], 4);
+    EXPECT_EQ(line.problem, chains::makeProblem(true, 1000, {8, 7, 6, 5}, {2, 3, 4}));
+    EXPECT_TRUE(line.processInfo);
+    // The diagram's view of the base: 50 to a square, 960 pixels.
+    const Unit1::TDiagramView view = Unit1::diagramView(line.problem, calc_unit::TEquilibrium{});
+    EXPECT_EQ(view.scale, 50);
+    EXPECT_EQ(view.basePx, 960);
     EXPECT_EQ(line.diagramPath, "d.png");
     EXPECT_EQ(line.panelPath, "p.png");
-    ASSERT_EQ(parseChainLine("mode=bars base=20 lengths=6,10,14", line), "");
-    EXPECT_FALSE(line.chain.loadsMode);
-    EXPECT_FALSE(line.chain.processInfo);
-    EXPECT_EQ(line.chain.lineCount, 3);
+    ASSERT_EQ(parseChainLine("mode=bars height=-2.5 base=20 lengths=6,10,14", line), "");
+    EXPECT_EQ(line.problem, chains::makeProblem(false, 20, {6, 10, 14}, {}, -2.5));
+    EXPECT_FALSE(line.processInfo);
 }
 
 struct PathCase {
@@ -195,7 +202,7 @@ TEST_P(ParseLinePaths, ReadsThePathAsMeant) {
     TChainLine line;
     ASSERT_EQ(parseChainLine(GetParam().words + " " + defaultChain, line), "");
     EXPECT_EQ(line.diagramPath, GetParam().path);
-    EXPECT_EQ(line.chain.lineLen[3], 10);
+    EXPECT_EQ(line.problem.lineLen[3], 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,27 +357,41 @@ TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
 // A solve that failed answers with its status and the view's sentence, which holds its reason,
 // and every other key null.
 TEST(SolveLine, AFailedSolveSaysWhy) {
-    calc_unit::TChain chain;
-    calc_unit::solveChain(chain);
+    const calc_unit::TProblem chain;
+    calc_unit::TStepResult step;
+    calc_unit::solveChain(chain, false, step);
     calc_unit::TEquilibrium eq;
     eq.status = calc_unit::TEquilibriumStatus::failed;
     eq.failure = "no folded shape was found";
-    const QJsonObject failed = equilibriumObject(chain, eq);
+    const QJsonObject failed = equilibriumObject(chain, step, eq);
     EXPECT_EQ(failed["status"].toString(), QStringLiteral("failed"));
     EXPECT_EQ(failed["sentence"].toString(),
               QStringLiteral("no answer: no folded shape was found"));
-    EXPECT_EQ(failed.keys(), equilibriumObject(chain, calc_unit::trueEquilibrium(chain)).keys());
+    EXPECT_EQ(failed.keys(),
+              equilibriumObject(chain, step, calc_unit::trueEquilibrium(chain)).keys());
     expectStatusAndSentenceOnly(failed);
 }
 
 // An answer holds its chain as the line gave it, so that a key reads without its input file;
-// bars repeat their lengths, and their loads are the halves of the bars beside each joint.
+// bars repeat their lengths, and their loads are the halves of the bars beside each joint. Any
+// base is answered, and any count of segments from 2 to 1000.
 TEST(SolveLine, AnswersRepeatTheirChain) {
     std::vector<QJsonObject> answers;
-    ASSERT_EQ(run("lengths=8,7,6,5 base=1000 loads=2,3,4\nmode=bars base=0.1 lengths=0.3,0.1,0.2\n",
+    ASSERT_EQ(run("lengths=8,7,6,5 base=1000 loads=2,3,4\nmode=bars base=0.1 lengths=0.3,0.1,0.2\n"
+                  "base=5000 lengths=2000,2000,2000 loads=1,1\n"
+                  "mode=bars base=20 lengths=12,12\n"
+                  "base=20 lengths=" +
+                      repeated("0.5", 1000) + " loads=" + repeated("1", 999) + "\n",
                   answers),
               0);
-    ASSERT_EQ(answers.size(), 2u);
+    ASSERT_EQ(answers.size(), 5u);
+    for (const QJsonObject &a : answers) EXPECT_FALSE(a.contains("error"));
+    EXPECT_EQ(answers[2]["base"].toDouble(), 5000);
+    EXPECT_TRUE(answers[2]["solved"].toBool());
+    EXPECT_EQ(answers[3]["lengths"].toArray(), (QJsonArray{12.0, 12.0}));
+    EXPECT_EQ(answers[3]["loads"].toArray(), QJsonArray{12.0});
+    EXPECT_EQ(answers[4]["lengths"].toArray().size(), 1000);
+    EXPECT_EQ(answers[4]["loads"].toArray().size(), 999);
     EXPECT_EQ(answers[0]["mode"].toString(), QStringLiteral("loads"));
     EXPECT_EQ(answers[0]["base"].toDouble(), 1000);
     EXPECT_EQ(answers[0]["lengths"].toArray(), (QJsonArray{8.0, 7.0, 6.0, 5.0}));
@@ -667,36 +688,50 @@ class Pictures : public ::testing::Test {
     }
 };
 
+// The step solver's chain and ones only the exact solver answers, whose shape the pictures show
+// in the view that holds it; the panel alone needs that answer too.
 TEST_F(Pictures, WrittenAsTheWindowDrawsThem) {
     ASSERT_TRUE(dir.isValid());
-    std::vector<QJsonObject> answers;
-    ASSERT_EQ(run(defaultChain + " diagram=" + path("d.png") + " panel=\"" + path("the panel.png") +
-                      "\"\n",
-                  answers),
-              0);
-    ASSERT_EQ(answers.size(), 1u);
-    EXPECT_FALSE(answers[0].contains("error"));
+    for (const std::string &words : {defaultChain, std::string("base=20 lengths=12,12 loads=1"),
+                                     std::string("base=20 height=4 lengths=10,10,10 loads=1,1")}) {
+        std::vector<QJsonObject> answers;
+        ASSERT_EQ(run(words + " diagram=" + path("d.png") + "\n" + words + " panel=\"" +
+                          path("the panel.png") + "\"\n",
+                      answers),
+                  0);
+        ASSERT_EQ(answers.size(), 2u);
+        EXPECT_FALSE(answers[0].contains("error"));
+        EXPECT_FALSE(answers[1].contains("error"));
 
-    calc_unit::TChain chain;
-    calc_unit::solveChain(chain);
-    QImage diagram(Unit1::diagramWidth, Unit1::diagramHeight, QImage::Format_RGB32);
-    QImage panel(Unit1::panelWidth, Unit1::panelHeight, QImage::Format_RGB32);
-    {
-        Unit1::TCanvas canvas(&diagram);
-        Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth, Unit1::diagramHeight);
+        TChainLine line;
+        ASSERT_EQ(parseChainLine(words, line), "");
+        const calc_unit::TProblem &chain = line.problem;
+        calc_unit::TStepResult step;
+        calc_unit::solveChain(chain, false, step);
+        const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+        QImage diagram(Unit1::diagramWidth, Unit1::diagramHeight, QImage::Format_RGB32);
+        QImage panel(Unit1::panelWidth, Unit1::panelHeight, QImage::Format_RGB32);
+        {
+            Unit1::TCanvas canvas(&diagram);
+            Unit1::drawDiagram(canvas, Unit1::chainPicture(chain, step, eq), Unit1::diagramWidth,
+                               Unit1::diagramHeight);
+        }
+        {
+            // The fake clock's step, written as the panel writes every span.
+            Unit1::TCanvas canvas(&panel);
+            Unit1::paintResults(canvas, chain, step, eq, false, Unit1::panelWidth,
+                                Unit1::panelHeight, QStringLiteral("1234.567"));
+        }
+        EXPECT_EQ(
+            QImage(QString::fromStdString(path("d.png"))).convertToFormat(QImage::Format_RGB32),
+            diagram)
+            << words;
+        EXPECT_EQ(QImage(QString::fromStdString(path("the panel.png")))
+                      .convertToFormat(QImage::Format_RGB32),
+                  panel)
+            << words;
+        EXPECT_EQ(names(), (QStringList{"d.png", "the panel.png"}));
     }
-    {
-        // The fake clock's step, written as the panel writes every span.
-        Unit1::TCanvas canvas(&panel);
-        Unit1::paintResults(canvas, chain, Unit1::panelWidth, Unit1::panelHeight,
-                            QStringLiteral("1234.567"));
-    }
-    EXPECT_EQ(QImage(QString::fromStdString(path("d.png"))).convertToFormat(QImage::Format_RGB32),
-              diagram);
-    EXPECT_EQ(
-        QImage(QString::fromStdString(path("the panel.png"))).convertToFormat(QImage::Format_RGB32),
-        panel);
-    EXPECT_EQ(names(), (QStringList{"d.png", "the panel.png"}));
 }
 
 TEST_F(Pictures, PolygonAsTheViewDrawsIt) {
@@ -706,8 +741,7 @@ TEST_F(Pictures, PolygonAsTheViewDrawsIt) {
     EXPECT_FALSE(answers[0].contains("equilibrium"));
     TChainLine line;
     ASSERT_EQ(parseChainLine("mode=bars base=15 lengths=2,2,16", line), "");
-    calc_unit::TChain chain = line.chain;
-    calc_unit::solveChain(chain);
+    const calc_unit::TProblem &chain = line.problem;
     QImage polygon(Unit1::polygonSize, Unit1::polygonSize, QImage::Format_RGB32);
     {
         Unit1::TCanvas canvas(&polygon);
@@ -719,26 +753,29 @@ TEST_F(Pictures, PolygonAsTheViewDrawsIt) {
     EXPECT_EQ(written.convertToFormat(QImage::Format_RGB32), polygon);
 }
 
-// overlay=on draws the true shape on the diagram as the window does; a chain without a shape
-// has none to draw, and its diagram is the plain one.
+// overlay=on draws the true shape on the diagram as the window does, also over a chain only the
+// exact solver answers; a chain without a shape has none to draw, and its diagram is the plain
+// one.
 TEST_F(Pictures, OverlayDrawsTheTrueShapeOnTheDiagram) {
     for (const char *words :
          {"mode=bars base=15 lengths=2,2,16", "base=15 lengths=2,2,16 loads=1,1",
-          "base=31 lengths=10,10,10 loads=1,1"}) {
+          "base=31 lengths=10,10,10 loads=1,1", "mode=bars base=20 lengths=5,5,5,5,5"}) {
         std::vector<QJsonObject> answers;
         ASSERT_EQ(run(std::string(words) + " overlay=on diagram=" + path("o.png") + "\n", answers),
                   0);
         TChainLine line;
         ASSERT_EQ(parseChainLine(words, line), "");
-        calc_unit::TChain chain = line.chain;
-        calc_unit::solveChain(chain);
-        const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+        const calc_unit::TProblem &problem = line.problem;
+        calc_unit::TStepResult step;
+        calc_unit::solveChain(problem, false, step);
+        const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(problem);
+        const Unit1::TChainPicture chain = Unit1::chainPicture(problem, step, eq);
         QImage diagram(Unit1::diagramWidth, Unit1::diagramHeight, QImage::Format_RGB32);
         QImage plain(Unit1::diagramWidth, Unit1::diagramHeight, QImage::Format_RGB32);
         {
             Unit1::TCanvas canvas(&diagram);
             Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth, Unit1::diagramHeight);
-            Unit1::drawTrueShape(canvas, chain, eq);
+            Unit1::drawTrueShape(canvas, chain, step.solved, eq);
         }
         {
             Unit1::TCanvas canvas(&plain);
@@ -747,7 +784,7 @@ TEST_F(Pictures, OverlayDrawsTheTrueShapeOnTheDiagram) {
         const QImage written =
             QImage(QString::fromStdString(path("o.png"))).convertToFormat(QImage::Format_RGB32);
         EXPECT_EQ(written, diagram) << words;
-        EXPECT_EQ(written != plain, eq.status != calc_unit::TEquilibriumStatus::none) << words;
+        EXPECT_EQ(written != plain, calc_unit::hasShape(eq)) << words;
     }
 }
 

@@ -1,3 +1,4 @@
+#include <QClipboard>
 #include <QtTest>
 #include <cstring>
 #include <utility>
@@ -132,7 +133,7 @@ class tst_Entry : public QObject {
         QCOMPARE(chainLine(), after);
         QCOMPARE(shownMessage(), said);
         QTEST(view().fields[field]->text(), "shown");
-        QTEST(int(chain().basePx), "basePx");
+        QTEST(picture().view.basePx, "basePx");
         key(Qt::Key_Shift);
         QCOMPARE(shownMessage(), QString());
     }
@@ -184,7 +185,7 @@ class tst_Entry : public QObject {
         QVERIFY(!view().entry.active());
         QCOMPARE(chainLine(), after);
         QCOMPARE(ui().load1label->text(),
-                 QString::fromStdString(formatFloat("#0.###", chain().loads[1])));
+                 QString::fromStdString(formatFloat("#0.###", problem().loads[1])));
         key(Qt::Key_Return);
         QCOMPARE(chainLine(), after);
     }
@@ -209,7 +210,7 @@ class tst_Entry : public QObject {
             QCOMPARE(shownMessage(), QString());
         }
         QCOMPARE(chainLine(), QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5"));
-        QVERIFY(chain().solved);
+        QVERIFY(chain().step.solved);
         QCOMPARE(inputs, 19);
         // Back to the start chain one change at a time, and forward again by both redo keys.
         for (int i = 0; i < 6; ++i) undo();
@@ -276,6 +277,23 @@ class tst_Entry : public QObject {
         QVERIFY(ui().countBtn2->isChecked());
         QVERIFY(chain().processInfo);
         clickCheck(ui().infocheck);
+    }
+
+    /// A chain of a count the boxes cannot show takes a typed base and step; the typed base
+    /// is one change to undo.
+    void typingBeyondTheBoxes() {
+        const QString five = QStringLiteral("mode=loads base=20 lengths=6,6,6,6,6 loads=1,2,3,4");
+        QGuiApplication::clipboard()->setText(five);
+        key(Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(chainLine(), five);
+        enter(1, QStringLiteral("25.5"));
+        QCOMPARE(chainLine(),
+                 QStringLiteral("mode=loads base=25.5 lengths=6,6,6,6,6 loads=1,2,3,4"));
+        QCOMPARE(shownMessage(), countNote(5));
+        enter(2, QStringLiteral("2"));
+        QCOMPARE(view().deltaIndex, 5);
+        undo();
+        QCOMPARE(chainLine(), five);
     }
 };
 

@@ -26,6 +26,10 @@ class tst_Fit : public QObject {
     TForm1 *window = nullptr;
 
     TForm1::TView view() const { return window->view(); }
+    const TSolvedChain &chain() const { return window->view().chain; }
+    const calc_unit::TProblem &problem() const { return chain().problem; }
+    /// The picture of the chain, made afresh from its answers.
+    TChainPicture picture() const { return chainPicture(problem(), chain().step, chain().eq); }
     double zoom() const { return view().fitting.zoom(); }
     /// Device pixels per layout pixel of the window's pictures.
     double pictureScale() const { return zoom() * window->devicePixelRatioF(); }
@@ -220,7 +224,7 @@ class tst_Fit : public QObject {
         fresh.setDevicePixelRatio(scale);
         {
             TCanvas canvas(&fresh);
-            drawDiagram(canvas, view().chain, diagramWidth, diagramHeight);
+            drawDiagram(canvas, picture(), diagramWidth, diagramHeight);
         }
         QCOMPARE(diagram, fresh);
     }
@@ -289,7 +293,7 @@ class tst_Fit : public QObject {
         QImage fresh = freshPicture(polygon);
         {
             TCanvas canvas(&fresh);
-            drawForcePolygon(canvas, view().chain, trueEquilibrium(view().chain), polygon.width(),
+            drawForcePolygon(canvas, problem(), trueEquilibrium(problem()), polygon.width(),
                              polygon.height(), false);
         }
         QCOMPARE(forces()->polygonPicture(), fresh);
@@ -312,10 +316,10 @@ class tst_Fit : public QObject {
         targets << forces() << forces() << forces();
         for (QWidget *target : targets) {
             if (!target->isVisible()) continue;
-            const bool heavier = view().chain.loads[1] == 1;
+            const bool heavier = problem().loads[1] == 1;
             QTest::keyClick(target, heavier ? Qt::Key_Down : Qt::Key_Up);
             sendWheel(target, heavier ? -120 : 120);
-            QVERIFY2(view().chain.loads[1] == (heavier ? 3 : 1),
+            QVERIFY2(problem().loads[1] == (heavier ? 3 : 1),
                      qPrintable(target->metaObject()->className()));
         }
     }
@@ -331,17 +335,17 @@ class tst_Fit : public QObject {
         pressKey(3, Qt::Key_Up, 8);
         pressKey(1, Qt::Key_Down, 5);
         pressKey(4, Qt::Key_Up, 6);
-        QVERIFY(view().chain.solved);
+        QVERIFY(chain().step.solved);
         for (int i = 0; i < 6; ++i) {
             QTest::keyClick(window, i % 2 == 0 ? Qt::Key_Up : Qt::Key_Down);
-            QCOMPARE(view().chain.solved, i % 2 == 1);
+            QCOMPARE(chain().step.solved, i % 2 == 1);
             QTRY_VERIFY(!view().ui.Timer1->isActive());
         }
         QImage fresh = freshPicture({panelWidth, panelHeight});
         {
             TCanvas canvas(&fresh);
-            paintResults(canvas, view().chain, panelWidth, panelHeight,
-                         view().ui.kor7Timer1->ElapsedText());
+            paintResults(canvas, problem(), chain().step, chain().eq, chain().processInfo,
+                         panelWidth, panelHeight, view().ui.kor7Timer1->ElapsedText());
         }
         QCOMPARE(view().panelImage, fresh);
     }
@@ -351,7 +355,7 @@ class tst_Fit : public QObject {
         const QImage before = view().diagram;
         QTest::mouseClick(view().ui.load1label, Qt::LeftButton);
         QTest::keyClick(window, Qt::Key_Down);
-        QCOMPARE(view().chain.loads[1], 1.1);
+        QCOMPARE(problem().loads[1], 1.1);
         QVERIFY(view().diagram != before);
         QCOMPARE(view().diagram.devicePixelRatio(), pictureScale());
     }

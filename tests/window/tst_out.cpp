@@ -63,7 +63,8 @@ QByteArray fileBytes(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-const QString problem = QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5");
+/// The textbook problem as a line.
+const QString textbook = QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5");
 
 }  // namespace
 
@@ -99,33 +100,63 @@ class tst_Out : public QObject {
         key(Qt::Key_C);
         const QMimeData *copied = QGuiApplication::clipboard()->mimeData();
         QCOMPARE(copied->text(), startLine);
-        const QImage picture = QImage::fromData(copied->data(QStringLiteral("image/png")), "PNG");
+        const QImage copiedPicture =
+            QImage::fromData(copied->data(QStringLiteral("image/png")), "PNG");
         QImage fresh(diagramWidth, diagramHeight, QImage::Format_RGB32);
         {
             TCanvas canvas(&fresh);
-            drawDiagram(canvas, chain(), diagramWidth, diagramHeight);
+            drawDiagram(canvas, picture(), diagramWidth, diagramHeight);
         }
-        QCOMPARE(picture.convertToFormat(QImage::Format_RGB32), fresh);
+        QCOMPARE(copiedPicture.convertToFormat(QImage::Format_RGB32), fresh);
     }
 
-    /// Ctrl+Shift+C puts the panel's numbers and the forces, a tab between the cells.
+    void copyNumbers_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("stepSolver");
+        QTest::newRow("the step solver's shape") << textbook << true;
+        QTest::newRow("five segments: the exact shape")
+            << QStringLiteral("mode=loads base=16 lengths=4,4,4,4,4 loads=1,2,3,4") << false;
+    }
+
+    /// Ctrl+Shift+C puts the panel's numbers and the forces, a tab between the cells: the step
+    /// solver's shape and its loop count where it runs, the exact shape where it does not.
     void copyNumbers() {
-        QGuiApplication::clipboard()->setText(problem);
+        QFETCH(QString, line);
+        QFETCH(bool, stepSolver);
+        QGuiApplication::clipboard()->setText(line);
         key(Qt::Key_V);
+        QCOMPARE(chainLine(), line);
+        QCOMPARE(chain().step.ran, stepSolver);
         key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QStringList rows = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
-        QCOMPARE(rows[0], QStringLiteral("chain\t") + problem);
+        QCOMPARE(rows[0], QStringLiteral("chain\t") + line);
         const auto panel = [](double v) {
             const PanelNumber n = panelSplit(v);
             return QString::fromStdString(n.left + n.right);
         };
-        const TVector v2 = chain().vectors[2];
-        QVERIFY(rows.contains(
-            QStringLiteral("2\t%1\t%2\t%3").arg(panel(v2.x), panel(v2.y), panel(slopeDeg(v2)))));
-        const TVector j1 = jointPos(chain(), 1);
-        QVERIFY(rows.contains(QStringLiteral("1\t%1\t%2").arg(panel(j1.x), panel(j1.y))));
-        const TEquilibrium eq = trueEquilibrium(chain());
-        QVERIFY(rows.contains(QStringLiteral("T1\t%1\ttension").arg(forceText(eq.tensions[1]))));
+        const TEquilibrium eq = trueEquilibrium(problem());
+        const TSeries<TVector> &vectors = stepSolver ? chain().step.vectors : eq.vectors;
+        const int n = lineCount(problem());
+        QCOMPARE(vectors.count(), n);
+        for (int k = 1; k <= n; ++k) {
+            const TVector v = vectors[k];
+            QVERIFY2(rows.contains(QStringLiteral("%1\t%2\t%3\t%4")
+                                       .arg(k)
+                                       .arg(panel(v.x), panel(v.y), panel(slopeDeg(v)))),
+                     qPrintable(QString::number(k)));
+        }
+        for (int k = 1; k < n; ++k) {
+            const TVector j = jointPos(vectors, k);
+            QVERIFY2(rows.contains(QStringLiteral("%1\t%2\t%3").arg(k).arg(panel(j.x), panel(j.y))),
+                     qPrintable(QString::number(k)));
+        }
+        QCOMPARE(rows.contains(
+                     QStringLiteral("loop count\t%1").arg(loopBudget - chain().step.loopsLeft)),
+                 stepSolver);
+        QCOMPARE(rows.contains(QStringLiteral("exact answer")), !stepSolver);
+        for (int k = 1; k <= n; ++k)
+            QVERIFY(rows.contains(
+                QStringLiteral("T%1\t%2\ttension").arg(k).arg(forceText(eq.tensions[k]))));
         QVERIFY(rows.contains(
             QStringLiteral("H\t%1\tpulls the supports together").arg(forceText(eq.H))));
         for (const auto &[name, value] : {std::pair{"V1", eq.V1}, {"V2", eq.V2}})
@@ -138,32 +169,63 @@ class tst_Out : public QObject {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("said");
-        QTest::newRow("a tool line")
-            << "forces=on base=16 lengths=6,8,6 loads=3,5 diagram=x.png" << problem << QString();
+        QTest::addColumn<bool>("boxes");
+        const QString none;
+        QTest::newRow("a tool line") << "forces=on base=16 lengths=6,8,6 loads=3,5 diagram=x.png"
+                                     << textbook << none << true;
         QTest::newRow("a file's text") << "# a comment\n\nmode=bars base=15 lengths=6,6,6,6\n"
-                                       << "mode=bars base=15 lengths=6,6,6,6" << QString();
-        QTest::newRow("outside the limits")
-            << "base=1 lengths=10,10,10 loads=1,1" << startLine
-            << "paste: base: more than 10 while the lengths add up to 30";
+                                       << "mode=bars base=15 lengths=6,6,6,6" << none << true;
+        // Chains beyond the step limits are shown all the same, the steps taking them from there.
+        QTest::newRow("base below a third of the lengths")
+            << "base=1 lengths=10,10,10 loads=1,1"
+            << "mode=loads base=1 lengths=10,10,10 loads=1,1" << none << true;
+        QTest::newRow("load above 50")
+            << "base=20 lengths=10,10,10 loads=500,1"
+            << "mode=loads base=20 lengths=10,10,10 loads=500,1" << none << true;
+        QTest::newRow("base above 1000")
+            << "mode=bars base=5000 lengths=2000,2000,2000,2000"
+            << "mode=bars base=5000 lengths=2000,2000,2000,2000" << none << true;
+        QTest::newRow("supports at two heights")
+            << "base=20 height=-2.5 lengths=10,10,10 loads=1,1"
+            << "mode=loads base=20 height=-2.5 lengths=10,10,10 loads=1,1" << none << true;
+        // Other counts hide the length and load boxes, and the line of words says why.
+        QTest::newRow("five segments")
+            << "base=20 lengths=6,6,6,6,6 loads=1,2,3,4"
+            << "mode=loads base=20 lengths=6,6,6,6,6 loads=1,2,3,4" << countNote(5) << false;
+        QTest::newRow("two bars") << "mode=bars base=20 lengths=12,12"
+                                  << "mode=bars base=20 lengths=12,12" << countNote(2) << false;
         QTest::newRow("no number") << "base=x lengths=10,10,10 loads=1,1" << startLine
-                                   << "paste: base: 'x' is not a finite positive number";
-        QTest::newRow("nothing") << "" << startLine << "paste: no chain line";
+                                   << "paste: base: 'x' is not a finite positive number" << true;
+        QTest::newRow("one segment")
+            << "base=20 lengths=30" << startLine << "paste: lengths: 1 segment; at least 2" << true;
+        QTest::newRow("loads that do not match")
+            << "base=20 lengths=10,10,10,10 loads=1,1" << startLine
+            << "paste: loads: 3 numbers needed, not 2" << true;
+        QTest::newRow("nothing") << "" << startLine << "paste: no chain line" << true;
     }
 
-    /// Ctrl+V shows a line's chain as one change to undo; a line it cannot show changes
-    /// nothing and says why.
+    /// Ctrl+V shows the chain of any line the model takes as one change to undo, with the boxes
+    /// where they can show it; a line it cannot take changes nothing and says why.
     void paste() {
         QFETCH(QString, text);
         QFETCH(QString, after);
         QFETCH(QString, said);
+        QFETCH(bool, boxes);
         QGuiApplication::clipboard()->setText(text);
         key(Qt::Key_V);
         QCOMPARE(chainLine(), after);
         QCOMPARE(shownMessage(), said);
-        QVERIFY(ui().line4label->isVisible() == (chain().lineCount == 4));
-        if (!said.isEmpty()) return;
+        const int n = lineCount(problem());
+        QCOMPARE(ui().line1label->isVisible(), boxes);
+        QCOMPARE(ui().line4label->isVisible(), boxes && n == 4);
+        QCOMPARE(ui().load1label->isVisible(), boxes && problem().loadsMode);
+        QCOMPARE(ui().baselabel->text(),
+                 QString::fromStdString(formatFloat("#0.###", problem().base)));
+        if (after == startLine) return;
         key(Qt::Key_Z);
         QCOMPARE(chainLine(), startLine);
+        QCOMPARE(shownMessage(), QString());
+        QVERIFY(ui().line1label->isVisible() && ui().load1label->isVisible());
     }
 
     void save_data() {
@@ -183,7 +245,7 @@ class tst_Out : public QObject {
     void save() {
         QFETCH(QString, name);
         QFETCH(bool, forces);
-        QGuiApplication::clipboard()->setText(problem);
+        QGuiApplication::clipboard()->setText(textbook);
         key(Qt::Key_V);
         if (forces) key(Qt::Key_F);
         const QString target = dir.filePath(name);
@@ -194,11 +256,11 @@ class tst_Out : public QObject {
         QVERIFY2(!bytes.isEmpty(), qPrintable(written));
         const QString suffix = QFileInfo(written).suffix();
         if (suffix == QLatin1String("chain")) {
-            TChain read;
+            TProblem read;
             QCOMPARE(readFirstChain(bytes.toStdString(), read), std::string());
-            QCOMPARE(QString::fromStdString(writeChainLine(read)), problem);
+            QCOMPARE(QString::fromStdString(writeChainLine(read)), textbook);
         } else if (suffix == QLatin1String("csv")) {
-            QVERIFY(bytes.startsWith("chain,\"" + problem.toUtf8() + "\"\n"));
+            QVERIFY(bytes.startsWith("chain,\"" + textbook.toUtf8() + "\"\n"));
             QVERIFY(bytes.contains("\nT1,"));
         } else if (suffix == QLatin1String("pdf")) {
             QVERIFY(bytes.startsWith("%PDF"));
@@ -242,15 +304,26 @@ class tst_Out : public QObject {
         QCOMPARE(QFileInfo(file).size(), 8);
     }
 
-    /// Ctrl+O takes a file's chain as one change to undo; a file without one changes nothing
-    /// and says why in one box.
+    /// Ctrl+O takes a file's chain, of any count the model takes, as one change to undo; a file
+    /// without one changes nothing and says why in one box.
     void openChain() {
         QFile good(path("good.chain"));
         QVERIFY(good.open(QIODevice::WriteOnly));
-        good.write("# homework 3\n" + problem.toUtf8() + "\n");
+        good.write("# homework 3\n" + textbook.toUtf8() + "\n");
         good.close();
         chooseFile(Qt::Key_O, good.fileName());
-        QCOMPARE(chainLine(), problem);
+        QCOMPARE(chainLine(), textbook);
+        key(Qt::Key_Z);
+        QCOMPARE(chainLine(), startLine);
+        // A chain of six bars opens too, though the boxes cannot step its lengths.
+        const QString six = QStringLiteral("mode=bars base=20 lengths=5,5,5,5,5,5");
+        QFile other(path("six.chain"));
+        QVERIFY(other.open(QIODevice::WriteOnly));
+        other.write(six.toUtf8() + "\n");
+        other.close();
+        chooseFile(Qt::Key_O, other.fileName());
+        QCOMPARE(chainLine(), six);
+        QCOMPARE(shownMessage(), countNote(6));
         key(Qt::Key_Z);
         QCOMPARE(chainLine(), startLine);
         QFile bad(path("bad.chain"));
@@ -267,19 +340,19 @@ class tst_Out : public QObject {
         const QString file = path("start.chain");
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(problem.toUtf8());
+        out.write(textbook.toUtf8());
         out.close();
         TForm1 other;
         form = &other;
         // A failed check returns here: the tests after it need the window back.
         const auto back = qScopeGuard([this] { form = window; });
         other.startWith(file);
-        QCOMPARE(chainLine(), problem);
+        QCOMPARE(chainLine(), textbook);
         key(Qt::Key_Z);
-        QCOMPARE(chainLine(), problem);
+        QCOMPARE(chainLine(), textbook);
         other.startWith(path("missing.chain"));
         QVERIFY(closeMessageBox().contains(QStringLiteral("missing.chain")));
-        QCOMPARE(chainLine(), problem);
+        QCOMPARE(chainLine(), textbook);
     }
 
     /// A right click on the diagram or the panel opens the menu of every command with its

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <set>
 
 #include "Unit1.h"
 #include "Unit1_drawing.h"
+#include "boxes.h"
 #include "calc_unit.h"
 #include "colours.h"
 #include "forces_view.h"
@@ -78,14 +80,21 @@ const Qt::Key entryKeys[] = {Qt::Key_Return, Qt::Key_Return,    Qt::Key_Enter,
 const QKeyCombination undoKeys[] = {
     Qt::ControlModifier | Qt::Key_Z, Qt::ControlModifier | Qt::Key_Z,
     Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z};
-/// Lines a paste may meet: chains that stand, chains outside the limits, lines that are none.
+/// Lines a paste may meet: chains within the limits, chains beyond them, chains of counts the
+/// boxes do not show, on level supports and not, and lines that are none.
 const char *const pastedLines[] = {
     "mode=loads base=16 lengths=6,8,6 loads=3,5",
     "forces=on mode=bars base=900 lengths=400,400,400,150 diagram=x.png",
     "base=0.5 lengths=0.3,0.3,0.3 loads=50,0.1",
     "base=1 lengths=10,10,10 loads=1,1",
+    "base=20 lengths=10,10,10 loads=500,0.01",
+    "mode=bars base=5000 lengths=2000,2000,2000",
+    "base=20 height=3 lengths=10,8,6,9 loads=1,2,1",
     "base=20 lengths=10,10 loads=1",
+    "base=20 lengths=5,5,5,5,5,5 loads=1,2,3,2,1",
+    "mode=bars base=12 height=-4 lengths=3,3,3,3,3",
     "base=abc lengths=1,2,3 loads=1,1",
+    "base=20 lengths=10,10,10 loads=1",
     "# nothing\n",
 };
 
@@ -143,7 +152,7 @@ struct Pulls {
 
     Pulls() {
         double a00 = 0, a01 = 0, a11 = 0, b0 = 0, b1 = 0;
-        for (int i = 1; i <= chain().lineCount; ++i) {
+        for (int i = 1; i <= lineCount(problem()); ++i) {
             const TVector d = unit(i);
             // H * d.y - (V1 - passed(i)) * d.x = 0 for a pull along the segment.
             const double r0 = d.y;
@@ -162,43 +171,51 @@ struct Pulls {
         found = true;
     }
     static TVector unit(int i) {
-        const double l = vecLength(chain().vectors[i]);
-        return {chain().vectors[i].x / l, chain().vectors[i].y / l};
+        const TVector v = chain().step.vectors[i];
+        const double l = vecLength(v);
+        return {v.x / l, v.y / l};
     }
-    /// Loads hung before segment i.
+    /// Loads hung before segment i: those the step solver used.
     static double passed(int i) {
         double sum = 0;
-        for (int j = 1; j < i; ++j) sum += chain().loads[j];
+        for (int j = 1; j < i; ++j) sum += chain().step.loads[j];
         return sum;
     }
     TVector pull(int i) const { return {H, V1 - passed(i)}; }
 };
 
-/// Why the solved shape is not a hanging chain in equilibrium, or empty.
+/// Why the step solver's solved shape is not a hanging chain in equilibrium, or empty.
 QString shapeFault() {
-    const int n = chain().lineCount;
+    const TProblem &p = problem();
+    const TSeries<TVector> &vectors = chain().step.vectors;
+    const int n = lineCount(p);
     double total = 0;
     TVector end{0, 0};
     for (int i = 1; i <= n; ++i) {
-        total += chain().lineLen[i];
-        end = vecAdd(end, chain().vectors[i]);
+        total += p.lineLen[i];
+        end = vecAdd(end, vectors[i]);
     }
     const double tol = shapeTolerance * total;
     for (int i = 1; i <= n; ++i) {
-        if (std::fabs(vecLength(chain().vectors[i]) - chain().lineLen[i]) > tol)
+        if (std::fabs(vecLength(vectors[i]) - p.lineLen[i]) > tol)
             return QStringLiteral("segment %1 has length %2, not %3")
                 .arg(i)
-                .arg(vecLength(chain().vectors[i]), 0, 'g', 17)
-                .arg(chain().lineLen[i], 0, 'g', 17);
-        if (chain().vectors[i].x < -tol) return QStringLiteral("segment %1 leans back").arg(i);
+                .arg(vecLength(vectors[i]), 0, 'g', 17)
+                .arg(p.lineLen[i], 0, 'g', 17);
+        if (vectors[i].x < -tol) return QStringLiteral("segment %1 leans back").arg(i);
     }
-    if (std::fabs(end.x - chain().base) > tol || std::fabs(end.y) > tol)
+    if (std::fabs(end.x - p.base) > tol || std::fabs(end.y) > tol)
         return QStringLiteral("chain ends at (%1, %2), not at support 2")
             .arg(end.x, 0, 'g', 17)
             .arg(end.y, 0, 'g', 17);
     const Pulls pulls;
     if (!pulls.found) return {};
     const double smallest = 1e-9 * Pulls::passed(n);
+    // The solvers stop at a balance in load units, so a load lighter than any a step reaches
+    // (a pasted one) leaves its pulls as many times further off.
+    const TSeries<double> &loads = chain().step.loads;
+    const double lightest = *std::min_element(loads.begin(), loads.end());
+    const double tolerance = misfitTolerance[n] * std::max(1.0, deltas[1] / lightest);
     for (int i = 1; i <= n; ++i) {
         const TVector f = pulls.pull(i);
         const TVector d = Pulls::unit(i);
@@ -208,7 +225,7 @@ QString shapeFault() {
         if (f.x * d.x + f.y * d.y < -smallest)
             return QStringLiteral("segment %1 pushes instead of hanging").arg(i);
         const double misfit = std::fabs(f.x * d.y - f.y * d.x) / size;
-        if (misfit > misfitTolerance[n])
+        if (misfit > tolerance)
             return QStringLiteral("segment %1 is %2 off the pull of equilibrium")
                 .arg(i)
                 .arg(misfit);
@@ -216,33 +233,46 @@ QString shapeFault() {
     return {};
 }
 
-/// The chain state in full, for replaying a failure.
+/// The chain state in full, for replaying a failure: the chain as the batch tool reads it,
+/// every digit, then the window's settings and the step solver's answer.
 QString stateText() {
-    QString text = QStringLiteral("%1 mode, %2 segments, base %3, scale %4, step %5, box %6;")
-                       .arg(chain().loadsMode ? "loads" : "bars")
-                       .arg(chain().lineCount)
-                       .arg(chain().base, 0, 'g', 17)
-                       .arg(chain().scale)
+    const TStepResult &step = chain().step;
+    QString text = QStringLiteral("%1; scale %2, step %3, box %4;")
+                       .arg(chainLine(), ui().scaleLabel->text())
                        .arg(deltas[view().deltaIndex])
                        .arg(view().selField);
-    for (int i = 1; i <= chain().lineCount; ++i)
-        text += QStringLiteral(" len%1 %2 (%3, %4)")
+    for (int i = 1; i <= step.vectors.count(); ++i)
+        text += QStringLiteral(" vector%1 (%2, %3)")
                     .arg(i)
-                    .arg(chain().lineLen[i], 0, 'g', 17)
-                    .arg(chain().vectors[i].x, 0, 'g', 17)
-                    .arg(chain().vectors[i].y, 0, 'g', 17);
-    for (int i = 1; i < chain().lineCount; ++i)
-        text += QStringLiteral(" load%1 %2").arg(i).arg(chain().loads[i]);
-    return text +
-           QStringLiteral(" solved %1, loopsLeft %2").arg(chain().solved).arg(chain().loopsLeft);
+                    .arg(step.vectors[i].x, 0, 'g', 17)
+                    .arg(step.vectors[i].y, 0, 'g', 17);
+    for (int i = 1; i <= step.loads.count(); ++i)
+        text += QStringLiteral(" load%1 %2").arg(i).arg(step.loads[i], 0, 'g', 17);
+    return text + QStringLiteral(" ran %1, solved %2, loopsLeft %3")
+                      .arg(step.ran)
+                      .arg(step.solved)
+                      .arg(step.loopsLeft);
+}
+
+/// Whether the window's exact equilibrium is that of its problem; empty if it is.
+QString equilibriumFault(const TEquilibrium &fresh) {
+    const TEquilibrium &eq = chain().eq;
+    if (eq.status != fresh.status || eq.lineCount != fresh.lineCount ||
+        eq.joints.size() != fresh.joints.size())
+        return QStringLiteral("the exact equilibrium shown is not the chain's");
+    for (std::size_t j = 0; j < eq.joints.size(); ++j)
+        if (std::memcmp(&eq.joints[j], &fresh.joints[j], sizeof(TVector)) != 0)
+            return QStringLiteral("joint %1 of the exact equilibrium is not the chain's").arg(j);
+    return {};
 }
 
 /// Whether the open forces view shows the true equilibrium of the chain; empty if it does.
 QString forcesFault() {
     const TForcesView *forces = ui().forcesView;
     if (!forces->isVisible()) return {};
-    const TEquilibrium eq = trueEquilibrium(chain());
-    const QString sentence = equilibriumSentence(chain(), eq);
+    const TEquilibrium eq = trueEquilibrium(problem());
+    if (const QString broken = equilibriumFault(eq); !broken.isEmpty()) return broken;
+    const QString sentence = equilibriumSentence(problem(), eq);
     // The sentence shows only for a chain that does not simply hang.
     const QString shown = forces->sentence->isVisible() ? forces->sentence->text() : QString();
     if (forces->sentence->isVisible() == sentence.isEmpty() || shown != sentence)
@@ -250,32 +280,24 @@ QString forcesFault() {
             .arg(shown, forces->sentence->isVisible() ? QString() : QStringLiteral(" (hidden)"),
                  sentence);
     const QString table = forces->table->text();
-    if (!table.contains(stepSolverComparison(chain(), eq).toHtmlEscaped()) ||
-        (eq.status != TEquilibriumStatus::none &&
-         !(table.contains(forceText(eq.V1)) && table.contains(forceText(eq.V2)))))
+    if (!table.contains(stepSolverComparison(problem(), chain().step, eq).toHtmlEscaped()) ||
+        (hasShape(eq) && !(table.contains(forceText(eq.V1)) && table.contains(forceText(eq.V2)))))
         return QStringLiteral("forces view's table is not of the chain: %1").arg(table);
     return {};
 }
 
 /// Whether every visible box shows its value, or the text typed into it; empty if it does.
 QString boxesFault() {
-    const TChain &c = chain();
-    const double values[] = {0,
-                             c.base,
-                             deltas[view().deltaIndex],
-                             c.lineLen[1],
-                             c.lineLen[2],
-                             c.lineLen[3],
-                             c.lineLen[4],
-                             c.loads[1],
-                             c.loads[2],
-                             c.loads[3]};
     const TTypedEntry &entry = view().entry;
-    for (int i = 1; i <= 9; ++i) {
+    for (std::uint8_t i = 1; i <= boxCount; ++i) {
         if (!view().fields[i]->isVisible()) continue;
-        const bool typed = entry.active() && int(entry.field()) == i;
+        const TField field = boxField(i);
+        const std::optional<double> value =
+            field.kind == TFieldKind::delta ? deltas[view().deltaIndex] : valueOf(problem(), field);
+        if (!value) return QStringLiteral("box %1 shows, but the chain has no such value").arg(i);
+        const bool typed = entry.active() && entry.box() == i;
         const QString shown =
-            typed ? entry.text() : QString::fromStdString(formatFloat("#0.###", values[i]));
+            typed ? entry.text() : QString::fromStdString(formatFloat("#0.###", *value));
         if (view().fields[i]->text() != shown)
             return QStringLiteral("box %1 shows %2, not %3")
                 .arg(i)
@@ -284,41 +306,77 @@ QString boxesFault() {
     return {};
 }
 
-/// The first invariant the state breaks, or empty.
-QString fault() {
-    const int n = chain().lineCount;
-    if (n != 3 && n != 4) return QStringLiteral("lineCount %1").arg(n);
-    if (!(chain().base > 0)) return QStringLiteral("base %1").arg(chain().base);
-    double sum = 0;
-    for (int i = 1; i <= n; ++i) {
-        if (!(chain().lineLen[i] > 0))
-            return QStringLiteral("length %1 is %2").arg(i).arg(chain().lineLen[i]);
-        sum += chain().lineLen[i];
+/// Whether the diagram's view is the one of the chain: the scale table's for the step solver's
+/// chains within the limits, and for every other chain one that holds its supports and joints;
+/// empty if it is.
+QString viewFault() {
+    const TProblem &p = problem();
+    const TDiagramView shown = picture().view;
+    if (ui().scaleLabel->text() != QString::fromStdString(formatFloat("#0.###", shown.scale)))
+        return QStringLiteral("scale box shows %1 for scale %2")
+            .arg(ui().scaleLabel->text())
+            .arg(shown.scale);
+    if (stepSolverRuns(p) && !chainRefusal(p)) {
+        const std::uint8_t k = scaleIndex(p.base);
+        if (k == 0 || shown.scale != deltas[k])
+            return QStringLiteral("scale %1 for base %2").arg(shown.scale).arg(p.base);
+        if (shown.basePx != std::nearbyint(p.base / shown.scale * squarePx) || shown.basePx > 960)
+            return QStringLiteral("basePx %1 for base %2").arg(shown.basePx).arg(p.base);
     }
-    if (!(sum > chain().base))
-        return QStringLiteral("lengths %1 do not span base %2").arg(sum).arg(chain().base);
-    for (int i = 1; i < n; ++i)
-        // In bars mode the solve sets each load to its bars' weight, which may exceed the largest
-        // load a step takes.
-        if (!(chain().loads[i] > 0) || (chain().loadsMode && !loadUpAllowed(chain().loads[i])))
-            return QStringLiteral("load %1 is %2").arg(i).arg(chain().loads[i]);
-    const std::uint8_t k = scaleIndex(chain().base);
-    if (k == 0 || chain().scale != deltas[k])
-        return QStringLiteral("scale %1 for base %2").arg(chain().scale).arg(chain().base);
-    if (chain().basePx != std::nearbyint(chain().base / chain().scale * squarePx) ||
-        chain().basePx > 960)
-        return QStringLiteral("basePx %1 for base %2").arg(chain().basePx).arg(chain().base);
+    if (!chain().step.ran && hasShape(chain().eq)) {
+        const QRect room(0, 0, diagramWidth, diagramHeight);
+        for (const TVector joint : chain().eq.joints) {
+            const QPointF at(shown.origin.x() + joint.x / shown.scale * squarePx,
+                             shown.origin.y() + joint.y / shown.scale * squarePx);
+            if (!QRectF(room).contains(at))
+                return QStringLiteral("a joint is drawn at %1,%2, off the diagram")
+                    .arg(at.x())
+                    .arg(at.y());
+        }
+    }
+    return {};
+}
+
+/// The first invariant the state breaks, or empty. withinLimits: the chain shown must pass the
+/// step limits, as every chain that steps and typed values reach from one that does.
+QString fault(bool withinLimits) {
+    const TProblem &p = problem();
+    const TStepResult &step = chain().step;
+    const int n = lineCount(p);
+    if (const auto refused = problemRefusal(p))
+        return QStringLiteral("the model takes no such chain: %1")
+            .arg(QString::fromStdString(*refused));
+    if (withinLimits)
+        if (const auto refused = chainRefusal(p))
+            return QStringLiteral("the chain shown is outside its limits: %1")
+                .arg(QString::fromStdString(*refused));
+    if (step.ran != stepSolverRuns(p))
+        return QStringLiteral("the step solver %1").arg(step.ran ? "ran" : "did not run");
+    if (step.vectors.count() != n || step.loads.count() != n - 1)
+        return QStringLiteral("the step solver answered %1 segments and %2 loads")
+            .arg(step.vectors.count())
+            .arg(step.loads.count());
+    for (int i = 1; i < n; ++i) {
+        // In bars mode the solve loads each joint with its bars' weight, which may exceed the
+        // largest load a step takes.
+        const double load = p.loadsMode ? p.loads[i] : barLoad(p.lineLen[i], p.lineLen[i + 1]);
+        if (step.loads[i] != load)
+            return QStringLiteral("the step solver used load %1 of %2, not %3")
+                .arg(i)
+                .arg(step.loads[i])
+                .arg(load);
+    }
     if (view().selField < 1 || view().selField > 9 || view().deltaIndex < 1 ||
         view().deltaIndex > 9)
         return QStringLiteral("selField %1, deltaIndex %2")
             .arg(view().selField)
             .arg(view().deltaIndex);
-    if (chain().loopsLeft > loopBudget)
-        return QStringLiteral("loopsLeft %1").arg(chain().loopsLeft);
+    if (step.loopsLeft > loopBudget) return QStringLiteral("loopsLeft %1").arg(step.loopsLeft);
+    if (!step.ran && step.solved) return QStringLiteral("solved without running");
     for (int i = 1; i <= n; ++i)
-        if (!std::isfinite(chain().vectors[i].x) || !std::isfinite(chain().vectors[i].y))
+        if (!std::isfinite(step.vectors[i].x) || !std::isfinite(step.vectors[i].y))
             return QStringLiteral("vector %1 not finite").arg(i);
-    const TInfoLog &log = chain().info;
+    const TInfoLog &log = step.info;
     if (log.size() > infoSize ||
         std::distance(log.lines().begin(), log.lines().end()) != log.size())
         return QStringLiteral("log lists %1 lines").arg(log.size());
@@ -328,33 +386,41 @@ QString fault() {
         if ((view().fields[i]->palette().color(QPalette::Window) == colours::selectedColour) !=
             (i == view().selField))
             return QStringLiteral("box %1 highlighted wrongly").arg(i);
-    if (ui().countlabel->text() != (chain().loadsMode ? "loads" : "bars") ||
-        ui().line4label->isVisible() != (n == 4) ||
-        ui().load1label->isVisible() != chain().loadsMode ||
-        ui().load3label->isVisible() != (chain().loadsMode && n == 4))
+    const bool boxes = boxesShow(p);
+    if (ui().countlabel->text() != (p.loadsMode ? "loads" : "bars") ||
+        !ui().baselabel->isVisible() || !ui().deltalabel->isVisible() ||
+        ui().line1label->isVisible() != boxes ||
+        ui().line4label->isVisible() != (boxes && n == 4) ||
+        ui().load1label->isVisible() != (boxes && p.loadsMode) ||
+        ui().load3label->isVisible() != (boxes && p.loadsMode && n == 4))
         return QStringLiteral("display does not follow mode and count");
-    if (const auto refused = chainRefusal(chain()))
-        return QStringLiteral("the chain shown is outside its limits: %1")
-            .arg(QString::fromStdString(*refused));
+    // With nothing said, the line of words holds the note of a chain the boxes cannot show.
+    if (ui().messageLine->said().isEmpty() && shownMessage() != (boxes ? QString() : countNote(n)))
+        return QStringLiteral("the line of words says \"%1\"").arg(shownMessage());
+    if (const QString broken = viewFault(); !broken.isEmpty()) return broken;
     if (const QString broken = boxesFault(); !broken.isEmpty()) return broken;
     if (const QString broken = forcesFault(); !broken.isEmpty()) return broken;
-    return chain().solved ? shapeFault() : QString();
+    return step.solved ? shapeFault() : QString();
 }
 
-/// Whether the diagram is the chain's, with the true shape over it exactly while the forces
-/// view is open with its box ticked; empty if it is.
+/// Whether the diagram is the chain's, drawn from its exact equilibrium found afresh, with the
+/// true shape over it exactly while the forces view is open with its box ticked; empty if it
+/// is.
 QString diagramFault() {
     const TForcesView *forces = ui().forcesView;
     const QImage &diagram = view().diagram;
-    QImage fresh(diagram.size(), QImage::Format_RGB32);
-    fresh.setDevicePixelRatio(diagram.devicePixelRatio());
+    const TEquilibrium eq = trueEquilibrium(problem());
+    if (const QString broken = equilibriumFault(eq); !broken.isEmpty()) return broken;
+    const TChainPicture fresh = chainPicture(problem(), chain().step, eq);
+    QImage image(diagram.size(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(diagram.devicePixelRatio());
     {
-        TCanvas canvas(&fresh);
-        drawDiagram(canvas, chain(), diagramWidth, diagramHeight);
+        TCanvas canvas(&image);
+        drawDiagram(canvas, fresh, diagramWidth, diagramHeight);
         if (forces->isVisible() && forces->trueShapeCheck->isChecked())
-            drawTrueShape(canvas, chain(), trueEquilibrium(chain()));
+            drawTrueShape(canvas, fresh, chain().step.solved, eq);
     }
-    return diagram == fresh ? QString() : QStringLiteral("the diagram is not the chain's");
+    return diagram == image ? QString() : QStringLiteral("the diagram is not the chain's");
 }
 
 /// Random real input for the window from a fixed seed.
@@ -379,6 +445,7 @@ class Storm {
             tick, 8,        3,  2, 1,  0.3};
         const auto kind =
             Kind(std::discrete_distribution<int>(weights.begin(), weights.end())(random));
+        last = kind;
         switch (kind) {
             case SideArrow:
             case StepArrow: {
@@ -402,7 +469,9 @@ class Storm {
             }
             case ClickBox: {
                 QWidget *box = below(10) == 0 ? ui().scaleLabel : view().fields[1 + below(9)];
-                if (!box->isVisible()) box = view().fields[1 + below(5)];
+                // Boxes 1..5 show with every chain the boxes describe, the base and the step
+                // with every other.
+                if (!box->isVisible()) box = view().fields[1 + below(boxesShow(problem()) ? 5 : 2)];
                 return click(box);
             }
             case ClickIcon:
@@ -469,6 +538,9 @@ class Storm {
         return {};
     }
 
+    /// The kind of the last event sent.
+    Kind last = SideArrow;
+
   private:
     std::mt19937 random;
     double resetWeight = 1;
@@ -530,8 +602,8 @@ class tst_Storm : public QObject {
     Q_OBJECT
 
   private slots:
-    /// Any order of keys, notches and clicks keeps the chain, the display, the forces view and
-    /// the log sound.
+    /// Any order of keys, notches, clicks and pastes keeps the chain, the display, the forces
+    /// view and the log sound.
     void randomInput() {
         TForm1 window;
         form = &window;
@@ -539,10 +611,22 @@ class tst_Storm : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         Storm storm(seed);
         const CrashReport crashReport;
+        // The chains beyond the limits that the window has shown, for an undo to bring back.
+        std::set<QString> beyondShown;
         for (int i = 1; i <= eventCount; ++i) {
             currentEvent = i;
+            const QString before = chainLine();
+            const bool wasWithin = !chainRefusal(problem());
             const QString event = storm.next(i);
-            const QString broken = i % pictureEvery == 0 ? diagramFault() + fault() : fault();
+            const QString after = chainLine();
+            // Steps, typed values and switches keep a chain within the limits; a paste may take
+            // it beyond them, and an undo or redo back to a chain shown before.
+            bool withinLimits = wasWithin;
+            if (storm.last == CopyPaste && after != before) withinLimits = false;
+            if (storm.last == UndoRedo) withinLimits = !beyondShown.contains(after);
+            if (chainRefusal(problem())) beyondShown.insert(after);
+            const QString broken =
+                i % pictureEvery == 0 ? diagramFault() + fault(withinLimits) : fault(withinLimits);
             if (!broken.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4\n   state: %5")
                                      .arg(seed)

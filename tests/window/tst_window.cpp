@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
@@ -60,7 +61,7 @@ QImage freshDiagram(double scale = 1) {
                  QImage::Format_RGB32);
     image.setDevicePixelRatio(scale);
     TCanvas canvas(&image);
-    drawDiagram(canvas, view().chain, diagramWidth, diagramHeight);
+    drawDiagram(canvas, picture(), diagramWidth, diagramHeight);
     canvas.Flush();
     return image;
 }
@@ -68,8 +69,8 @@ QImage freshDiagram(double scale = 1) {
 QImage freshPanel() {
     QImage image(panelWidth, panelHeight, QImage::Format_RGB32);
     TCanvas canvas(&image);
-    paintResults(canvas, view().chain, image.width(), image.height(),
-                 ui().kor7Timer1->ElapsedText());
+    paintResults(canvas, problem(), chain().step, chain().eq, chain().processInfo, image.width(),
+                 image.height(), ui().kor7Timer1->ElapsedText());
     canvas.Flush();
     return image;
 }
@@ -142,7 +143,7 @@ class tst_Window : public QObject {
         setStep(1);
         QTest::mouseClick(ui().load1label, Qt::LeftButton);
         if (ui().infocheck->isChecked()) QTest::mouseClick(ui().infocheck, Qt::LeftButton);
-        QVERIFY(!view().chain.processInfo);
+        QVERIFY(!chain().processInfo);
     }
 
     QWidget *named(const QString &control) const {
@@ -366,7 +367,7 @@ class tst_Window : public QObject {
         for (int i = 0; i < repeats; ++i) send(Input(input), ui().PaintBox1);
         QCOMPARE(view().fields[field]->text(), shown);
         QCOMPARE(ui().scaleLabel->text(), scaleShown);
-        QCOMPARE(int(view().chain.basePx), px);
+        QCOMPARE(picture().view.basePx, px);
         QCOMPARE(view().diagram, freshDiagram());
     }
 
@@ -377,11 +378,11 @@ class tst_Window : public QObject {
         QTest::mouseClick(ui().load1label, Qt::LeftButton);
         for (QWidget *child : window->findChildren<QWidget *>()) {
             if (!child->isVisible()) continue;
-            const double before = view().chain.loads[1];
+            const double before = problem().loads[1];
             const bool heavier = before == 1;
             QTest::keyClick(child, heavier ? Qt::Key_Down : Qt::Key_Up);
             sendWheel(child, heavier ? -120 : 120);
-            QVERIFY2(view().chain.loads[1] == (heavier ? 3 : 1),
+            QVERIFY2(problem().loads[1] == (heavier ? 3 : 1),
                      qPrintable(child->metaObject()->className()));
         }
     }
@@ -391,8 +392,8 @@ class tst_Window : public QObject {
     void baseNeverPassesTheTable() {
         QTest::mouseClick(ui().barimage, Qt::LeftButton);
         double before = 0;
-        while (view().chain.base > before) {
-            before = view().chain.base;
+        while (problem().base > before) {
+            before = problem().base;
             for (std::uint8_t d : {std::uint8_t{9}, std::uint8_t{6}, std::uint8_t{4}}) {
                 setStep(d);
                 for (int field : {3, 4, 5, 1}) {
@@ -400,17 +401,18 @@ class tst_Window : public QObject {
                     for (double value = -1; value != view().fields[field]->text().toDouble();) {
                         value = view().fields[field]->text().toDouble();
                         send(field == 1 ? KeyUp : KeyDown, window);
-                        QVERIFY(std::find(deltas.begin() + 1, deltas.end(), view().chain.scale) !=
+                        const TDiagramView shown = picture().view;
+                        QVERIFY(std::find(deltas.begin() + 1, deltas.end(), shown.scale) !=
                                 deltas.end());
-                        QVERIFY(view().chain.basePx <= 960);
-                        QCOMPARE(double(view().chain.basePx),
-                                 std::nearbyint(view().chain.base / view().chain.scale * 48));
+                        QVERIFY(shown.basePx <= 960);
+                        QCOMPARE(double(shown.basePx),
+                                 std::nearbyint(problem().base / shown.scale * 48));
                     }
                 }
             }
         }
-        QCOMPARE(view().chain.base, 1000.0);
-        QVERIFY(lineSum(view().chain) - 2 * 50 > 1050);
+        QCOMPARE(problem().base, 1000.0);
+        QVERIFY(lineSum(problem()) - 2 * 50 > 1050);
     }
 
     void panelOnceAfterBurst() {
@@ -469,7 +471,7 @@ class tst_Window : public QObject {
 
     void barsFromStart() {
         QTest::mouseClick(ui().barimage, Qt::LeftButton);
-        QVERIFY(!view().chain.loadsMode);
+        QVERIFY(!problem().loadsMode);
         QCOMPARE(ui().countlabel->text(), QStringLiteral("bars"));
         QCOMPARE(ui().countBtn1->text(), QStringLiteral("3"));
         QCOMPARE(ui().countBtn2->text(), QStringLiteral("4"));
@@ -492,14 +494,14 @@ class tst_Window : public QObject {
 
     void fourSegmentsAndBack() {
         QTest::mouseClick(ui().countBtn2, Qt::LeftButton);
-        QCOMPARE(view().chain.lineCount, 4);
+        QCOMPARE(lineCount(problem()), 4);
         QVERIFY(ui().countBtn2->isChecked());
         QCOMPARE(boxTexts(), QStringList({"1", "20", "0.1", "8", "8", "8", "8", "1", "1", "1"}));
         for (QWidget *shown : std::initializer_list<QWidget *>{ui().line4label, ui().line4hdr,
                                                                ui().load3label, ui().load3hdr})
             QVERIFY(shown->isVisible());
         QTest::mouseClick(ui().barimage, Qt::LeftButton);
-        QCOMPARE(view().chain.lineCount, 4);
+        QCOMPARE(lineCount(problem()), 4);
         QCOMPARE(ui().countBtn2->text(), QStringLiteral("4"));
         QVERIFY(ui().countBtn2->isChecked());
         QVERIFY(ui().line4label->isVisible() && !ui().load3label->isVisible());
@@ -521,7 +523,7 @@ class tst_Window : public QObject {
         QFETCH(QPoint, releaseAt);
         QTest::mousePress(ui().countBtn2, button, {}, QPoint(15, 15));
         QTest::mouseRelease(ui().countBtn2, button, {}, releaseAt);
-        QCOMPARE(view().chain.lineCount, 4);
+        QCOMPARE(lineCount(problem()), 4);
         QCOMPARE(ui().line4label->text(), QStringLiteral("8"));
         QVERIFY(ui().countBtn1->isChecked());
         QVERIFY(!ui().countBtn2->isChecked());
@@ -555,9 +557,9 @@ class tst_Window : public QObject {
         QVERIFY(boxTexts().mid(0, texts.size()) != texts);
         QTest::mouseClick(named(control), Qt::LeftButton);
         QCOMPARE(boxTexts().mid(0, texts.size()), texts);
-        QCOMPARE(view().chain.basePx, 960);
-        QCOMPARE(view().chain.loadsMode, !bars);
-        QCOMPARE(view().chain.lineCount, count);
+        QCOMPARE(picture().view.basePx, 960);
+        QCOMPARE(problem().loadsMode, !bars);
+        QCOMPARE(lineCount(problem()), count);
         QCOMPARE(view().selField, 4);
         QCOMPARE(view().deltaIndex, 4);
     }
@@ -565,10 +567,10 @@ class tst_Window : public QObject {
     void processInfoChangesNoValue() {
         waitForThePanel();
         QTest::mouseClick(ui().infocheck, Qt::LeftButton);
-        QVERIFY(view().chain.processInfo);
+        QVERIFY(chain().processInfo);
         QVERIFY(!ui().Timer1->isActive());
         QTest::mouseClick(ui().infocheck, Qt::LeftButton);
-        QVERIFY(!view().chain.processInfo);
+        QVERIFY(!chain().processInfo);
     }
 
     void links_data() {
@@ -621,9 +623,9 @@ class tst_Window : public QObject {
         QTest::mouseClick(ui().load1label, Qt::LeftButton);
         const QString before = forces->table->text();
         QTest::keyClick(forces, Qt::Key_Down);
-        QCOMPARE(view().chain.loads[1], 2.0);
+        QCOMPARE(problem().loads[1], 2.0);
         // The table shows the new reactions before any timer fires.
-        const double V1 = trueEquilibrium(view().chain).V1;
+        const double V1 = trueEquilibrium(problem()).V1;
         QVERIFY(V1 > 1.5);
         QVERIFY(forces->table->text() != before);
         QVERIFY2(forces->table->text().contains(QString::fromStdString(formatFloat("#0.000", V1))),
@@ -631,7 +633,8 @@ class tst_Window : public QObject {
         QVERIFY(!forces->sentence->isVisible());
         QVERIFY(forces->table->text().contains(QStringLiteral("step solver: ")));
         QVERIFY(forces->table->text().contains(
-            stepSolverComparison(view().chain, trueEquilibrium(view().chain)).toHtmlEscaped()));
+            stepSolverComparison(problem(), chain().step, trueEquilibrium(problem()))
+                .toHtmlEscaped()));
     }
 
     /// The true shape goes over the diagram only while the box is ticked and the view open;
@@ -668,7 +671,7 @@ class tst_Window : public QObject {
         stepTo(3, 2, 4);
         stepTo(1, 15, 4);
         stepTo(4, 2, 4);
-        QVERIFY(!view().chain.solved);
+        QVERIFY(!chain().step.solved);
         QVERIFY(forces->sentence->isVisible());
         QCOMPARE(forces->sentence->text(),
                  QStringLiteral("line 3 is slack: the others hang straight down"));
@@ -682,17 +685,18 @@ class tst_Window : public QObject {
     void forcesViewOfInexactAndFailedAnswers() {
         TForcesView *forces = ui().forcesView;
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
-        TEquilibrium inexact = trueEquilibrium(view().chain);
+        TSolvedChain inexact = chain();
         QVERIFY(!forces->table->text().contains(QStringLiteral("inexact")));
-        inexact.inexact = true;
-        forces->showChain(view().chain, inexact);
+        inexact.eq.inexact = true;
+        forces->showChain(inexact);
         QVERIFY(forces->table->text().contains(QStringLiteral("inexact")));
-        QVERIFY(forces->table->text().contains(forceText(inexact.V1)));
+        QVERIFY(forces->table->text().contains(forceText(inexact.eq.V1)));
 
-        TEquilibrium failed;
-        failed.status = TEquilibriumStatus::failed;
-        failed.failure = "no fold of least energy was found";
-        forces->showChain(view().chain, failed);
+        TSolvedChain failed = chain();
+        failed.eq = TEquilibrium{};
+        failed.eq.status = TEquilibriumStatus::failed;
+        failed.eq.failure = "no fold of least energy was found";
+        forces->showChain(failed);
         QVERIFY(forces->sentence->isVisible());
         QCOMPARE(forces->sentence->text(),
                  QStringLiteral("no answer: no fold of least energy was found"));
@@ -712,17 +716,97 @@ class tst_Window : public QObject {
     void typedCharactersChangeNothing() {
         waitForThePanel();
         const QStringList before = boxTexts();
-        const TChain was = view().chain;
+        const TProblem was = problem();
         QTest::keyClicks(window, QStringLiteral("0123456789.,+-eE qwerty"));
         QVERIFY(view().entry.active());
         QCOMPARE(view().fields[7]->text(), QStringLiteral("01234567"));
         QTest::keyClicks(window, QStringLiteral("\t\r"));
         QVERIFY(!view().entry.active());
         QCOMPARE(boxTexts(), before);
-        QVERIFY(sameInputs(view().chain, was));
+        QVERIFY(problem() == was);
         QCOMPARE(view().selField, 7);
         QCOMPARE(view().deltaIndex, 1);
         QVERIFY(!ui().Timer1->isActive());
+    }
+    void chainBeyondTheBoxes_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("defaults");
+        QTest::newRow("two lines")
+            << "base=20 lengths=12,12 loads=3" << 2 << "mode=bars base=20 lengths=15,15";
+        QTest::newRow("five lines") << "base=20 lengths=6,6,6,6,6 loads=1,2,3,4" << 5
+                                    << "mode=bars base=20 lengths=6,6,6,6,6";
+    }
+
+    /// A chain of a count the boxes cannot describe is shown all the same: the length and load
+    /// boxes hide, a note on the line of words says why and comes back after any other words,
+    /// the side arrows move between the base and the step, and only the base steps, as far as
+    /// the model takes it. A mode switch keeps the count; a count button brings the boxes back.
+    void chainBeyondTheBoxes() {
+        QFETCH(QString, line);
+        QFETCH(int, count);
+        QFETCH(QString, defaults);
+        setStep(6);
+        QTest::mouseClick(ui().load1label, Qt::LeftButton);
+        QGuiApplication::clipboard()->setText(line);
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(lineCount(problem()), count);
+        for (QWidget *hidden : std::initializer_list<QWidget *>{
+                 ui().line1hdr, ui().line2hdr, ui().line3hdr, ui().line4hdr, ui().load1hdr,
+                 ui().load2hdr, ui().load3hdr})
+            QVERIFY(!hidden->isVisible());
+        for (int i = 1; i <= 9; ++i) QCOMPARE(view().fields[i]->isVisible(), i <= 2);
+        QCOMPARE(shownMessage(), countNote(count));
+        QCOMPARE(view().diagram, freshDiagram());
+        QCOMPARE(ui().scaleLabel->text(),
+                 QString::fromStdString(formatFloat("#0.###", picture().view.scale)));
+
+        // The hidden load box stays selected and takes neither a step nor typing, though the
+        // chain has a load 1.
+        const QString before = chainLine();
+        QTest::keyClick(window, Qt::Key_Down);
+        sendWheel(window, -120);
+        QTest::keyClicks(window, QStringLiteral("5"));
+        QVERIFY(!view().entry.active());
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(chainLine(), before);
+
+        const struct {
+            Qt::Key key;
+            int selected;
+        } moves[] = {{Qt::Key_Right, 1}, {Qt::Key_Right, 2}, {Qt::Key_Right, 1},
+                     {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 2}};
+        for (const auto &move : moves) {
+            QTest::keyClick(window, move.key);
+            QCOMPARE(view().selField, move.selected);
+        }
+
+        // Words said stand over the note until the next input.
+        QTest::mouseClick(ui().baselabel, Qt::LeftButton);
+        QTest::keyClicks(window, QStringLiteral("."));
+        QTest::keyClick(window, Qt::Key_Return);
+        QCOMPARE(shownMessage(), QStringLiteral("base: '.' is not a number"));
+        QTest::keyClick(window, Qt::Key_Shift);
+        QCOMPARE(shownMessage(), countNote(count));
+
+        // Steps of 5 take the base down to 5, far below what three or four segments of the
+        // same length allow, and no further.
+        for (int i = 0; i < 5; ++i) QTest::keyClick(window, Qt::Key_Down);
+        QCOMPARE(problem().base, 5.0);
+        QCOMPARE(ui().baselabel->text(), QStringLiteral("5"));
+        QCOMPARE(view().diagram, freshDiagram());
+
+        QTest::mouseClick(ui().barimage, Qt::LeftButton);
+        QCOMPARE(chainLine(), defaults);
+        QCOMPARE(shownMessage(), countNote(count));
+        QTest::mouseClick(ui().countBtn1, Qt::LeftButton);
+        QCOMPARE(chainLine(), QStringLiteral("mode=bars base=20 lengths=10,10,10"));
+        QCOMPARE(shownMessage(), QString());
+        QVERIFY(ui().line1label->isVisible() && ui().line3hdr->isVisible());
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(chainLine(), defaults);
+        QCOMPARE(shownMessage(), countNote(count));
+        QVERIFY(!ui().line1label->isVisible());
     }
 };
 

@@ -3,9 +3,11 @@
 #include <QTest>
 
 #include "Unit1.h"
+#include "Unit1_drawing.h"
 #include "calc_unit.h"
 #include "chain_line.h"
 #include "message_line.h"
+#include "problem.h"
 
 // The one window a test drives, read only through its view.
 
@@ -20,8 +22,19 @@ inline const Unit1::TForm1::TControls &ui() {
     return form->view().ui;
 }
 
-inline const calc_unit::TChain &chain() {
+/// The chain the window shows, with both solvers' answers.
+inline const Unit1::TSolvedChain &chain() {
     return form->view().chain;
+}
+
+/// The problem the window shows.
+inline const calc_unit::TProblem &problem() {
+    return chain().problem;
+}
+
+/// The picture of the chain the window shows, made afresh from its answers.
+inline Unit1::TChainPicture picture() {
+    return Unit1::chainPicture(chain().problem, chain().step, chain().eq);
 }
 
 /// Makes the window under test and shows it; true once it is on the screen.
@@ -39,12 +52,19 @@ inline void closeForm() {
 
 /// The chain as the batch tool's line.
 inline QString chainLine() {
-    return QString::fromStdString(calc_unit::writeChainLine(chain()));
+    return QString::fromStdString(calc_unit::writeChainLine(problem()));
 }
 
 /// What the line of words says; empty while it is hidden.
 inline QString shownMessage() {
     return ui().messageLine->isVisible() ? ui().messageLine->text() : QString();
+}
+
+/// The note that stands on the line of words while the boxes cannot show a chain of count
+/// segments.
+inline QString countNote(int count) {
+    return QStringLiteral("the chain has %1 segments: the boxes step its base and the step")
+        .arg(count);
 }
 
 /// The start-up chain as a line.

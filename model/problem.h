@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "series.h"
+
+// The problem a student states: the supports, the segments and their loads. A value, apart from
+// what any solver makes of it and from how a picture shows it.
+// Frame: support 1 at (0, 0), support 2 at (base, -height), x to the right, y downward.
+namespace calc_unit {
+
+/// Fewest segments a problem has.
+inline constexpr int minSegments = 2;
+/// Most segments a problem may have.
+inline constexpr int maxSegments = 1000;
+
+/// The one more fact that fixes the shape of a problem stated by load positions.
+enum class TFactKind : std::uint8_t {
+    depth,   ///< a joint lies `value` below support 1 (negative: above it)
+    sag,     ///< a joint lies `value` below the straight line between the supports
+    pull,    ///< the horizontal pull H is `value`
+    tmax,    ///< the largest member force is `value`
+    length,  ///< the chain's whole length is `value`
+};
+
+/// A fact of a problem stated by load positions.
+struct TFact {
+    TFactKind kind = TFactKind::depth;
+    /// The joint a depth or a sag is given for, 1..number of loads; 0 for the other facts.
+    int joint = 0;
+    /// Model units for a depth, a sag or a length; load units for a pull or a largest force.
+    double value = 0;
+    bool operator==(const TFact &) const = default;
+};
+
+/// The words a problem's numbers are given in, shown after them and never converted; both empty
+/// when none are given.
+struct TUnits {
+    std::string force;
+    std::string length;
+    bool operator==(const TUnits &) const = default;
+    bool given() const { return !force.empty() || !length.empty(); }
+};
+
+/// A problem as it is stated. A default problem is the start-up chain: three lines of 10 on a
+/// base of 20, unit loads, level supports.
+struct TProblem {
+    /// True: weightless lines with loads at the inner joints; false: bars whose weight equals
+    /// their length.
+    bool loadsMode = true;
+    /// Horizontal distance between the supports, model units, > 0.
+    double base = 20;
+    /// How far support 2 stands above support 1, model units; negative: below.
+    double height = 0;
+    /// Segment lengths 1..N, model units; empty for a problem stated by load positions.
+    TSeries<double> lineLen{10, 10, 10};
+    /// Loads at the inner joints 1..N-1 in lines mode, force units in which a bar of length L
+    /// weighs L; empty in bars mode.
+    TSeries<double> loads{1, 1};
+    /// Horizontal distances of the loaded joints 1..N-1 from support 1 for a problem stated by
+    /// load positions (lines mode), model units; empty for a problem stated by lengths.
+    TSeries<double> positions{};
+    /// The fact that fixes the shape of a problem stated by load positions; none otherwise.
+    std::optional<TFact> fact{};
+    /// The units its numbers are given in.
+    TUnits units{};
+
+    bool operator==(const TProblem &) const = default;
+};
+
+/// Number of segments: the lengths, or one more than the load positions.
+int lineCount(const TProblem &problem);
+/// True for a problem stated by the positions of its loads and one fact.
+bool statedByPositions(const TProblem &problem);
+
+/// Default lengths for count segments and, in lines mode, unit loads; the base, height and
+/// mode are kept, a statement by positions becomes one by lengths.
+void loadDefaults(TProblem &problem, int count);
+/// Base 20 on level supports.
+void resetBase(TProblem &problem);
+
+/// Why count positions and loads loads make no problem: "loads: 3 positions take 3 loads, not 2".
+std::string loadsForPositions(int count, int loads);
+
+}  // namespace calc_unit
