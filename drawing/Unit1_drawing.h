@@ -145,28 +145,6 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &pro
 /// compression in their colours, a slack line's ray dotted.
 void drawForcePolygon(TCanvas &canvas, const calc_unit::TProblem &problem,
                       const calc_unit::TEquilibrium &eq, int width, int height, bool withSentence);
-/// A force as the force polygon and its table write it: three decimals.
-QString forceText(double force);
-/// What happens to a chain that does not simply hang ("line 3 is slack: ..."), in the words of
-/// its mode; empty if it hangs.
-QString equilibriumSentence(const calc_unit::TProblem &problem, const calc_unit::TEquilibrium &eq);
-/// One row of the forces table: the force's name ("T1", "H"), its value as text, and what it
-/// does ("tension"), empty where there is nothing to say.
-struct TForceRow {
-    QString name;
-    QString value;
-    QString note;
-};
-/// The forces table of eq (of chain's inputs): a row a member, then H (with what its sign does to
-/// the supports), V1, V2, the total load, and "inexact" when the answer misses its accuracy; no
-/// rows when there is no equilibrium to show. The one table the forces view, the
-/// copied numbers, the saved numbers and the printed page all show.
-QList<TForceRow> forceRows(const calc_unit::TProblem &problem, const calc_unit::TEquilibrium &eq);
-/// How far the step solver's joints lie from eq's, in one line: to two significant digits of
-/// the base, or agreeing to the results panel's digits.
-QString stepSolverComparison(const calc_unit::TProblem &problem, const calc_unit::TStepResult &step,
-                             const calc_unit::TEquilibrium &eq);
-
 /// Paints the whole results panel: the step solver's answer where it ran, the exact
 /// equilibrium eq's otherwise, and the step solver's log of a failed solve when processInfo;
 /// elapsedText is the stopwatch's reading of the solve shown.

@@ -10,6 +10,7 @@
 #include "chain_line.h"
 #include "colours.h"
 #include "format.h"
+#include "words.h"
 
 namespace Unit1 {
 
@@ -62,23 +63,6 @@ constexpr int loadLineShifts = 12;
 constexpr double scaleBand = 46;
 /// The scale bar aims at this share of the room across.
 constexpr double scaleBarShare = 0.3;
-/// Within this many model units of the exact joints the step solver's joints agree with them to
-/// half a unit of the results panel's last decimal.
-constexpr double panelPrecision = 0.0005;
-/// The power of ten of the smallest share of the base that the step solver's distance is
-/// written as a percentage of; below it, as a power of ten.
-constexpr int percentFrom = -3;
-/// Significant digits of the step solver's distance.
-constexpr int distanceDigits = 2;
-
-QString memberWord(const calc_unit::TProblem &chain) {
-    return chain.loadsMode ? QStringLiteral("line") : QStringLiteral("bar");
-}
-
-QString name(const calc_unit::TProblem &chain, int k) {
-    return QStringLiteral("%1 %2").arg(memberWord(chain)).arg(k);
-}
-
 /// The largest of 1, 2 and 5 times a power of ten not above value.
 double roundDown125(double value) {
     const double power = std::pow(10.0, std::floor(std::log10(value)));
@@ -87,49 +71,14 @@ double roundDown125(double value) {
     return power;
 }
 
-/// n as a superscript: the exponent of a power of ten.
-QString superscript(int n) {
-    static constexpr std::u16string_view digits =
-        u"\u2070\u00b9\u00b2\u00b3\u2074\u2075\u2076"
-        u"\u2077\u2078\u2079";
-    QString text = n < 0 ? QStringLiteral("\u207b") : QString();
-    for (const QChar c : QString::number(std::abs(n)))
-        text += QChar(digits[static_cast<std::size_t>(c.digitValue())]);
-    return text;
+/// A text of the model's words.
+QString text(const std::string &words) {
+    return QString::fromStdString(words);
 }
 
-/// A share of the base to distanceDigits significant digits: as a percentage ("0.23 %",
-/// "15 %"), or below a thousandth as a power of ten ("2.3·10⁻⁶").
-/// What H of its sign does to the supports, naming them when full.
-QString whatHDoes(double H, bool full) {
-    if (H > 0)
-        return full ? QStringLiteral("pulls the supports together")
-                    : QStringLiteral("pulls together");
-    if (H < 0)
-        return full ? QStringLiteral("pushes the supports apart") : QStringLiteral("pushes apart");
-    return full ? QStringLiteral("neither pulls nor pushes the supports")
-                : QStringLiteral("neither pulls nor pushes");
-}
-
-QString shareText(double share) {
-    // share is about digits x 10^(exponent - distanceDigits + 1), digits a whole number of
-    // distanceDigits digits; rounding may carry into one digit more.
-    const double least = std::pow(10.0, distanceDigits - 1);
-    int exponent = static_cast<int>(std::floor(std::log10(share)));
-    double digits = std::round(share / std::pow(10.0, exponent - distanceDigits + 1));
-    if (digits >= 10 * least) {
-        digits /= 10;
-        ++exponent;
-    }
-    const double value = digits * std::pow(10.0, exponent - distanceDigits + 1);
-    if (exponent < percentFrom) {
-        const std::string mask = "0." + std::string(distanceDigits - 1, '0');
-        return QString::fromStdString(calc_unit::formatFloat(mask, digits / least)) +
-               QStringLiteral("\u00b710") + superscript(exponent);
-    }
-    const int decimals = std::max(0, distanceDigits - 3 - exponent);
-    const std::string mask = decimals > 0 ? "#0." + std::string(decimals, '0') : "#0";
-    return QString::fromStdString(calc_unit::formatFloat(mask, 100 * value)) + QStringLiteral(" %");
+/// A force as the polygon writes it.
+QString forceText(double force) {
+    return text(calc_unit::forceText(force));
 }
 
 TCanvas::TFont font(int height, bool bold, QColor colour) {
@@ -519,75 +468,6 @@ double widest(const QList<TPolygonLabel> &labels) {
 
 }  // namespace
 
-QString forceText(double force) {
-    return QString::fromStdString(calc_unit::formatFloat("#0.000", force));
-}
-
-QString equilibriumSentence(const calc_unit::TProblem &chain, const calc_unit::TEquilibrium &eq) {
-    switch (eq.status) {
-        case TEquilibriumStatus::hanging:
-            return {};
-        case TEquilibriumStatus::slack:
-            return QStringLiteral("%1 is slack: the others hang straight down")
-                .arg(name(chain, eq.slackLine));
-        case TEquilibriumStatus::folded:
-            return QStringLiteral("%1 pushes: the chain folds").arg(name(chain, eq.pushingLine));
-        case TEquilibriumStatus::taut:
-            return QStringLiteral("the %1s lie straight: the forces are unbounded")
-                .arg(memberWord(chain));
-        case TEquilibriumStatus::failed:
-            return QStringLiteral("no answer: %1")
-                .arg(QString::fromUtf8(eq.failure.data(),
-                                       static_cast<qsizetype>(eq.failure.size())));
-        case TEquilibriumStatus::none:
-            break;
-    }
-    if (eq.longLine == 0)
-        return QStringLiteral("no shape: the %1s are too short").arg(memberWord(chain));
-    return QStringLiteral("no shape: %1 is longer than the others and the base together")
-        .arg(name(chain, eq.longLine));
-}
-
-QList<TForceRow> forceRows(const calc_unit::TProblem &, const calc_unit::TEquilibrium &eq) {
-    QList<TForceRow> rows;
-    if (!calc_unit::hasShape(eq)) return rows;
-    const bool unbounded = eq.status == TEquilibriumStatus::taut;
-    const QString endless = QStringLiteral("unbounded");
-    for (int k = 1; k <= eq.lineCount; ++k) {
-        const double T = eq.tensions[k];
-        QString state;
-        if (!unbounded)
-            state = eq.slackLine == k ? QStringLiteral("slack")
-                    : T < 0           ? QStringLiteral("compression")
-                                      : QStringLiteral("tension");
-        rows.append({QStringLiteral("T%1").arg(k), unbounded ? endless : forceText(T), state});
-    }
-    double total = eq.supportLoad1 + eq.supportLoad2;
-    for (int j = 1; j < eq.lineCount; ++j) total += eq.jointLoads[j];
-    rows.append({QStringLiteral("H"), unbounded ? endless : forceText(eq.H),
-                 unbounded ? QString() : whatHDoes(eq.H, true)});
-    rows.append({QStringLiteral("V1"), forceText(eq.V1), {}});
-    rows.append({QStringLiteral("V2"), forceText(eq.V2), {}});
-    rows.append({QStringLiteral("total load"), forceText(total), {}});
-    if (eq.inexact)
-        rows.append({QStringLiteral("accuracy"), QStringLiteral("inexact"),
-                     QStringLiteral("beyond 10\u207b\u2079 of the base or of the heaviest load")});
-    return rows;
-}
-
-QString stepSolverComparison(const calc_unit::TProblem &problem, const calc_unit::TStepResult &step,
-                             const calc_unit::TEquilibrium &eq) {
-    if (eq.status == TEquilibriumStatus::none)
-        return QStringLiteral("step solver: no shape either");
-    if (eq.status == TEquilibriumStatus::failed)
-        return QStringLiteral("step solver: no true equilibrium to compare with");
-    if (!step.solved) return QStringLiteral("step solver: limits exceeded; true equilibrium shown");
-    const double share = calc_unit::stepError(problem, step, eq);
-    if (share * calc_unit::span(problem) < panelPrecision)
-        return QStringLiteral("step solver: agrees to display precision");
-    return QStringLiteral("step solver: within %1 of the base").arg(shareText(share));
-}
-
 // Force space has y downward like the chain. The load line stands at x = 0 and runs from
 // -V1 to V2 (the support halves of bars at its ends); the pole stands at (H, 0). The ray to the
 // top of load k is then the force of segment k, reversed: parallel to the segment, as long as
@@ -603,7 +483,8 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     QList<TLine> head =
         wrapped(canvas, titleOf(chain), font(titlePx, false, colours::black), width - 2 * edgePx);
     if (withSentence)
-        if (const QString sentence = equilibriumSentence(chain, eq); !sentence.isEmpty())
+        if (const QString sentence = text(calc_unit::equilibriumSentence(chain, eq));
+            !sentence.isEmpty())
             head += wrapped(canvas, sentence, font(sentencePx, false, colours::black),
                             width - 2 * edgePx);
     TPolygonLabel heading = label(head, Qt::AlignLeft);
@@ -638,7 +519,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
                 named(QStringLiteral("T%1 = %2").arg(k).arg(forceText(T)),
                       font(labelPx, true, T < 0 ? colours::compression : colours::tension)));
         }
-        const QString does = whatHDoes(H, false);
+        const QString does = text(calc_unit::whatHDoes(H, false));
         poleName = label({measured(canvas, QStringLiteral("H = %1").arg(forceText(H)),
                                    font(labelPx, true, colours::gray)),
                           measured(canvas, does, font(notePx, false, colours::gray))},

@@ -1,4 +1,5 @@
 #include "solve_line.h"
+#include "words.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -185,7 +186,7 @@ QJsonObject equilibriumObject(const calc_unit::TProblem &chain, const calc_unit:
     using calc_unit::TEquilibriumStatus;
     const QJsonValue null(QJsonValue::Null);
     const bool shape = calc_unit::hasShape(eq);
-    const QString sentence = Unit1::equilibriumSentence(chain, eq);
+    const QString sentence = QString::fromStdString(calc_unit::equilibriumSentence(chain, eq));
     QJsonArray joints, tensions;
     for (int k = 1; k < eq.lineCount; ++k) joints.append(vectorArray(eq.joints[k]));
     for (int k = 1; k <= eq.lineCount; ++k) tensions.append(numberOrNull(eq.tensions[k]));

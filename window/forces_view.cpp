@@ -1,4 +1,5 @@
 #include "forces_view.h"
+#include "words.h"
 
 #include "Unit1_drawing.h"
 #include "colours.h"
@@ -13,13 +14,15 @@ namespace {
 /// The table as rich text: the forces table, then the step solver's comparison.
 QString tableText(const TSolvedChain &chain) {
     QString rows;
-    for (const TForceRow &row : forceRows(chain.problem, chain.eq))
+    for (const calc_unit::TForceRow &row : forceRows(chain.problem, chain.eq))
         rows += QStringLiteral(
                     "<tr><td>%1</td><td align=\"right\">&nbsp;&nbsp;%2</td>"
                     "<td>&nbsp;&nbsp;%3</td></tr>")
-                    .arg(row.name, row.value, row.note);
+                    .arg(QString::fromStdString(row.name), QString::fromStdString(row.value),
+                         QString::fromStdString(row.note));
     return QStringLiteral("<table>%1</table><p>%2</p>")
-        .arg(rows, stepSolverComparison(chain.problem, chain.step, chain.eq).toHtmlEscaped());
+        .arg(rows, QString::fromStdString(stepSolverComparison(chain.problem, chain.step, chain.eq))
+                       .toHtmlEscaped());
 }
 
 }  // namespace
@@ -58,7 +61,8 @@ void TForcesView::place(QWidget *control, const char *name) {
 }
 
 void TForcesView::showChain(const TSolvedChain &chain) {
-    const QString text = equilibriumSentence(chain.problem, chain.eq);
+    const QString text =
+        QString::fromStdString(calc_unit::equilibriumSentence(chain.problem, chain.eq));
     sentence->setText(text);
     sentence->setVisible(!text.isEmpty());
     table->setText(tableText(chain));

@@ -1,4 +1,5 @@
 #include "numbers.h"
+#include "words.h"
 
 #include "Unit1_drawing.h"
 #include "chain_line.h"
@@ -69,12 +70,15 @@ QList<QStringList> numberRows(const TSolvedChain &chain) {
     } else {
         rows.append({QStringLiteral("step solver"), QStringLiteral("limits exceeded")});
     }
-    const QString sentence = equilibriumSentence(chain.problem, eq);
+    const QString sentence =
+        QString::fromStdString(calc_unit::equilibriumSentence(chain.problem, eq));
     if (!sentence.isEmpty()) rows.append({QStringLiteral("equilibrium"), sentence});
-    const QList<TForceRow> forces = forceRows(chain.problem, eq);
-    if (!forces.isEmpty())
+    const std::vector<calc_unit::TForceRow> forces = calc_unit::forceRows(chain.problem, eq);
+    if (!forces.empty())
         rows.append({QStringLiteral("force"), QStringLiteral("value"), QStringLiteral("state")});
-    for (const TForceRow &force : forces) rows.append({force.name, force.value, force.note});
+    for (const calc_unit::TForceRow &force : forces)
+        rows.append({QString::fromStdString(force.name), QString::fromStdString(force.value),
+                     QString::fromStdString(force.note)});
     return rows;
 }
 

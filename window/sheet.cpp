@@ -1,4 +1,5 @@
 #include "sheet.h"
+#include "words.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -49,13 +50,16 @@ QImage diagramAt(const TSolvedChain &chain, double scale) {
 void drawForcesTable(TCanvas &canvas, int x, int y, const TSolvedChain &chain) {
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Font = {QString(textFace), rowPx, false, colours::black};
-    for (const TForceRow &row : forceRows(chain.problem, chain.eq)) {
-        canvas.TextOut(x, y, row.name);
-        canvas.TextOut(x + valueRight - canvas.TextWidth(row.value), y, row.value);
-        canvas.TextOut(x + noteLeft, y, row.note);
+    for (const calc_unit::TForceRow &row : calc_unit::forceRows(chain.problem, chain.eq)) {
+        const QString value = QString::fromStdString(row.value);
+        canvas.TextOut(x, y, QString::fromStdString(row.name));
+        canvas.TextOut(x + valueRight - canvas.TextWidth(value), y, value);
+        canvas.TextOut(x + noteLeft, y, QString::fromStdString(row.note));
         y += rowHeight;
     }
-    canvas.TextOut(x, y + rowHeight / 2, stepSolverComparison(chain.problem, chain.step, chain.eq));
+    canvas.TextOut(x, y + rowHeight / 2,
+                   QString::fromStdString(
+                       calc_unit::stepSolverComparison(chain.problem, chain.step, chain.eq)));
 }
 
 }  // namespace

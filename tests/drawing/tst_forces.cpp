@@ -12,11 +12,17 @@
 #include "chains.h"
 #include "pixels.h"
 #include "statics.h"
+#include "words.h"
 
 using Unit1::TCanvas;
 using Unit1::TPolygonStroke;
 
 namespace {
+
+/// The model's words as the window shows them.
+QString words(const std::string &text) {
+    return QString::fromStdString(text);
+}
 
 /// Antialiased ink of the rays: blue for tension, red for compression.
 bool tensionInk(QRgb c) {
@@ -244,7 +250,8 @@ void tst_Forces::sentences() {
     QFETCH(QString, sentence);
     const calc_unit::TProblem chain = chains::makeProblem(
         loadsMode, base, std::vector<double>(lengths.begin(), lengths.end()), {1, 1});
-    QCOMPARE(Unit1::equilibriumSentence(chain, calc_unit::trueEquilibrium(chain)), sentence);
+    QCOMPARE(words(calc_unit::equilibriumSentence(chain, calc_unit::trueEquilibrium(chain))),
+             sentence);
     // The picture names its chain as the batch tool reads it, then says what happens to it.
     const Unit1::TForcePolygon laidOut = layout(chain, 600, 600);
     QStringList heading;
@@ -425,7 +432,8 @@ void tst_Forces::comparison() {
     QFETCH(double, dx);
     QFETCH(QString, text);
     const calc_unit::TProblem chain;
-    QCOMPARE(Unit1::stepSolverComparison(chain, misplaced(dx), calc_unit::trueEquilibrium(chain)),
+    QCOMPARE(words(calc_unit::stepSolverComparison(chain, misplaced(dx),
+                                                   calc_unit::trueEquilibrium(chain))),
              text);
 }
 
@@ -449,14 +457,14 @@ void tst_Forces::pullOrPush() {
     QFETCH(QString, note);
     QFETCH(QString, shortNote);
     const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
-    const QList<Unit1::TForceRow> rows = Unit1::forceRows(chain, eq);
+    const std::vector<calc_unit::TForceRow> rows = calc_unit::forceRows(chain, eq);
     const auto H = std::find_if(rows.begin(), rows.end(),
-                                [](const Unit1::TForceRow &r) { return r.name == "H"; });
+                                [](const calc_unit::TForceRow &r) { return r.name == "H"; });
     QVERIFY(H != rows.end());
-    QCOMPARE(H->value, Unit1::forceText(eq.H));
-    QCOMPARE(H->note, note);
+    QCOMPARE(words(H->value), words(calc_unit::forceText(eq.H)));
+    QCOMPARE(words(H->note), note);
     const QStringList all = texts(layout(chain, 600, 600));
-    const qsizetype at = all.indexOf(QStringLiteral("H = %1").arg(Unit1::forceText(eq.H)));
+    const qsizetype at = all.indexOf(QStringLiteral("H = ") + words(calc_unit::forceText(eq.H)));
     QVERIFY(at >= 0 && at + 1 < all.size());
     QCOMPARE(all[at + 1], shortNote);
 }
@@ -466,17 +474,17 @@ void tst_Forces::pullOrPush() {
 void tst_Forces::inexactAndFailed() {
     const calc_unit::TProblem chain;
     calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
-    QCOMPARE(Unit1::forceRows(chain, eq).last().name, QStringLiteral("total load"));
+    QCOMPARE(words(calc_unit::forceRows(chain, eq).back().name), QStringLiteral("total load"));
     eq.inexact = true;
-    QCOMPARE(Unit1::forceRows(chain, eq).last().value, QStringLiteral("inexact"));
+    QCOMPARE(words(calc_unit::forceRows(chain, eq).back().value), QStringLiteral("inexact"));
 
     calc_unit::TEquilibrium failed;
     failed.status = calc_unit::TEquilibriumStatus::failed;
     failed.failure = "the closure did not converge";
-    QCOMPARE(Unit1::equilibriumSentence(chain, failed),
+    QCOMPARE(words(calc_unit::equilibriumSentence(chain, failed)),
              QStringLiteral("no answer: the closure did not converge"));
-    QVERIFY(Unit1::forceRows(chain, failed).isEmpty());
-    QCOMPARE(Unit1::stepSolverComparison(chain, misplaced(0), failed),
+    QVERIFY(calc_unit::forceRows(chain, failed).empty());
+    QCOMPARE(words(calc_unit::stepSolverComparison(chain, misplaced(0), failed)),
              QStringLiteral("step solver: no true equilibrium to compare with"));
     QImage image = pixels::blank(600, 600);
     TCanvas canvas(&image);

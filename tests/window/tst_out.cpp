@@ -18,6 +18,7 @@
 #include "speed_button.h"
 #include "static_text.h"
 #include "window_under_test.h"
+#include "words.h"
 
 using namespace Unit1;
 using namespace calc_unit;
@@ -156,13 +157,14 @@ class tst_Out : public QObject {
         QCOMPARE(rows.contains(QStringLiteral("exact answer")), !stepSolver);
         for (int k = 1; k <= n; ++k)
             QVERIFY(rows.contains(
-                QStringLiteral("T%1\t%2\ttension").arg(k).arg(forceText(eq.tensions[k]))));
+                QStringLiteral("T%1\t%2\ttension").arg(k).arg(words(forceText(eq.tensions[k])))));
         QVERIFY(rows.contains(
-            QStringLiteral("H\t%1\tpulls the supports together").arg(forceText(eq.H))));
+            QStringLiteral("H\t%1\tpulls the supports together").arg(words(forceText(eq.H)))));
         for (const auto &[name, value] : {std::pair{"V1", eq.V1}, {"V2", eq.V2}})
-            QVERIFY2(rows.contains(
-                         QStringLiteral("%1\t%2\t").arg(QLatin1String(name), forceText(value))),
-                     name);
+            QVERIFY2(
+                rows.contains(
+                    QStringLiteral("%1\t%2\t").arg(QLatin1String(name), words(forceText(value)))),
+                name);
     }
 
     void paste_data() {

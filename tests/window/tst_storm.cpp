@@ -26,6 +26,7 @@
 #include "speed_button.h"
 #include "static_text.h"
 #include "window_under_test.h"
+#include "words.h"
 
 using namespace Unit1;
 using namespace calc_unit;
@@ -272,7 +273,7 @@ QString forcesFault() {
     if (!forces->isVisible()) return {};
     const TEquilibrium eq = trueEquilibrium(problem());
     if (const QString broken = equilibriumFault(eq); !broken.isEmpty()) return broken;
-    const QString sentence = equilibriumSentence(problem(), eq);
+    const QString sentence = words(equilibriumSentence(problem(), eq));
     // The sentence shows only for a chain that does not simply hang.
     const QString shown = forces->sentence->isVisible() ? forces->sentence->text() : QString();
     if (forces->sentence->isVisible() == sentence.isEmpty() || shown != sentence)
@@ -280,8 +281,9 @@ QString forcesFault() {
             .arg(shown, forces->sentence->isVisible() ? QString() : QStringLiteral(" (hidden)"),
                  sentence);
     const QString table = forces->table->text();
-    if (!table.contains(stepSolverComparison(problem(), chain().step, eq).toHtmlEscaped()) ||
-        (hasShape(eq) && !(table.contains(forceText(eq.V1)) && table.contains(forceText(eq.V2)))))
+    if (!table.contains(words(stepSolverComparison(problem(), chain().step, eq)).toHtmlEscaped()) ||
+        (hasShape(eq) &&
+         !(table.contains(words(forceText(eq.V1))) && table.contains(words(forceText(eq.V2))))))
         return QStringLiteral("forces view's table is not of the chain: %1").arg(table);
     return {};
 }

@@ -23,6 +23,7 @@
 #include "speed_button.h"
 #include "static_text.h"
 #include "window_under_test.h"
+#include "words.h"
 
 using namespace Unit1;
 using namespace calc_unit;
@@ -633,7 +634,7 @@ class tst_Window : public QObject {
         QVERIFY(!forces->sentence->isVisible());
         QVERIFY(forces->table->text().contains(QStringLiteral("step solver: ")));
         QVERIFY(forces->table->text().contains(
-            stepSolverComparison(problem(), chain().step, trueEquilibrium(problem()))
+            words(stepSolverComparison(problem(), chain().step, trueEquilibrium(problem())))
                 .toHtmlEscaped()));
     }
 
@@ -690,7 +691,7 @@ class tst_Window : public QObject {
         inexact.eq.inexact = true;
         forces->showChain(inexact);
         QVERIFY(forces->table->text().contains(QStringLiteral("inexact")));
-        QVERIFY(forces->table->text().contains(forceText(inexact.eq.V1)));
+        QVERIFY(forces->table->text().contains(words(forceText(inexact.eq.V1))));
 
         TSolvedChain failed = chain();
         failed.eq = TEquilibrium{};

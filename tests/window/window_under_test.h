@@ -69,3 +69,8 @@ inline QString countNote(int count) {
 
 /// The start-up chain as a line.
 inline const QString startLine = QStringLiteral("mode=loads base=20 lengths=10,10,10 loads=1,1");
+
+/// The model's words as the window shows them.
+inline QString words(const std::string &text) {
+    return QString::fromStdString(text);
+}
