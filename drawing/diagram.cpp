@@ -4,6 +4,7 @@
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
 #include "colours.h"
+#include "diagram_geometry.h"
 #include "format.h"
 
 namespace Unit1 {
@@ -51,11 +52,6 @@ class JointWalk {
 /// Room kept between the diagram's edges and what a fitted view shows, pixels: as far as
 /// support 1 stands from the top-left corner.
 constexpr int fitMargin = originPx;
-/// How far a weight box reaches below its joint, and a joint number above it, pixels.
-constexpr int weightReachPx = 96;
-constexpr int numberReachPx = 24;
-/// Half the width of a bar, pixels.
-constexpr int barReachPx = 8;
 /// The largest pixel count a view's distances take.
 constexpr double maxViewPx = 65535;
 
@@ -130,8 +126,8 @@ TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TE
             bottom = std::max(bottom, p.y);
         }
     }
-    const int below = problem.loadsMode ? weightReachPx : barReachPx;
-    const int above = problem.loadsMode ? numberReachPx : barReachPx;
+    const int below = problem.loadsMode ? weightReachPx : barHalfWidthPx;
+    const int above = problem.loadsMode ? numberReachPx : barHalfWidthPx;
     const double roomW = diagramWidth - 2 * fitMargin;
     const double roomH = diagramHeight - 2 * fitMargin - below;
     double scale = calc_unit::seriesAtLeast(
@@ -223,7 +219,7 @@ void drawJoint(TCanvas &canvas, int x, int y) {
 void drawBars(TCanvas &canvas, const TChainPicture &chain) {
     const int n = chain.vectors.count();
     const QPoint origin = chain.view.origin;
-    canvas.Pen = {colours::black, 15};
+    canvas.Pen = {colours::black, barWidthPx};
     canvas.Brush.Color = colours::white;
     canvas.MoveTo(origin.x(), origin.y());
     JointWalk bar(chain.vectors, chain.view);
@@ -261,13 +257,14 @@ void drawLinesLoads(TCanvas &canvas, const TChainPicture &chain) {
         const int x = p.x();
         const int y = p.y();
         canvas.Ellipse(x - 5, y - 5, x + 5, y + 5);
-        canvas.TextOut(x - 6, y - 24, QStringLiteral("[%1]").arg(j));
+        canvas.TextOut(x - 6, y - numberReachPx, QStringLiteral("[%1]").arg(j));
         canvas.Pen.Width = 2;
         canvas.MoveTo(x, y);
-        canvas.LineTo(x, y + 48);
+        canvas.LineTo(x, y + stringPx);
         canvas.Brush = {colours::silver, TBrushStyle::bsSolid};
         canvas.Pen.Width = 1;
-        canvas.Rectangle(x - 24, y + 48, x + 24, y + 96);
+        canvas.Rectangle(x - weightHalfWidthPx, y + stringPx, x + weightHalfWidthPx,
+                         y + weightReachPx);
         canvas.Font.Height = 24;
         canvas.Font.Bold = true;
         const QString text =
@@ -276,8 +273,9 @@ void drawLinesLoads(TCanvas &canvas, const TChainPicture &chain) {
         const int h = canvas.TextHeight(text);
         canvas.Brush.Style = TBrushStyle::bsClear;
         // Floor halving keeps an over-wide text centred on the box instead of shifting it.
-        canvas.TextOut(x - 24 + static_cast<int>(std::floor((48 - w) / 2.0)),
-                       y + 48 + static_cast<int>(std::floor((48 - h) / 2.0)), text);
+        canvas.TextOut(
+            x - weightHalfWidthPx + static_cast<int>(std::floor((weightBoxPx - w) / 2.0)),
+            y + stringPx + static_cast<int>(std::floor((weightBoxPx - h) / 2.0)), text);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "Unit1_drawing.h"
 #include "chain_line.h"
 #include "colours.h"
+#include "diagram_geometry.h"
 #include "format.h"
 #include "words.h"
 
@@ -691,11 +692,6 @@ constexpr int legendSample = 24;
 constexpr int legendEdge = 12;
 /// How far the legend keeps from a line of either shape.
 constexpr double legendClearance = 6;
-/// Half the width of a step solver's bar and of a weight box, and a weight box's reach below
-/// its joint, diagram pixels.
-constexpr double barHalfWidth = 8;
-constexpr double weightHalfWidth = 24;
-constexpr double weightReach = 96;
 
 /// The legend of the diagram with the true shape on it, in the first corner where it covers
 /// neither shape: which line is the true equilibrium, which the step solver's answer.
@@ -710,13 +706,13 @@ void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolve
     const QList<QPoint> stepPoints = chainPixels(chain.vectors, chain.view);
     for (qsizetype k = 1; k < stepPoints.size(); ++k)
         blocks.push_back(
-            {QLineF(stepPoints[k - 1], stepPoints[k]), loadsMode ? 1.0 : barHalfWidth});
+            {QLineF(stepPoints[k - 1], stepPoints[k]), loadsMode ? 1.0 : barHalfWidthPx});
     for (qsizetype k = 1; k < truePoints.size(); ++k)
         blocks.push_back({QLineF(truePoints[k - 1], truePoints[k]), 1.0});
     if (loadsMode)
         for (qsizetype j = 1; j + 1 < stepPoints.size(); ++j)
-            blocks.push_back(
-                {QLineF(stepPoints[j], stepPoints[j] + QPointF(0, weightReach)), weightHalfWidth});
+            blocks.push_back({QLineF(stepPoints[j], stepPoints[j] + QPointF(0, weightReachPx)),
+                              weightHalfWidthPx});
 
     canvas.Font = {QString(textFace), legendPx, false, colours::black};
     const QString trueText = QStringLiteral("true equilibrium");
