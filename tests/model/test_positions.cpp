@@ -207,16 +207,24 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &p) { return std::string(p.param.name); });
 
 // Between supports at different heights the largest force can fall before it grows with the
-// pull: two chains then meet it, and the one of the larger pull is the answer.
+// pull: two chains then meet it, and the one of the larger pull is the answer. A load of 10.1 at
+// 1 on a base of 101 rests 10 on support 1; with support 2 half a base higher member 1 carries
+// (H, 10 - H / 2), least at H = 4 with sqrt 80, and 10 as H falls to 0: a largest force of 9.5
+// is met by both roots of 1.25 H^2 - 10 H + 100 - 9.5^2 = 0, and below sqrt 80 by no chain.
 TEST(LargestForce, TwoChainsTakeTheLargerPull) {
-    const cu::TProblem problem = stated("base=20 height=8 positions=5,12,16 loads=2,4,1 tmax=5.2");
+    const cu::TProblem problem = stated("base=101 height=50.5 positions=1 loads=10.1 tmax=9.5");
     const auto f = cu::funicularOf(problem);
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->twoChains);
+    EXPECT_NEAR(f->H, (5 + std::sqrt(25 - 1.25 * (100 - 9.5 * 9.5))) / 1.25, 1e-12);
     const cu::TEquilibrium eq = cu::trueEquilibrium(problem);
     double largest = 0;
     for (const double t : eq.tensions) largest = std::max(largest, t);
-    EXPECT_NEAR(largest, 5.2, 1e-9);
+    EXPECT_NEAR(largest, 9.5, 1e-9);
+    cu::TProblem tooSmall = problem;
+    tooSmall.fact->value = 8.9;
+    EXPECT_EQ(cu::positionsRefusal(tooSmall).value_or(""),
+              "tmax=8.9: the loads need a largest force of at least 8.94427");
     // Between level supports the largest force only grows with the pull: one chain.
     const auto level = cu::funicularOf(stated("base=20 positions=5,12,16 loads=2,4,1 tmax=7"));
     ASSERT_TRUE(level);
