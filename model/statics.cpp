@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "positions.h"
 #include "statics_internal.h"
@@ -163,6 +164,12 @@ int largestForceMember(const TEquilibrium &eq) {
     for (int k = 2; k <= eq.tensions.count(); ++k)
         if (std::fabs(eq.tensions[k]) > std::fabs(eq.tensions[best])) best = k;
     return best;
+}
+
+double reactionAngle(const TEquilibrium &eq, int support) {
+    const double up = support == 1 ? eq.V1 : eq.V2;
+    if (eq.H == 0 && up == 0) return std::numeric_limits<double>::quiet_NaN();
+    return std::atan2(up, eq.H) * degPerRad;
 }
 
 }  // namespace calc_unit

@@ -209,5 +209,11 @@ double totalLength(const TEquilibrium &eq);
 double sagOf(const TEquilibrium &eq, int j);
 /// The member of the largest force by size, 1..N: the largest tension, or a larger push.
 int largestForceMember(const TEquilibrium &eq);
+/// The direction of the force that support 1 or 2 exerts on the chain, degrees from the
+/// horizontal pointing away from the other support, positive upward: atan2(V_s, H). 90 where H
+/// is 0 (a slack line), above 90 where the chain pushes the supports apart (H < 0), below 0
+/// where the support holds the chain down. NaN when taut, and where the support carries
+/// nothing (the slack last line of a chain), since a force of 0 has no direction.
+double reactionAngle(const TEquilibrium &eq, int support);
 
 }  // namespace calc_unit

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numbers>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "chain_line.h"
@@ -139,6 +142,44 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkedByHand,
                                       -6,
                                       18}),
                          [](const auto &p) { return std::string(p.param.name); });
+
+// Each support's force on the chain, from the horizontal away from the other support, positive
+// upward: V over H as 6 over 8 on level supports; a support that holds member 1 down (V1 = -6
+// against H = 24) points below the horizontal; a slack line's neighbours hang straight down from
+// support 1 and leave support 2 nothing to carry; a folded bar leans the forces over towards the
+// other support; a taut chain's forces are unbounded.
+TEST(ReactionAngle, AwayFromTheOtherSupportPositiveUpward) {
+    const double deg = 180 / std::numbers::pi;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        std::string line;
+        double first;
+        double second;
+    } cases[] = {
+        {"base=12 positions=4,8 loads=6,6 depth=1:3", std::atan2(6, 8) * deg,
+         std::atan2(6, 8) * deg},
+        {"base=12 height=6 positions=4,8 loads=6,6 depth=1:-1", -std::atan2(6, 24) * deg,
+         std::atan2(18, 24) * deg},
+        {"base=15 lengths=2,2,16 loads=1,1", 90, nan},
+        {"base=30 lengths=10,10,10 loads=1,2", nan, nan},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        const cu::TEquilibrium eq = cu::trueEquilibrium(stated(c.line));
+        for (const auto &[support, angle] : {std::pair{1, c.first}, std::pair{2, c.second}}) {
+            if (std::isnan(angle))
+                EXPECT_TRUE(std::isnan(cu::reactionAngle(eq, support))) << support;
+            else
+                EXPECT_NEAR(cu::reactionAngle(eq, support), angle, 1e-12) << support;
+        }
+    }
+    const cu::TEquilibrium folded = cu::trueEquilibrium(stated("mode=bars base=15 lengths=2,2,16"));
+    ASSERT_EQ(folded.status, TEquilibriumStatus::folded);
+    for (const int support : {1, 2}) {
+        EXPECT_GT(cu::reactionAngle(folded, support), 90) << support;
+        EXPECT_LT(cu::reactionAngle(folded, support), 180) << support;
+    }
+}
 
 struct RefusalCase {
     const char *name;
