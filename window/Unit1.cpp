@@ -62,13 +62,6 @@ void showNumber(QLabel *box, double value) {
     box->setText(QString::fromStdString(formatFloat("#0.###", value)));
 }
 
-/// problem with the default base, lengths and loads of its mode and count.
-TProblem withDefaults(TProblem problem, int count) {
-    resetBase(problem);
-    loadDefaults(problem, count);
-    return problem;
-}
-
 }  // namespace
 
 // ---- the window ----
@@ -185,7 +178,7 @@ TForm1::~TForm1() {
 }
 
 TForm1::TView TForm1::view() const {
-    return {chain, selField, deltaIndex, fields, *diagram, panelImage, fitting, entry, ui};
+    return {chain, selField, editor.deltaIndex, fields, *diagram, panelImage, fitting, editor, ui};
 }
 
 QImage TForm1::makePicture(QSize design, QImage::Format format) const {
@@ -230,15 +223,16 @@ void TForm1::redrawDiagram() {
 void TForm1::FormCreate() {
     fields = {nullptr,       ui.baselabel,  ui.deltalabel, ui.line1label, ui.line2Label,
               ui.line3label, ui.line4label, ui.load1label, ui.load2label, ui.load3label};
-    selectField(7);
+    selectField(boxOf(editor.selected));
     diagram =
         std::make_unique<QImage>(makePicture({diagramWidth, diagramHeight}, QImage::Format_RGB32));
-    chain.problem.loadsMode = true;
-    resetBase(chain.problem);
+    // The editor starts with three lines on the default base, the first load selected.
+    editor.problem.loadsMode = true;
+    resetBase(editor.problem);
     // formatFloat always writes '.'; Qt's own number formatting follows suit.
     QLocale::setDefault(QLocale::c());
     setDelta(1);
-    loadDefaults(chain.problem, 3);
+    loadDefaults(editor.problem, 3);
     clearFocusedControl();
     recalc();
 }
@@ -349,14 +343,10 @@ bool TForm1::event(QEvent *event) {
 
 // ---- the cycle ----
 
-void TForm1::takeChain(TProblem next) {
-    chain.problem = std::move(next);
-    recalc();
-}
-
 // Where the step solver does not run, the stopwatch times the exact solve that answers instead.
 void TForm1::recalc() {
     ui.Timer1->stop();
+    chain.problem = editor.problem;
     showValues();
     ui.kor7Timer1->Start();
     solveChain(chain.problem, chain.processInfo, chain.step);
@@ -372,15 +362,23 @@ void TForm1::recalc() {
     showMode();
 }
 
-// A box whose value the problem does not hold keeps its last text while hidden.
+// A box whose value the problem does not hold keeps its last text while hidden. The box being
+// typed into shows the text in blue, so that it is not taken for the value.
 void TForm1::showValues() {
     showNumber(ui.scaleLabel, picture.view.scale);
     for (std::uint8_t i = 1; i <= boxCount; ++i) {
         const TField field = boxField(i);
-        if (field.kind == TFieldKind::delta)
-            showNumber(fields[i], deltas[deltaIndex]);
-        else if (const std::optional<double> value = valueOf(chain.problem, field))
+        QPalette palette = fields[i]->palette();
+        palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
+        if (editor.typing && editor.typing->field == field) {
+            palette.setColor(QPalette::WindowText, Qt::blue);
+            fields[i]->setText(QString::fromStdString(editor.typing->text));
+        } else if (field.kind == TFieldKind::delta) {
+            showNumber(fields[i], deltas[editor.deltaIndex]);
+        } else if (const std::optional<double> value = valueOf(editor.problem, field)) {
             showNumber(fields[i], *value);
+        }
+        fields[i]->setPalette(palette);
     }
 }
 
@@ -393,7 +391,7 @@ void TForm1::selectField(std::uint8_t i) {
 
 void TForm1::setDelta(std::uint8_t i) {
     ++stepRun;
-    deltaIndex = i;
+    editor.deltaIndex = i;
     showNumber(ui.deltalabel, deltas[i]);
 }
 
@@ -413,7 +411,7 @@ void TForm1::showCaptions(const char *count, const char *button1, const char *bu
 void TForm1::frameModeIcons(TCanvas &canvas) {
     const QRect bars = fitting.designRect(ui.barimage);
     const QRect lines = fitting.designRect(ui.lineImage);
-    if (chain.problem.loadsMode) {
+    if (editor.problem.loadsMode) {
         frameControl(canvas, bars, colours::silver, colours::silver);
         frameControl(canvas, lines, colours::blue, colours::blue);
     } else {
@@ -437,106 +435,67 @@ void TForm1::repaintModeFrames() {
 void TForm1::setBarsMode() {
     repaintModeFrames();
     showCaptions("bars", "3", "4", "bar-");
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.load1hdr, ui.load2hdr, ui.load3hdr,
-                                                       ui.load1label, ui.load2label, ui.load3label})
-        w->hide();
-    const bool boxes = boxesShow(chain.problem);
-    const bool four = lineCount(chain.problem) == 4;
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.line1hdr, ui.line2hdr, ui.line3hdr,
-                                                       ui.line1label, ui.line2Label, ui.line3label})
-        w->setVisible(boxes);
-    ui.line4label->setVisible(boxes && four);
-    ui.line4hdr->setVisible(boxes && four);
+    showBoxes();
 }
 
 void TForm1::setLoadsMode() {
     repaintModeFrames();
     showCaptions("loads", "2", "3", "line-");
-    const bool boxes = boxesShow(chain.problem);
-    const bool four = lineCount(chain.problem) == 4;
-    ui.load1hdr->setVisible(boxes);
-    ui.load2hdr->setVisible(boxes);
-    ui.load3hdr->setVisible(boxes && four);
-    ui.load1label->setVisible(boxes);
-    ui.load2label->setVisible(boxes);
-    ui.load3label->setVisible(boxes && four);
-    for (QWidget *w : std::initializer_list<QWidget *>{ui.line1hdr, ui.line2hdr, ui.line3hdr,
-                                                       ui.line1label, ui.line2Label, ui.line3label})
-        w->setVisible(boxes);
-    ui.line4hdr->setVisible(boxes && four);
-    ui.line4label->setVisible(boxes && four);
+    showBoxes();
+}
+
+// Each box and its header show as the problem shows its field.
+void TForm1::showBoxes() {
+    const std::array<QLabel *, boxCount + 1> headers{
+        nullptr,     ui.basehdr,  ui.Label2,   ui.line1hdr, ui.line2hdr,
+        ui.line3hdr, ui.line4hdr, ui.load1hdr, ui.load2hdr, ui.load3hdr};
+    for (std::uint8_t i = 1; i <= boxCount; ++i) {
+        const bool shown = boxShown(editor.problem, boxField(i));
+        headers[i]->setVisible(shown);
+        fields[i]->setVisible(shown);
+    }
 }
 
 // A chain the boxes cannot describe keeps its count in the line of words while it is shown.
 void TForm1::showMode() {
-    if (chain.problem.loadsMode)
+    if (editor.problem.loadsMode)
         setLoadsMode();
     else
         setBarsMode();
-    if (boxesShow(chain.problem))
+    if (boxShown(editor.problem, {TFieldKind::length, 1}))
         ui.messageLine->setNote({});
     else
         ui.messageLine->setNote(
             QStringLiteral("the chain has %1 segments: the boxes step its base and the step")
-                .arg(lineCount(chain.problem)));
+                .arg(lineCount(editor.problem)));
 }
 
 // ---- selection and stepping ----
 
-// After box 9 comes box 1 with either count: with three segments the hidden box 9 stays
-// selected after a switch from four, and its right neighbour must still be a box.
-// With a count the boxes do not show, the base and the step are the two boxes left.
-void TForm1::nextField() {
-    if (!boxesShow(chain.problem)) return selectField(selField == 1 ? 2 : 1);
-    auto n = static_cast<std::uint8_t>(selField + 1);
-    if (n > boxCount) n = 1;
-    if (lineCount(chain.problem) == 3) {
-        if (n == 6) n = 7;
-        if (n == 9) n = 1;
-    }
-    selectField(n);
-}
-
-void TForm1::prevField() {
-    if (!boxesShow(chain.problem)) return selectField(selField == 2 ? 1 : 2);
-    auto n = static_cast<std::uint8_t>(selField == 1 ? boxCount : selField - 1);
-    if (lineCount(chain.problem) == 3) {
-        if (n == 6) n = 5;
-        if (n == 9) n = 8;
-    }
-    selectField(n);
-}
-
-void TForm1::stepSelected(TStepInput input) {
-    const TField field = boxField(selField);
-    std::optional<TStepped> next = stepField(chain.problem, deltaIndex, field, input);
-    if (!next) return;
-    if (field.kind == TFieldKind::delta) {
-        setDelta(next->deltaIndex);
-        return;
-    }
-    changeChain(std::move(next->problem), QStringLiteral("step"), field);
-}
-
+// A click on a box ends a run of steps, even on the box selected.
 void TForm1::baselabelMouseDown(TStaticText *Sender) {
+    ++stepRun;
     for (std::uint8_t i = 1; i <= boxCount; ++i)
-        if (fields[i] == Sender) selectField(i);
+        if (fields[i] == Sender) act(TSelectAction{boxField(i)});
 }
 
 void TForm1::FormKeyDown(int Key) {
     clearFocusedControl();
     switch (Key) {
         case Qt::Key_Left:
-            prevField();
+            act(TPreviousAction{});
             break;
         case Qt::Key_Right:
-            nextField();
+            act(TNextAction{});
             break;
         case Qt::Key_Up:
-            stepSelected(TStepInput::arrowUp);
+            act(TStepAction{TStepInput::arrowUp});
             break;
         case Qt::Key_Down:
-            stepSelected(TStepInput::arrowDown);
+            act(TStepAction{TStepInput::arrowDown});
+            break;
+        case Qt::Key_Escape:
+            act(TEscapeAction{});
             break;
         default:
             break;
@@ -545,26 +504,24 @@ void TForm1::FormKeyDown(int Key) {
 
 void TForm1::FormMouseWheel(int WheelDelta) {
     if (WheelDelta == wheelNotch)
-        stepSelected(TStepInput::wheelAway);
+        act(TStepAction{TStepInput::wheelAway});
     else if (WheelDelta == -wheelNotch)
-        stepSelected(TStepInput::wheelTowards);
+        act(TStepAction{TStepInput::wheelTowards});
 }
 
 // ---- mode, count, reset and links ----
 
 void TForm1::barimageMouseDown(TImage *Sender) {
-    TProblem next = chain.problem;
-    next.loadsMode = Sender->Tag != 1;
-    changeChain(withDefaults(std::move(next), lineCount(chain.problem)), QStringLiteral("mode"));
+    act(TModeAction{Sender->Tag != 1});
 }
 
 void TForm1::countBtn1MouseUp(TSpeedButton *Sender) {
-    changeChain(withDefaults(chain.problem, Sender->Tag), QStringLiteral("count"));
+    act(TCountAction{Sender->Tag});
 }
 
 void TForm1::resetBtnClick() {
     clearFocusedControl();
-    changeChain(withDefaults(chain.problem, lineCount(chain.problem)), QStringLiteral("reset"));
+    act(TResetAction{});
 }
 
 void TForm1::infocheckClick() {

@@ -10,11 +10,11 @@
 #include "boxes.h"
 #include "calc_unit.h"
 #include "commands.h"
+#include "editor.h"
 #include "fitting.h"
 #include "history.h"
 #include "statics.h"
 #include "stepping.h"
-#include "typed_entry.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -99,7 +99,7 @@ class TForm1 : public QWidget {
         const std::uint8_t &selField;
         /// Index into calc_unit::deltas of the current step, 1..9.
         const std::uint8_t &deltaIndex;
-        /// The nine selectable value boxes, 1..9, in the order of boxField.
+        /// The nine selectable value boxes, 1..9, in the order of calc_unit::valueBoxes.
         const std::array<TStaticText *, boxCount + 1> &fields;
         /// The chain diagram, the size of PaintBox1 at the screen's resolution.
         const QImage &diagram;
@@ -107,8 +107,9 @@ class TForm1 : public QWidget {
         const QImage &panelImage;
         /// The zoom and the places of the controls under it.
         const TFitting &fitting;
-        /// The value being typed, if any.
-        const TTypedEntry &entry;
+        /// What the window edits: the problem, the selection, the step, the value being typed
+        /// and the shape kept.
+        const calc_unit::TEditorState &editor;
         const TControls &ui;
     };
 
@@ -131,18 +132,22 @@ class TForm1 : public QWidget {
   private:
     TFitting fitting;
     TControls ui{};
+    /// What the window edits; every input is an action on it.
+    calc_unit::TEditorState editor;
+    /// The chain shown: the editor's problem with both solvers' answers.
     TSolvedChain chain;
     /// The diagram's view of the chain and the shape it draws.
     TChainPicture picture;
     std::unique_ptr<QImage> diagram;
     std::array<TStaticText *, boxCount + 1> fields{};
+    /// The highlighted box, 1..9: the editor's selection where it has a box.
     std::uint8_t selField = 3;
-    std::uint8_t deltaIndex = 1;
     QImage panelImage;
-    TTypedEntry entry;
     QUndoStack *undoStack = nullptr;
     /// Counts the inputs that end a run of steps; steps of one run merge into one undo.
     unsigned stepRun = 0;
+    /// The editor as a drag of support 2 found it, for its one undo step.
+    std::optional<calc_unit::TEditorState> dragBefore;
     TPrinting *printing = nullptr;
 
     /// A control of kind Control, laid out, captioned and tagged by the layout's row name.
@@ -172,38 +177,25 @@ class TForm1 : public QWidget {
     /// Shows or hides the forces view.
     void forcesBtnClick();
 
-    /// Makes next the problem and shows it: the one road by which a changed problem reaches the
-    /// window.
-    void takeChain(calc_unit::TProblem next);
-
-    // ---- typed values (Unit1_entry.cpp) ----
-    /// Takes key as part of a typed value: starts, extends, applies or cancels an edit of the
-    /// selected box. True when the key is used up; a key that ends an edit otherwise ends it
-    /// unapplied and goes on to do what it always did.
+    // ---- the editor ----
+    /// The one road from an input to the window: the editor's next state shown, what it says
+    /// said, and its change of the problem kept for undo.
+    void act(const calc_unit::TAction &action);
+    /// Puts state on the window: the boxes, the selection, the step and, where the problem
+    /// changed, the chain solved and drawn.
+    void showState(const calc_unit::TEditorState &state);
+    /// Presses the count button of the chain's count.
+    void showCount();
+    /// Keeps the change from before to the editor as it stands as one to undo.
+    void record(calc_unit::TEditorState before, const calc_unit::TChange &change);
+    /// Takes key as part of a typed value. True when the key is used up; a key that ends an
+    /// edit otherwise ends it unapplied and goes on to do what it always did.
     bool typedKey(const QKeyEvent &key);
-    /// Applies the typed value where the model allows it, and says why where it does not.
-    void applyEntry();
-    /// Ends an edit unapplied: the box shows its value again.
-    void endEntry();
-    /// Shows the typed text in its box, or the values when no edit is open.
-    void showEntry();
     /// What every input does first: ends an edit and takes the last message away.
     void inputArrived();
 
     // ---- commands beyond stepping (Unit1_commands.cpp) ----
     void runCommand(TCommand command);
-    /// Makes next the chain as one change to undo, called what; a step of a box names it, so
-    /// that a run of steps of that box is one change.
-    void changeChain(calc_unit::TProblem next, const QString &what,
-                     std::optional<calc_unit::TField> stepped = {});
-    /// Keeps the change from before to the window's state as one to undo, if the chain's inputs
-    /// changed.
-    void record(TWindowState before, const QString &what, std::optional<calc_unit::TField> stepped);
-    TWindowState windowState() const;
-    /// Puts state on the window: selection, step, the count buttons and the chain.
-    void showState(const TWindowState &state);
-    /// Takes chain, read from a file or the clipboard, as one change to undo.
-    void takeReadChain(calc_unit::TProblem read, const QString &what);
     bool openChainFile(const QString &path);
     void pasteChain();
     void saveAs();
@@ -213,7 +205,8 @@ class TForm1 : public QWidget {
     QImage sheet(bool withTitle, double scale) const;
 
     // ---- the display ----
-    /// Writes the current values and the step into their boxes with "#0.###".
+    /// Writes the current values and the step into their boxes with "#0.###", and the text
+    /// being typed into its box in blue.
     void showValues();
     /// Makes fields[i] the selected, highlighted box.
     void selectField(std::uint8_t i);
@@ -225,16 +218,12 @@ class TForm1 : public QWidget {
     void setLoadsMode();
     /// The display of the chain's mode.
     void showMode();
+    /// Shows the value boxes and their headers the problem shows, hides the others.
+    void showBoxes();
     void showCaptions(const char *count, const char *button1, const char *button2,
                       const char *header);
     void frameModeIcons(TCanvas &canvas);
     void repaintModeFrames();
-
-    // ---- selection and stepping ----
-    void nextField();
-    void prevField();
-    /// Steps the value of the selected box the way input moves it, if the model takes the step.
-    void stepSelected(calc_unit::TStepInput input);
 
     // ---- the pictures ----
     /// A picture of size design (layout pixels) at the screen's resolution under the zoom.

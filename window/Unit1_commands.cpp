@@ -38,7 +38,7 @@ void TForm1::runCommand(TCommand command) {
             undoStack->redo();
             break;
         case TCommand::copyChain:
-            copyChain(chain.problem, *diagram);
+            copyChain(editor.problem, *diagram);
             break;
         case TCommand::copyNumbers:
             copyText(tabSeparated(numberRows(chain)));
@@ -68,41 +68,6 @@ void TForm1::runCommand(TCommand command) {
     }
 }
 
-// ---- undo ----
-
-TWindowState TForm1::windowState() const {
-    return {chain.problem, selField, deltaIndex};
-}
-
-void TForm1::changeChain(TProblem next, const QString &what, std::optional<TField> stepped) {
-    TWindowState before = windowState();
-    takeChain(std::move(next));
-    record(std::move(before), what, stepped);
-}
-
-// A step names its field by one number, so that steps of one field merge.
-void TForm1::record(TWindowState before, const QString &what, std::optional<TField> stepped) {
-    if (before.problem == chain.problem) return;
-    const int id =
-        stepped ? static_cast<int>(stepped->kind) * (maxSegments + 1) + stepped->index : -1;
-    undoStack->push(new TChainChange(what, std::move(before), windowState(), id, stepRun,
-                                     [this](const TWindowState &state) { showState(state); }));
-}
-
-// The count buttons show the count of a chain that comes back.
-void TForm1::showState(const TWindowState &state) {
-    selectField(state.selField);
-    setDelta(state.deltaIndex);
-    (lineCount(state.problem) == 4 ? ui.countBtn2 : ui.countBtn1)->setChecked(true);
-    takeChain(state.problem);
-}
-
-void TForm1::takeReadChain(TProblem read, const QString &what) {
-    TWindowState before = windowState();
-    showState({std::move(read), selField, deltaIndex});
-    record(std::move(before), what, {});
-}
-
 // ---- the clipboard and files ----
 
 void TForm1::pasteChain() {
@@ -112,7 +77,7 @@ void TForm1::pasteChain() {
         ui.messageLine->say(QStringLiteral("paste: ") + why);
         return;
     }
-    takeReadChain(std::move(*pasted), QStringLiteral("paste"));
+    act(TReplaceAction{std::move(*pasted), "paste"});
 }
 
 bool TForm1::openChainFile(const QString &path) {
@@ -123,7 +88,7 @@ bool TForm1::openChainFile(const QString &path) {
                     QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
         return false;
     }
-    takeReadChain(std::move(*read), QStringLiteral("open"));
+    act(TReplaceAction{std::move(*read), "open"});
     return true;
 }
 
@@ -142,7 +107,7 @@ void TForm1::saveTo(const QString &path) {
     std::function<bool(QIODevice &)> write;
     switch (saveKindOf(path)) {
         case TSaveKind::chain:
-            write = [text = chainFileText(chain.problem)](QIODevice &file) {
+            write = [text = chainFileText(editor.problem)](QIODevice &file) {
                 return file.write(text) == text.size();
             };
             break;

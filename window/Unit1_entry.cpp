@@ -1,12 +1,12 @@
 #include <QKeyEvent>
 
 #include "Unit1.h"
-#include "boxes.h"
 #include "message_line.h"
+#include "speed_button.h"
 #include "static_text.h"
 
-// Typed values: a digit or a decimal point typed while a box is selected opens an edit of it,
-// Enter applies it where the model allows the value, and anything else ends it unapplied.
+// The road from an input to the window: every input is an action on the editor, whose next
+// state the window shows; typed values are actions too, a key at a time.
 namespace Unit1 {
 
 using namespace calc_unit;
@@ -35,92 +35,96 @@ bool typesText(const QKeyEvent &key) {
            !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
+/// The number of the undo commands that merge: steps of one field, by a number of its own.
+int stepId(const std::optional<TField> &field) {
+    if (!field) return -1;
+    return static_cast<int>(field->kind) * (maxSegments + 1) + field->index;
+}
+
 }  // namespace
+
+// A change of the selection or the step ends a run of steps; a changed problem is solved and
+// drawn.
+void TForm1::act(const TAction &action) {
+    const TEditorState before = editor;
+    if (std::holds_alternative<TDragStartAction>(action) && !editor.dragFrom) dragBefore = editor;
+    TEditorUpdate next = calc_unit::update(editor, action);
+    showState(next.state);
+    // A chain from elsewhere presses its count's button; the buttons press themselves.
+    if (std::holds_alternative<TReplaceAction>(action)) showCount();
+    if (!next.refusal.empty()) ui.messageLine->say(QString::fromStdString(next.refusal));
+    if (!next.change) return;
+    record(std::holds_alternative<TDragEndAction>(action) && dragBefore ? *dragBefore : before,
+           *next.change);
+    if (std::holds_alternative<TDragEndAction>(action)) dragBefore.reset();
+}
+
+void TForm1::showState(const TEditorState &state) {
+    const bool redraw = state.problem != editor.problem || state.kept != editor.kept;
+    const bool stepChanged = state.deltaIndex != editor.deltaIndex;
+    editor = state;
+    if (const std::uint8_t box = boxOf(editor.selected); box != selField && box != 0)
+        selectField(box);
+    if (stepChanged) setDelta(editor.deltaIndex);
+    if (redraw)
+        recalc();
+    else
+        showValues();
+}
+
+void TForm1::showCount() {
+    (lineCount(editor.problem) == 4 ? ui.countBtn2 : ui.countBtn1)->setChecked(true);
+}
+
+void TForm1::record(TEditorState before, const TChange &change) {
+    undoStack->push(new TChainChange(QString::fromStdString(change.what), std::move(before), editor,
+                                     stepId(change.stepped), stepRun,
+                                     [this](const TEditorState &state) {
+                                         // What comes back starts a run of steps of its own.
+                                         ++stepRun;
+                                         showState(restored(editor, state));
+                                         showCount();
+                                     }));
+}
 
 // A hidden box (a load in bars mode, the fourth segment's with three) takes no typing: it
 // could not show what is typed.
 bool TForm1::typedKey(const QKeyEvent &key) {
     const QChar c = key.text().isEmpty() ? QChar() : key.text().front();
-    if (!entry.active()) {
-        if (!typesText(key) || !TTypedEntry::isEntryChar(c) || !fields[selField]->isVisible())
+    const char character = c.toLatin1();
+    if (!editor.typing) {
+        if (!typesText(key) || !isTypingChar(character) ||
+            !boxShown(editor.problem, editor.selected))
             return false;
-        entry.start(selField, c);
-        showEntry();
+        act(TTypeAction{character});
         return true;
     }
     switch (key.key()) {
         case Qt::Key_Backspace:
-            entry.backspace();
-            showEntry();
+            act(TBackspaceAction{});
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            applyEntry();
+            act(TApplyAction{});
             return true;
         case Qt::Key_Escape:
-            endEntry();
+            act(TEscapeAction{});
             return true;
         default:
             break;
     }
     if (isModifierKey(key.key())) return true;
+    // Characters that make no number (letters, a second point) are passed by.
     if (typesText(key)) {
-        // Characters that make no number (letters, a second point) are passed by.
-        entry.add(c);
-        showEntry();
+        act(TTypeAction{character});
         return true;
     }
-    endEntry();
+    act(TEscapeAction{});
     return false;
 }
 
-void TForm1::applyEntry() {
-    const TField field = boxField(entry.box());
-    const QString text = entry.text();
-    const std::optional<double> value = entry.value();
-    endEntry();
-    const std::string name = fieldName(field, chain.problem.loadsMode);
-    if (!value) {
-        ui.messageLine->say(QString::fromStdString(name) + QStringLiteral(": '") + text +
-                            QStringLiteral("' is not a number"));
-        return;
-    }
-    if (const std::optional<std::string> why = valueRefusal(chain.problem, field, *value)) {
-        ui.messageLine->say(QString::fromStdString(*why));
-        return;
-    }
-    if (field.kind == TFieldKind::delta) {
-        setDelta(*deltaIndexOf(*value));
-        return;
-    }
-    changeChain(withValue(chain.problem, field, *value),
-                QStringLiteral("%1 typed").arg(QString::fromStdString(name)));
-}
-
-void TForm1::endEntry() {
-    if (!entry.active()) return;
-    entry.end();
-    showEntry();
-}
-
-// The box being typed into shows the text in blue, so that it is not taken for the value.
-void TForm1::showEntry() {
-    for (std::uint8_t i = 1; i <= boxCount; ++i) {
-        QPalette palette = fields[i]->palette();
-        palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
-        fields[i]->setPalette(palette);
-    }
-    showValues();
-    if (!entry.active()) return;
-    TStaticText *box = fields[entry.box()];
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::WindowText, Qt::blue);
-    box->setPalette(palette);
-    box->setText(entry.text());
-}
-
 void TForm1::inputArrived() {
-    endEntry();
+    if (editor.typing) act(TEscapeAction{});
     ui.messageLine->dismiss();
 }
 

@@ -1,19 +1,17 @@
 #include "boxes.h"
 
+#include <algorithm>
+
 namespace Unit1 {
 
-using calc_unit::TFieldKind;
-
 calc_unit::TField boxField(std::uint8_t box) {
-    if (box == 1) return {TFieldKind::base, 0};
-    if (box == 2) return {TFieldKind::delta, 0};
-    if (box <= 6) return {TFieldKind::length, box - 2};
-    return {TFieldKind::load, box - 6};
+    return calc_unit::valueBoxes[box - 1];
 }
 
-bool boxesShow(const calc_unit::TProblem &problem) {
-    const int n = calc_unit::lineCount(problem);
-    return (n == 3 || n == 4) && !calc_unit::statedByPositions(problem);
+std::uint8_t boxOf(calc_unit::TField field) {
+    const auto &boxes = calc_unit::valueBoxes;
+    const auto at = std::find(boxes.begin(), boxes.end(), field);
+    return at == boxes.end() ? 0 : static_cast<std::uint8_t>(at - boxes.begin() + 1);
 }
 
 }  // namespace Unit1

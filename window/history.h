@@ -5,18 +5,14 @@
 #include <cstdint>
 #include <functional>
 
-#include "problem.h"
+#include "editor.h"
 
 // Undo and redo: each accepted change of the chain is a command that holds the window's state
 // before and after it; the selection and the step follow the chain back and forth.
 namespace Unit1 {
 
-/// What an undo brings back: the problem, the selected box and the step.
-struct TWindowState {
-    calc_unit::TProblem problem;
-    std::uint8_t selField;
-    std::uint8_t deltaIndex;
-};
+/// What an undo brings back: the editor as it was; its problem, selection and step return.
+using TWindowState = calc_unit::TEditorState;
 
 /// Changes the window keeps to undo: each holds two problems, and an afternoon of steps would
 /// otherwise keep every one of them.

@@ -77,10 +77,10 @@ paste <(echo "$want" | xargs -n1) <(echo "$got" | xargs -n1) | awk '
     END { exit bad }' || fail "the copied numbers differ from quenbry-solve's"
 checks=$((checks + 1))
 
-# A refused value: line-1 may not reach the base. The line of words shows its red frame over the
+# A refused value: a length is never negative. The line of words shows its red frame over the
 # diagram; the chain stays, and the next input takes the words away.
 frameRed="200 30 30"
-typeInto line1label 16
+typeInto line1label -5
 expect "the refusal is said" 500 82 "$frameRed"
 shot
 savePng "$outDir/entry-refused.png"

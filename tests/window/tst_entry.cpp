@@ -93,19 +93,28 @@ class tst_Entry : public QObject {
         QTest::newRow("backspace")
             << 1 << "165\b"
             << "mode=loads base=16 lengths=10,10,10 loads=1,1" << none << "16" << 768;
+        // A typed value meets what the model takes, not the limits of a step: values may be
+        // typed in any order, through chains the arrows would not reach.
         QTest::newRow("longer than the base")
-            << 5 << "25" << startLine << "line-3: less than 20 while the base is 20"
-            << "10" << 960;
+            << 5 << "25"
+            << "mode=loads base=20 lengths=10,10,25 loads=1,1" << none << "25" << 960;
         QTest::newRow("below the scale")
-            << 3 << "0.5" << startLine << "line-1: at least 1 while the scale is 1"
+            << 3 << "0.5"
+            << "mode=loads base=20 lengths=0.5,10,10 loads=1,1" << none << "0.5" << 960;
+        QTest::newRow("nearly taut")
+            << 1 << "29.9"
+            << "mode=loads base=29.9 lengths=10,10,10 loads=1,1" << none << "29.9" << 718;
+        QTest::newRow("load above 50")
+            << 7 << "51"
+            << "mode=loads base=20 lengths=10,10,10 loads=51,1" << none << "51" << 960;
+        QTest::newRow("base beyond the step table")
+            << 1 << "1200"
+            << "mode=loads base=1200 lengths=10,10,10 loads=1,1" << none << "1200" << 576;
+        QTest::newRow("negative length")
+            << 5 << "-5" << startLine << "line-3: a length is never negative"
             << "10" << 960;
-        QTest::newRow("base too long")
-            << 1 << "29.9" << startLine << "base: less than 29.8 while the lengths add up to 30"
-            << "20" << 960;
-        QTest::newRow("load above 50") << 7 << "51" << startLine << "load-1: at most 50"
-                                       << "1" << 960;
-        QTest::newRow("base with no scale") << 1 << "1200" << startLine << "base: at most 1000"
-                                            << "20" << 960;
+        QTest::newRow("zero length") << 3 << "0" << startLine << "line-1: a finite positive number"
+                                     << "10" << 960;
         QTest::newRow("a lone point") << 1 << "." << startLine << "base: '.' is not a number"
                                       << "20" << 960;
         QTest::newRow("not a step")
@@ -126,10 +135,10 @@ class tst_Entry : public QObject {
                 key(Qt::Key_Backspace);
             else
                 QTest::keyClicks(form, QString(c));
-        QVERIFY(view().entry.active());
+        QVERIFY(view().editor.typing.has_value());
         QCOMPARE(chainLine(), startLine);
         key(Qt::Key_Return);
-        QVERIFY(!view().entry.active());
+        QVERIFY(!view().editor.typing.has_value());
         QCOMPARE(chainLine(), after);
         QCOMPARE(shownMessage(), said);
         QTEST(view().fields[field]->text(), "shown");
@@ -182,7 +191,7 @@ class tst_Entry : public QObject {
                 key(Qt::Key_Backspace);
                 break;
         }
-        QVERIFY(!view().entry.active());
+        QVERIFY(!view().editor.typing.has_value());
         QCOMPARE(chainLine(), after);
         QCOMPARE(ui().load1label->text(),
                  QString::fromStdString(formatFloat("#0.###", problem().loads[1])));
@@ -195,7 +204,7 @@ class tst_Entry : public QObject {
         select(7);
         QTest::mouseClick(ui().barimage, Qt::LeftButton);
         QTest::keyClicks(form, QStringLiteral("5"));
-        QVERIFY(!view().entry.active());
+        QVERIFY(!view().editor.typing.has_value());
         key(Qt::Key_Return);
         QCOMPARE(chainLine(), QStringLiteral("mode=bars base=20 lengths=10,10,10"));
     }

@@ -72,10 +72,11 @@ const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}
 const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
                                    Qt::MiddleButton};
 const int oddDeltas[] = {240, -240, 60, -60, 360, 1, 0};
-/// What is typed: the digits and both decimal points, and a letter now and then.
-const Qt::Key typedKeys[] = {Qt::Key_0,      Qt::Key_1,      Qt::Key_2,     Qt::Key_3, Qt::Key_4,
-                             Qt::Key_5,      Qt::Key_6,      Qt::Key_7,     Qt::Key_8, Qt::Key_9,
-                             Qt::Key_Period, Qt::Key_Period, Qt::Key_Comma, Qt::Key_A};
+/// What is typed: the digits and both decimal points, a minus and a letter now and then.
+const Qt::Key typedKeys[] = {Qt::Key_0,     Qt::Key_1,     Qt::Key_2,      Qt::Key_3,
+                             Qt::Key_4,     Qt::Key_5,     Qt::Key_6,      Qt::Key_7,
+                             Qt::Key_8,     Qt::Key_9,     Qt::Key_Period, Qt::Key_Period,
+                             Qt::Key_Comma, Qt::Key_Minus, Qt::Key_A};
 const Qt::Key entryKeys[] = {Qt::Key_Return, Qt::Key_Return,    Qt::Key_Enter,
                              Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Tab};
 const QKeyCombination undoKeys[] = {
@@ -290,16 +291,16 @@ QString forcesFault() {
 
 /// Whether every visible box shows its value, or the text typed into it; empty if it does.
 QString boxesFault() {
-    const TTypedEntry &entry = view().entry;
+    const std::optional<TTyping> &typing = view().editor.typing;
     for (std::uint8_t i = 1; i <= boxCount; ++i) {
         if (!view().fields[i]->isVisible()) continue;
         const TField field = boxField(i);
         const std::optional<double> value =
             field.kind == TFieldKind::delta ? deltas[view().deltaIndex] : valueOf(problem(), field);
         if (!value) return QStringLiteral("box %1 shows, but the chain has no such value").arg(i);
-        const bool typed = entry.active() && entry.box() == i;
+        const bool typed = typing && boxOf(typing->field) == i;
         const QString shown =
-            typed ? entry.text() : QString::fromStdString(formatFloat("#0.###", *value));
+            QString::fromStdString(typed ? typing->text : formatFloat("#0.###", *value));
         if (view().fields[i]->text() != shown)
             return QStringLiteral("box %1 shows %2, not %3")
                 .arg(i)
@@ -388,7 +389,7 @@ QString fault(bool withinLimits) {
         if ((view().fields[i]->palette().color(QPalette::Window) == colours::selectedColour) !=
             (i == view().selField))
             return QStringLiteral("box %1 highlighted wrongly").arg(i);
-    const bool boxes = boxesShow(p);
+    const bool boxes = boxShown(p, {TFieldKind::length, 1});
     if (ui().countlabel->text() != (p.loadsMode ? "loads" : "bars") ||
         !ui().baselabel->isVisible() || !ui().deltalabel->isVisible() ||
         ui().line1label->isVisible() != boxes ||
@@ -473,7 +474,10 @@ class Storm {
                 QWidget *box = below(10) == 0 ? ui().scaleLabel : view().fields[1 + below(9)];
                 // Boxes 1..5 show with every chain the boxes describe, the base and the step
                 // with every other.
-                if (!box->isVisible()) box = view().fields[1 + below(boxesShow(problem()) ? 5 : 2)];
+                if (!box->isVisible())
+                    box =
+                        view().fields[1 +
+                                      below(boxShown(problem(), {TFieldKind::length, 1}) ? 5 : 2)];
                 return click(box);
             }
             case ClickIcon:
@@ -621,10 +625,11 @@ class tst_Storm : public QObject {
             const bool wasWithin = !chainRefusal(problem());
             const QString event = storm.next(i);
             const QString after = chainLine();
-            // Steps, typed values and switches keep a chain within the limits; a paste may take
-            // it beyond them, and an undo or redo back to a chain shown before.
+            // Steps and switches keep a chain within the limits; a paste or a typed value may
+            // take it beyond them, and an undo or redo back to a chain shown before.
             bool withinLimits = wasWithin;
-            if (storm.last == CopyPaste && after != before) withinLimits = false;
+            if ((storm.last == CopyPaste || storm.last == EntryKey) && after != before)
+                withinLimits = false;
             if (storm.last == UndoRedo) withinLimits = !beyondShown.contains(after);
             if (chainRefusal(problem())) beyondShown.insert(after);
             const QString broken =

@@ -719,10 +719,10 @@ class tst_Window : public QObject {
         const QStringList before = boxTexts();
         const TProblem was = problem();
         QTest::keyClicks(window, QStringLiteral("0123456789.,+-eE qwerty"));
-        QVERIFY(view().entry.active());
+        QVERIFY(view().editor.typing.has_value());
         QCOMPARE(view().fields[7]->text(), QStringLiteral("01234567"));
         QTest::keyClicks(window, QStringLiteral("\t\r"));
-        QVERIFY(!view().entry.active());
+        QVERIFY(!view().editor.typing.has_value());
         QCOMPARE(boxTexts(), before);
         QVERIFY(problem() == was);
         QCOMPARE(view().selField, 7);
@@ -768,7 +768,7 @@ class tst_Window : public QObject {
         QTest::keyClick(window, Qt::Key_Down);
         sendWheel(window, -120);
         QTest::keyClicks(window, QStringLiteral("5"));
-        QVERIFY(!view().entry.active());
+        QVERIFY(!view().editor.typing.has_value());
         QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(chainLine(), before);
 
