@@ -197,6 +197,9 @@ class TForm1 : public QWidget {
     // ---- commands beyond stepping (Unit1_commands.cpp) ----
     void runCommand(TCommand command);
     bool openChainFile(const QString &path);
+    /// Opens the problem editor over the window: the chain follows its cells while it is open,
+    /// OK keeps the problem as one change to undo, Cancel gives back the chain as it was.
+    void editChain();
     void pasteChain();
     void saveAs();
     void saveTo(const QString &path);

@@ -59,6 +59,12 @@ void TForm1::runCommand(TCommand command) {
         case TCommand::print:
             printing->print([this] { return sheet(true, paperScale); });
             break;
+        case TCommand::edit:
+            editChain();
+            break;
+        case TCommand::keep:
+            act(TKeepAction{});
+            break;
         case TCommand::forces:
             forcesBtnClick();
             break;

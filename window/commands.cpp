@@ -31,6 +31,8 @@ const TCommandRow commandRows[] = {
     {TCommand::open, "Open chain\u2026", ctrl | Qt::Key_O, QKeyCombination(), true},
     {TCommand::save, "Save as\u2026", ctrl | Qt::Key_S, QKeyCombination(), false},
     {TCommand::print, "Print\u2026", ctrl | Qt::Key_P, QKeyCombination(), false},
+    {TCommand::edit, "Edit chain\u2026", ctrl | Qt::Key_E, QKeyCombination(), true},
+    {TCommand::keep, "Keep shape to compare", ctrl | Qt::Key_K, QKeyCombination(), false},
     {TCommand::forces, "Forces view", ctrl | Qt::Key_F, QKeyCombination(), true},
     {TCommand::help, "Help", QKeyCombination(Qt::Key_F1), QKeyCombination(), false},
 };

@@ -12,7 +12,20 @@ class QWidget;
 // all: one table for the keys and the menu.
 namespace Unit1 {
 
-enum class TCommand { undo, redo, copyChain, copyNumbers, paste, open, save, print, forces, help };
+enum class TCommand {
+    undo,
+    redo,
+    copyChain,
+    copyNumbers,
+    paste,
+    open,
+    save,
+    print,
+    edit,
+    keep,
+    forces,
+    help
+};
 
 /// The command a key press asks for; nothing for every other key.
 std::optional<TCommand> keyCommand(const QKeyEvent &key);

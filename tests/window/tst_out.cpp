@@ -373,6 +373,7 @@ class tst_Out : public QObject {
                                      "Copy chain and diagram\tCtrl+C", "Copy numbers\tCtrl+Shift+C",
                                      "Paste chain\tCtrl+V", "Open chain\u2026\tCtrl+O",
                                      "Save as\u2026\tCtrl+S", "Print\u2026\tCtrl+P",
+                                     "Edit chain\u2026\tCtrl+E", "Keep shape to compare\tCtrl+K",
                                      "Forces view\tCtrl+F", "Help\tF1"}));
         QGuiApplication::clipboard()->clear();
         ui().contextMenu->actions()[3]->trigger();
