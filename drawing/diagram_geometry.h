@@ -4,6 +4,8 @@
 // drawing, the true-shape overlay and its legend, and the fitting of a view read them from.
 namespace Unit1 {
 
+/// Width of a line's stroke in lines mode.
+inline constexpr int lineWidthPx = 2;
 /// Width of a bar's stroke.
 inline constexpr int barWidthPx = 15;
 /// Half the width of a bar's stroke, rounded up: how far a bar reaches beside its line.

@@ -1,7 +1,6 @@
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -10,10 +9,12 @@
 #include "calc_unit.h"
 #include "chain_line.h"
 #include "chains.h"
+#include "distances.h"
 #include "pixels.h"
 #include "statics.h"
 #include "words.h"
 
+using distances::distance;
 using Unit1::TCanvas;
 using Unit1::TPolygonStroke;
 
@@ -46,35 +47,6 @@ Unit1::TForcePolygon layout(const calc_unit::TProblem &problem, int width, int h
     TCanvas canvas(&image);
     return Unit1::layoutForcePolygon(canvas, problem, calc_unit::trueEquilibrium(problem), width,
                                      height, true);
-}
-
-/// The distance of p from the segment.
-double distance(const QLineF &segment, QPointF p) {
-    const QPointF d = segment.p2() - segment.p1();
-    const double length2 = d.x() * d.x() + d.y() * d.y();
-    const QPointF q = p - segment.p1();
-    const double t =
-        length2 > 0 ? std::clamp((q.x() * d.x() + q.y() * d.y()) / length2, 0.0, 1.0) : 0.0;
-    const QPointF off = q - d * t;
-    return std::hypot(off.x(), off.y());
-}
-
-/// The least distance between the segment and the box: 0 where they meet, else that of an end
-/// of the segment from the box or of a corner of the box from the segment.
-double distance(const QLineF &segment, const QRectF &box) {
-    const QLineF edges[] = {{box.topLeft(), box.topRight()},
-                            {box.topRight(), box.bottomRight()},
-                            {box.bottomRight(), box.bottomLeft()},
-                            {box.bottomLeft(), box.topLeft()}};
-    if (box.contains(segment.p1())) return 0;
-    double least = std::numeric_limits<double>::infinity();
-    for (const QLineF &edge : edges) {
-        QPointF hit;
-        if (segment.intersects(edge, &hit) == QLineF::BoundedIntersection) return 0;
-        least = std::min({least, distance(segment, edge.p1()), distance(edge, segment.p1()),
-                          distance(edge, segment.p2())});
-    }
-    return least;
 }
 
 /// The first text of polygon that leaves the picture of size, meets another, a ray, the load

@@ -4,13 +4,14 @@
 #include <cmath>
 #include <initializer_list>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "Unit1_drawing.h"
 #include "chain_line.h"
 #include "colours.h"
-#include "diagram_geometry.h"
 #include "format.h"
+#include "label_placer.h"
 #include "words.h"
 
 namespace Unit1 {
@@ -20,6 +21,7 @@ namespace {
 using calc_unit::TEquilibriumStatus;
 using TKind = TPolygonStroke::TKind;
 using TLine = TPolygonLabel::TLine;
+using TRole = TPlacerStroke::TRole;
 
 /// Text heights of the force names, of the note under H, of the title and of the sentence.
 constexpr int labelPx = 14;
@@ -45,19 +47,6 @@ constexpr double clearancePx = 2;
 /// last ray look first, so that the labels of close rays stand apart.
 constexpr double labelAlongFirst = 0.65;
 constexpr double labelAlongLast = 0.35;
-/// The labels keep off this share of their ray at either end, where the rays crowd together.
-constexpr double minShare = 0.1;
-/// The least step along a ray between two tries of a label.
-constexpr double minShareStep = 0.05;
-/// The shares of its ray from which a leader line may start, in the order they are tried.
-constexpr std::array<double, 5> leaderShares{0.5, 0.35, 0.65, 0.2, 0.8};
-/// Lengths a leader line tries, shortest first.
-constexpr std::array<double, 5> leaderLengths{10, 18, 28, 42, 60};
-/// Turn of a leader line off its ray's normal, radians, for the slanting tries.
-constexpr double leaderTurn = 0.6;
-/// Steps and reach of the last search for room around what a text names, pixels.
-constexpr double searchStep = 8;
-constexpr double searchReach = 220;
 /// How many places up and down the load line a text tries, half its height apart.
 constexpr int loadLineShifts = 12;
 /// Height of the band at the bottom that holds the force scale.
@@ -129,167 +118,43 @@ QList<TLine> wrapped(TCanvas &canvas, const QString &text, const TCanvas::TFont 
     return lines;
 }
 
-double dot(QPointF a, QPointF b) {
-    return a.x() * b.x() + a.y() * b.y();
-}
-
-QPointF turned(QPointF d, double angle) {
-    return {d.x() * std::cos(angle) - d.y() * std::sin(angle),
-            d.x() * std::sin(angle) + d.y() * std::cos(angle)};
-}
-
-/// Whether the segment passes through box (Liang-Barsky clipping).
-bool meets(const QLineF &segment, const QRectF &box) {
-    const QPointF a = segment.p1();
-    const double dx = segment.dx();
-    const double dy = segment.dy();
-    const std::array<double, 4> p{-dx, dx, -dy, dy};
-    const std::array<double, 4> q{a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
-                                  box.bottom() - a.y()};
-    double from = 0;
-    double to = 1;
-    for (std::size_t i = 0; i < p.size(); ++i) {
-        if (p[i] == 0) {
-            if (q[i] < 0) return false;
-            continue;
-        }
-        const double t = q[i] / p[i];
-        if (p[i] < 0)
-            from = std::max(from, t);
-        else
-            to = std::min(to, t);
-        if (from > to) return false;
+/// How a leader line may cross a line of the polygon: the load line and the scale only where a
+/// text finds no room otherwise; texts stand beside one ray with no other between.
+TRole roleOf(TKind kind) {
+    switch (kind) {
+        case TKind::load:
+        case TKind::scale:
+            return TRole::fence;
+        case TKind::ray:
+            return TRole::named;
+        case TKind::tick:
+        case TKind::guide:
+        case TKind::leader:
+            break;
     }
-    return true;
+    return TRole::line;
 }
-
-/// The distance of p from the segment.
-double distanceTo(const QLineF &segment, QPointF p) {
-    const QPointF d = segment.p2() - segment.p1();
-    const double length2 = dot(d, d);
-    const double t = length2 > 0 ? std::clamp(dot(p - segment.p1(), d) / length2, 0.0, 1.0) : 0;
-    const QPointF nearest = segment.p1() + d * t;
-    return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
-}
-
-bool crosses(const QLineF &a, const QLineF &b) {
-    QPointF hit;
-    return a.intersects(b, &hit) == QLineF::BoundedIntersection;
-}
-
-/// The box of size whose nearest point towards -d lies gap beyond at along the unit direction d.
-QRectF boxBeyond(QPointF at, QPointF d, double gap, QSizeF size) {
-    const double reach = std::fabs(d.x()) * size.width() / 2 + std::fabs(d.y()) * size.height() / 2;
-    const QPointF centre = at + d * (gap + reach);
-    return {centre - QPointF(size.width() / 2, size.height() / 2), size};
-}
-
-/// The point of box nearest to p.
-QPointF nearestIn(const QRectF &box, QPointF p) {
-    return {std::clamp(p.x(), box.left(), box.right()), std::clamp(p.y(), box.top(), box.bottom())};
-}
-
-/// A leader line from `from` to box, ending a little short of it.
-QLineF leaderTo(QPointF from, const QRectF &box) {
-    QLineF leader(from, nearestIn(box, from));
-    if (leader.length() > 2 * clearancePx) leader.setLength(leader.length() - clearancePx);
-    return leader;
-}
-
-/// Finds each text a box clear of the picture's lines, of the texts placed before it and of the
-/// picture's edges.
-class TPlacer {
-  public:
-    explicit TPlacer(QRectF room) : room_(room) {}
-
-    /// A stroke no text may touch; a leader line may cross a ray, a guide or a leader before it,
-    /// when it finds no room otherwise.
-    void addStroke(const TPolygonStroke &stroke) {
-        strokes_.push_back({stroke.line, stroke.width / 2.0, stroke.kind});
-    }
-    void addBox(const QRectF &box) { boxes_.push_back(box); }
-    void setPole(const QRectF &box) { pole_ = box; }
-
-    bool fits(const QRectF &box) const {
-        if (!room_.contains(box)) return false;
-        for (const TBlock &s : strokes_) {
-            const double r = s.halfWidth + clearancePx;
-            if (meets(s.line, box.adjusted(-r, -r, r, r))) return false;
-        }
-        const QRectF kept = box.adjusted(-clearancePx, -clearancePx, clearancePx, clearancePx);
-        return !pole_.intersects(kept) &&
-               std::none_of(boxes_.begin(), boxes_.end(),
-                            [&kept](const QRectF &b) { return b.intersects(kept); });
-    }
-
-    /// How many rays, guides, ticks and leaders a leader line running there would cross, own
-    /// (the ray it starts on) and the line its start lies on aside; -1 where it may not run:
-    /// across a text, or across the pole unless it starts by it, or, unless overAll, across the
-    /// load line or the scale.
-    int crossings(const QLineF &leader, const QLineF &own = {}, bool overAll = false) const {
-        const QPointF start = leader.p1();
-        if (std::any_of(boxes_.begin(), boxes_.end(),
-                        [&leader](const QRectF &b) { return meets(leader, b); }))
-            return -1;
-        const QPointF poleCentre = pole_.center();
-        if (!pole_.isEmpty() && meets(leader, pole_) &&
-            std::hypot(start.x() - poleCentre.x(), start.y() - poleCentre.y()) > pole_.width())
-            return -1;
-        int crossed = 0;
-        for (const TBlock &s : strokes_) {
-            if (s.line == own || distanceTo(s.line, start) <= s.halfWidth ||
-                !crosses(leader, s.line))
-                continue;
-            if (!overAll && (s.kind == TKind::load || s.kind == TKind::scale)) return -1;
-            ++crossed;
-        }
-        return crossed;
-    }
-
-    /// Whether another ray than own runs between the ends of segment.
-    bool rayBetween(const QLineF &segment, const QLineF &own) const {
-        return std::any_of(strokes_.begin(), strokes_.end(), [&](const TBlock &s) {
-            return s.kind == TKind::ray && s.line != own && crosses(segment, s.line);
-        });
-    }
-
-  private:
-    struct TBlock {
-        QLineF line;
-        double halfWidth;
-        TKind kind;
-    };
-    QRectF room_;
-    std::vector<TBlock> strokes_;
-    std::vector<QRectF> boxes_;
-    QRectF pole_;
-};
 
 /// Lays the texts of a force polygon out into a TForcePolygon.
 class TLayout {
   public:
-    TLayout(TForcePolygon &out, QRectF room) : out_(out), placer_(room) {}
+    TLayout(TForcePolygon &out, QRectF room)
+        : out_(out), placer_(room, clearancePx, guideWidth), room_(room) {}
 
     void stroke(TKind kind, QLineF line, QColor colour, int width,
                 TPenStyle style = TPenStyle::psSolid) {
         out_.strokes.append({kind, line, colour, width, style});
-        placer_.addStroke(out_.strokes.back());
+        placer_.addStroke({line, width / 2.0, roleOf(kind)});
     }
 
     void pole(QRectF box) {
         out_.pole = box;
-        placer_.setPole(box);
+        placer_.setHub(box);
     }
 
     /// Places text in the first of boxes that fits, with no leader; false if none does.
-    template <class Boxes>
-    bool placeIn(TPolygonLabel text, const Boxes &boxes) {
-        for (const QRectF &box : boxes)
-            if (placer_.fits(box)) {
-                take(std::move(text), box, {});
-                return true;
-            }
-        return false;
+    bool placeIn(TPolygonLabel &text, std::span<const QRectF> boxes) {
+        return keep(text, placer_.firstFitting(boxes));
     }
 
     /// Places text beside the ray from `pole` to `end`: beside it (on the side of `outward`
@@ -299,41 +164,12 @@ class TLayout {
     void besideRay(TPolygonLabel text, QPointF pole, QPointF end, double along, QPointF outward,
                    QPointF across) {
         const QLineF ray(pole, end);
-        const double length = ray.length();
-        const QPointF u = (end - pole) / length;
-        QPointF normal(-u.y(), u.x());
-        if (dot(normal, outward) < 0) normal = -normal;
         const QSizeF size = text.box.size();
-        const double gap = rayWidth / 2.0 + labelOffsetPx;
-        // From the first share outward both ways, in steps of about half a text's height.
-        const double step = std::max(minShareStep, labelPx / length / 2);
-        std::vector<double> shares{along};
-        for (double d = step; along - d >= minShare || along + d <= 1 - minShare; d += step) {
-            if (along + d <= 1 - minShare) shares.push_back(along + d);
-            if (along - d >= minShare) shares.push_back(along - d);
-        }
-        for (const double share : shares)
-            for (const QPointF side : {normal, -normal}) {
-                const QPointF at = ray.pointAt(share);
-                const QRectF box = boxBeyond(at, side, gap, size);
-                if (placer_.fits(box) && !placer_.rayBetween(QLineF(at, nearestIn(box, at)), ray)) {
-                    take(std::move(text), box, {});
-                    return;
-                }
-            }
-        if (besideLoadLine(text, end, across)) return;
-        Away best;
-        for (const double reach : leaderLengths)
-            for (const double share : leaderShares)
-                for (const QPointF side : {normal, -normal})
-                    for (const double turn : {0.0, leaderTurn, -leaderTurn}) {
-                        const QPointF d = turned(side, turn);
-                        consider(best, ray.pointAt(share), d, reach, size, ray);
-                    }
-        if (best.crossed >= 0) {
-            take(std::move(text), best.box, best.leader);
+        if (keep(text, placer_.besideSegment(size, ray, along, outward,
+                                             rayWidth / 2.0 + labelOffsetPx, labelPx / 2.0)) ||
+            besideLoadLine(text, end, across) ||
+            keep(text, placer_.awayFromSegment(size, ray, outward)))
             return;
-        }
         around(std::move(text), ray.pointAt(along));
     }
 
@@ -341,22 +177,9 @@ class TLayout {
     /// line): at its level, or shifted up or down with a leader line where there is no room;
     /// false where there is none nearby either.
     bool besideLoadLine(TPolygonLabel &text, QPointF at, QPointF d) {
-        const QSizeF size = text.box.size();
-        const double gap = tickPx + labelOffsetPx;
-        const double step = size.height() / 2 + clearancePx;
-        for (int i = 0; i <= loadLineShifts; ++i) {
-            const double shift = (i % 2 == 0 ? 1 : -1) * ((i + 1) / 2) * step;
-            const QRectF box = boxBeyond(at + QPointF(0, shift), d, gap, size);
-            if (!placer_.fits(box)) continue;
-            // Beside its own point the text needs no leader.
-            QLineF leader;
-            if (std::fabs(shift) > size.height() / 2 - clearancePx)
-                leader = leaderTo(at + d * (loadWidth / 2.0 + clearancePx), box);
-            if (!leader.isNull() && placer_.crossings(leader) != 0) continue;
-            take(std::move(text), box, leader);
-            return true;
-        }
-        return false;
+        return keep(
+            text, placer_.besideLine(text.box.size(), at, d, tickPx + labelOffsetPx, QPointF(0, 1),
+                                     loadLineShifts, at + d * (loadWidth / 2.0 + clearancePx)));
     }
 
     /// Places text beside the point `at` of the load line as besideLoadLine does, or else
@@ -369,89 +192,45 @@ class TLayout {
     /// further out with one, across as few lines as can be.
     void nearPoint(TPolygonLabel text, QPointF at, double radius,
                    std::initializer_list<QPointF> ds) {
-        std::vector<QRectF> boxes;
-        for (const QPointF d : ds)
-            boxes.push_back(boxBeyond(at, d, radius + labelOffsetPx, text.box.size()));
-        if (placeIn(text, boxes)) return;
-        Away best;
-        for (const double reach : leaderLengths)
-            for (const QPointF d : ds)
-                consider(best, at + d * (radius + clearancePx), d, reach, text.box.size());
-        if (best.crossed >= 0) {
-            take(std::move(text), best.box, best.leader);
-            return;
-        }
-        around(std::move(text), at);
+        if (!keep(text, placer_.nearPoint(text.box.size(), at, radius, labelOffsetPx,
+                                          std::span(ds.begin(), ds.size()))))
+            around(std::move(text), at);
     }
 
     /// Places text in the first of boxes that fits, or else anywhere near target.
-    template <class Boxes>
-    void placeNear(TPolygonLabel text, const Boxes &boxes, QPointF target) {
+    void placeNear(TPolygonLabel text, std::span<const QRectF> boxes, QPointF target) {
         if (!placeIn(text, boxes)) around(std::move(text), target);
     }
 
     /// Sets text at box whatever lies there: the texts that come after keep clear of it.
-    void fix(TPolygonLabel text, const QRectF &box) { take(std::move(text), box, {}); }
+    void fix(TPolygonLabel text, const QRectF &box) { keep(text, placer_.take(box)); }
 
   private:
     TForcePolygon &out_;
-    TPlacer placer_;
+    TLabelPlacer placer_;
+    QRectF room_;
 
-    /// A box away from what a text names with its leader line, and the lines that crosses; -1
-    /// while none is found.
-    struct Away {
-        QRectF box;
-        QLineF leader;
-        int crossed = -1;
-    };
-
-    /// Keeps in best the box reach beyond `from` in the direction d, with a leader line from
-    /// `from` (on the line own, if any), if it fits and its leader crosses fewer lines than
-    /// best's.
-    void consider(Away &best, QPointF from, QPointF d, double reach, QSizeF size,
-                  const QLineF &own = {}, bool overAll = false) const {
-        if (best.crossed == 0) return;
-        const QRectF box = boxBeyond(from, d, reach, size);
-        if (!placer_.fits(box)) return;
-        const QLineF leader = leaderTo(from, box);
-        const int crossed = placer_.crossings(leader, own, overAll);
-        if (crossed >= 0 && (best.crossed < 0 || crossed < best.crossed))
-            best = {box, leader, crossed};
-    }
-
-    void take(TPolygonLabel text, const QRectF &box, const QLineF &leader) {
-        text.box = box;
-        text.leader = leader;
-        placer_.addBox(box);
-        if (!leader.isNull()) {
-            const TPolygonStroke line{TKind::leader, leader, colours::gray, guideWidth};
-            out_.strokes.append(line);
-            placer_.addStroke(line);
-        }
+    /// Keeps text where it was placed, with its leader line; false where it was not.
+    bool keep(TPolygonLabel &text, const std::optional<TPlacement> &placed) {
+        if (!placed) return false;
+        text.box = placed->box;
+        text.leader = placed->leader;
+        if (!placed->leader.isNull())
+            out_.strokes.append({TKind::leader, placed->leader, colours::gray, guideWidth});
         out_.labels.append(std::move(text));
+        return true;
     }
 
-    /// The last resort: the nearest room anywhere around target, with a leader line to it that
-    /// keeps to its side of the load line, or else crosses it; where there is no room at all the
-    /// text stands beside target all the same.
+    /// The nearest room anywhere around target; where there is no room at all the text stands
+    /// beside target all the same, inside the picture.
     void around(TPolygonLabel text, QPointF target) {
-        for (const bool overAll : {false, true})
-            for (double r = searchStep; r <= searchReach; r += searchStep) {
-                const int turns =
-                    static_cast<int>(std::ceil(2 * std::numbers::pi * r / searchStep));
-                Away best;
-                for (int i = 0; i < turns; ++i) {
-                    const double a = 2 * std::numbers::pi * i / turns;
-                    consider(best, target, QPointF(std::cos(a), std::sin(a)), r, text.box.size(),
-                             {}, overAll);
-                }
-                if (best.crossed >= 0) {
-                    take(std::move(text), best.box, best.leader);
-                    return;
-                }
-            }
-        const QRectF beside = boxBeyond(target, QPointF(1, 0), labelOffsetPx, text.box.size());
-        take(std::move(text), beside, {});
+        if (keep(text, placer_.around(text.box.size(), target))) return;
+        QRectF beside = boxBeyond(target, QPointF(1, 0), labelOffsetPx, text.box.size());
+        beside.moveLeft(
+            std::max(room_.left(), std::min(beside.left(), room_.right() - beside.width())));
+        beside.moveTop(
+            std::max(room_.top(), std::min(beside.top(), room_.bottom() - beside.height())));
+        keep(text, placer_.take(beside));
     }
 };
 
@@ -680,102 +459,6 @@ void drawForcePolygon(TCanvas &canvas, const calc_unit::TProblem &chain,
             y += line.size.height();
         }
     }
-}
-
-namespace {
-
-/// Height of the legend's texts, the room inside its frame and the length of its line samples.
-constexpr int legendPx = 14;
-constexpr int legendPad = 6;
-constexpr int legendSample = 24;
-/// Distance of the legend from the diagram's edges.
-constexpr int legendEdge = 12;
-/// How far the legend keeps from a line of either shape.
-constexpr double legendClearance = 6;
-
-/// The legend of the diagram with the true shape on it, in the first corner where it covers
-/// neither shape: which line is the true equilibrium, which the step solver's answer.
-void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
-                     const QList<QPoint> &truePoints) {
-    struct TBlock {
-        QLineF line;
-        double halfWidth;
-    };
-    std::vector<TBlock> blocks;
-    const bool loadsMode = chain.problem.loadsMode;
-    const QList<QPoint> stepPoints = chainPixels(chain.vectors, chain.view);
-    for (qsizetype k = 1; k < stepPoints.size(); ++k)
-        blocks.push_back(
-            {QLineF(stepPoints[k - 1], stepPoints[k]), loadsMode ? 1.0 : barHalfWidthPx});
-    for (qsizetype k = 1; k < truePoints.size(); ++k)
-        blocks.push_back({QLineF(truePoints[k - 1], truePoints[k]), 1.0});
-    if (loadsMode)
-        for (qsizetype j = 1; j + 1 < stepPoints.size(); ++j)
-            blocks.push_back({QLineF(stepPoints[j], stepPoints[j] + QPointF(0, weightReachPx)),
-                              weightHalfWidthPx});
-
-    canvas.Font = {QString(textFace), legendPx, false, colours::black};
-    const QString trueText = QStringLiteral("true equilibrium");
-    const QString stepText =
-        stepSolved ? QStringLiteral("step solver") : QStringLiteral("step solver: limits exceeded");
-    const int rowHeight = canvas.TextHeight(trueText) + legendPad / 2;
-    const int w = 3 * legendPad + legendSample +
-                  std::max(canvas.TextWidth(trueText), canvas.TextWidth(stepText));
-    const int h = 2 * legendPad + 2 * rowHeight;
-    const int right = diagramWidth - legendEdge - w;
-    const int bottom = diagramHeight - legendEdge - h;
-    const int left = 2 * originPx + legendEdge;
-    const int below = 3 * originPx;
-    QRect box;
-    for (const QPoint corner :
-         {QPoint(right, bottom), QPoint(left, bottom), QPoint(right, below), QPoint(left, below)}) {
-        box = QRect(corner, QSize(w, h));
-        const QRectF kept = QRectF(box).adjusted(-legendClearance, -legendClearance,
-                                                 legendClearance, legendClearance);
-        if (std::none_of(blocks.begin(), blocks.end(), [&kept](const TBlock &b) {
-                return meets(b.line,
-                             kept.adjusted(-b.halfWidth, -b.halfWidth, b.halfWidth, b.halfWidth));
-            }))
-            break;
-    }
-    canvas.Pen = {colours::gray, 1};
-    canvas.Brush = {colours::white, TBrushStyle::bsSolid};
-    canvas.Rectangle(box.left(), box.top(), box.left() + w, box.top() + h);
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    const int sampleX = box.left() + legendPad;
-    const int textX = sampleX + legendSample + legendPad;
-    for (int row = 0; row < 2; ++row) {
-        const int y = box.top() + legendPad + row * rowHeight;
-        const int middle = y + rowHeight / 2;
-        canvas.Pen = row == 0 ? TCanvas::TPen{colours::trueShape, 2}
-                              : TCanvas::TPen{colours::black, loadsMode ? 2 : 4};
-        canvas.MoveTo(sampleX, middle);
-        canvas.LineTo(sampleX + legendSample, middle);
-        canvas.TextOut(textX, y, row == 0 ? trueText : stepText);
-    }
-}
-
-}  // namespace
-
-// The true shape over the diagram, in the diagram's own mapping and pixel rules.
-void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
-                   const calc_unit::TEquilibrium &eq) {
-    if (!calc_unit::hasShape(eq)) return;
-    const QList<QPoint> points = chainPixels(eq.vectors, chain.view);
-    for (int k = 1; k <= eq.lineCount; ++k) {
-        const bool idle = eq.slackLine == k;
-        canvas.Pen = {colours::trueShape, idle ? 1 : 2,
-                      idle ? TPenStyle::psDot : TPenStyle::psSolid};
-        canvas.MoveTo(points[k - 1].x(), points[k - 1].y());
-        canvas.LineTo(points[k].x(), points[k].y());
-    }
-    canvas.Pen = {colours::trueShape, 2};
-    canvas.Brush.Style = TBrushStyle::bsClear;
-    for (int k = 1; k < eq.lineCount; ++k) {
-        const QPoint p = points[k];
-        canvas.Ellipse(p.x() - 4, p.y() - 4, p.x() + 4, p.y() + 4);
-    }
-    drawShapeLegend(canvas, chain, stepSolved, points);
 }
 
 }  // namespace Unit1
