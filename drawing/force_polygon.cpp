@@ -66,9 +66,9 @@ QString text(const std::string &words) {
     return QString::fromStdString(words);
 }
 
-/// A force as the polygon writes it.
-QString forceText(double force) {
-    return text(calc_unit::forceText(force));
+/// A force as the polygon writes it, with the problem's force unit where it gives one.
+QString shownForce(double force, const calc_unit::TUnits &units) {
+    return text(calc_unit::forceText(force, units));
 }
 
 TCanvas::TFont font(int height, bool bold, QColor colour) {
@@ -273,6 +273,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     if (!calc_unit::hasShape(eq)) return out;
 
     const int n = eq.lineCount;
+    const calc_unit::TUnits &units = chain.units;
     const bool hasPole = eq.status != TEquilibriumStatus::taut;
     const double H = hasPole ? eq.H : 0;
     const double span = eq.V1 + eq.V2;
@@ -286,21 +287,22 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     };
     QList<TPolygonLabel> loadNames, reactionNames, rayNames;
     for (int j = 1; j < n; ++j)
-        loadNames.append(named(QStringLiteral("W%1 = %2").arg(j).arg(forceText(eq.jointLoads[j])),
-                               font(labelPx, false, colours::black)));
+        loadNames.append(
+            named(QStringLiteral("W%1 = %2").arg(j).arg(shownForce(eq.jointLoads[j], units)),
+                  font(labelPx, false, colours::black)));
     for (const auto &[k, V] : {std::pair{1, eq.V1}, std::pair{2, eq.V2}})
-        reactionNames.append(named(QStringLiteral("V%1 = %2").arg(k).arg(forceText(V)),
+        reactionNames.append(named(QStringLiteral("V%1 = %2").arg(k).arg(shownForce(V, units)),
                                    font(labelPx, true, colours::gray)));
     TPolygonLabel poleName;
     if (hasPole) {
         for (int k = 1; k <= n; ++k) {
             const double T = eq.tensions[k];
             rayNames.append(
-                named(QStringLiteral("T%1 = %2").arg(k).arg(forceText(T)),
+                named(QStringLiteral("T%1 = %2").arg(k).arg(shownForce(T, units)),
                       font(labelPx, true, T < 0 ? colours::compression : colours::tension)));
         }
         const QString does = text(calc_unit::whatHDoes(H, false));
-        poleName = label({measured(canvas, QStringLiteral("H = %1").arg(forceText(H)),
+        poleName = label({measured(canvas, QStringLiteral("H = %1").arg(shownForce(H, units)),
                                    font(labelPx, true, colours::gray)),
                           measured(canvas, does, font(notePx, false, colours::gray))},
                          H < 0 ? Qt::AlignRight : Qt::AlignLeft);
@@ -378,7 +380,9 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     TPolygonLabel scaleName = named(QStringLiteral("force scale"), plain);
     // bar is 1, 2 or 5 times a power of ten: written whole, never in exponent form.
     TPolygonLabel scaleValue =
-        named(QString::fromStdString(calc_unit::formatFloat("#0.###############", bar)), plain);
+        named(QString::fromStdString(calc_unit::withUnit(
+                  calc_unit::formatFloat("#0.###############", bar), units.force)),
+              plain);
     const QSizeF nameSize = scaleName.box.size();
     layout.placeNear(scaleName,
                      std::array{boxBeyond(from, QPointF(-1, 0), tickPx, nameSize),

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "format.h"
+#include "positions.h"
+#include "stepping.h"
 
 namespace calc_unit {
 
@@ -31,6 +34,109 @@ std::string joined(std::initializer_list<std::string_view> parts) {
 
 std::string memberName(const TProblem &problem, int k) {
     return joined({memberWord(problem), " ", std::to_string(k)});
+}
+
+/// A number of the table: three decimals.
+std::string decimals(double value) {
+    return formatFloat("#0.000", value);
+}
+
+std::string lengthText(double length, const TUnits &units) {
+    return withUnit(decimals(length), units.length);
+}
+
+/// An angle in degrees, with the degree sign where the problem gives units.
+std::string angleText(double degrees, const TUnits &units) {
+    return joined({decimals(degrees), units.given() ? "\u00b0" : ""});
+}
+
+/// The note of an angle: where it is measured from, and in what where the value does not say.
+std::string angleNote(std::string_view from, const TUnits &units) {
+    return units.given() ? std::string(from) : joined({"degrees ", from});
+}
+
+/// Where the members of the largest force stand: "line 1, at support 1", "lines 1 and 3, at
+/// both supports", "line 2 and 4 others as large".
+std::string largestPlace(const TProblem &problem, const std::vector<int> &members, int n) {
+    const int first = members.front();
+    if (members.size() == 1) {
+        const std::string name = memberName(problem, first);
+        if (first == 1) return joined({name, ", at support 1"});
+        if (first == n) return joined({name, ", at support 2"});
+        return name;
+    }
+    if (members.size() == 2)
+        return joined({memberWord(problem), "s ", std::to_string(first), " and ",
+                       std::to_string(members.back()),
+                       first == 1 && members.back() == n ? ", at both supports" : ""});
+    return joined({memberName(problem, first), " and ", std::to_string(members.size() - 1),
+                   " others as large"});
+}
+
+/// How a problem stated by load positions is fixed, and which of two chains that meet its
+/// fact it is.
+std::string statementWords(const TProblem &problem) {
+    const std::optional<TFunicular> funicular = funicularOf(problem);
+    return joined({"stated by load positions and ", factWords(*problem.fact),
+                   funicular && funicular->twoChains
+                       ? ": of the two chains that meet it, the one of the larger pull"
+                       : ""});
+}
+
+/// The rows of what the shape answers, after the forces: the members' angles, the joints'
+/// depths and sags, the reactions and their angles, the largest force and the total length.
+void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
+                     std::vector<TForceRow> &rows) {
+    const TUnits &units = problem.units;
+    const int n = eq.lineCount;
+    const bool unbounded = eq.status == TEquilibriumStatus::taut;
+    const std::string endless = "unbounded";
+    for (int k = 1; k <= n; ++k)
+        rows.push_back({joined({memberName(problem, k), " angle"}),
+                        angleText(memberAngle(eq, k), units),
+                        angleNote("below the horizontal", units)});
+    for (int j = 1; j < n; ++j) {
+        const std::string joint = joined({"joint ", std::to_string(j)});
+        rows.push_back({joined({joint, " depth"}),
+                        lengthText(eq.joints[static_cast<std::size_t>(j)].y, units),
+                        "below support 1"});
+        rows.push_back(
+            {joined({joint, " sag"}), lengthText(sagOf(eq, j), units), "below the chord"});
+    }
+    for (const int support : {1, 2}) {
+        const std::string name = joined({"R", std::to_string(support)});
+        const double V = support == 1 ? eq.V1 : eq.V2;
+        // A taut chain pulls its supports along its straight line, with no bound.
+        const double angle = unbounded ? (support == 1 ? memberAngle(eq, 1) : -memberAngle(eq, n))
+                                       : reactionAngle(eq, support);
+        rows.push_back({name, unbounded ? endless : forceText(std::hypot(eq.H, V), units),
+                        joined({"support ", std::to_string(support), "'s force on the chain"})});
+        rows.push_back({joined({name, " angle"}),
+                        std::isnan(angle) ? "none" : angleText(angle, units),
+                        std::isnan(angle)
+                            ? "a force of 0 has no direction"
+                            : angleNote(support == 1 ? "above the horizontal, away from support 2"
+                                                     : "above the horizontal, away from support 1",
+                                        units)});
+    }
+    if (unbounded) {
+        rows.push_back({"largest force", endless, {}});
+    } else {
+        // The members as large as the largest to the digits shown.
+        const double largest = eq.tensions[largestForceMember(eq)];
+        std::vector<int> members;
+        for (int k = 1; k <= n; ++k)
+            if (decimals(eq.tensions[k]) == decimals(largest)) members.push_back(k);
+        rows.push_back(
+            {"largest force", forceText(largest, units), largestPlace(problem, members, n)});
+    }
+    double length = totalLength(eq);
+    // A slack line hangs loose: its length is not the distance between its ends.
+    if (eq.slackLine != 0 && !problem.lineLen.empty()) {
+        length = 0;
+        for (const double L : problem.lineLen) length += L;
+    }
+    rows.push_back({"total length", lengthText(length, units), {}});
 }
 
 /// What the distance between the supports is called: the base between level supports.
@@ -75,8 +181,16 @@ std::string memberWord(const TProblem &problem) {
     return problem.loadsMode ? "line" : "bar";
 }
 
+std::string withUnit(const std::string &number, const std::string &unit) {
+    return unit.empty() ? number : joined({number, " ", unit});
+}
+
 std::string forceText(double force) {
-    return formatFloat("#0.000", force);
+    return decimals(force);
+}
+
+std::string forceText(double force, const TUnits &units) {
+    return withUnit(forceText(force), units.force);
 }
 
 std::string whatHDoes(double H, bool full) {
@@ -86,6 +200,14 @@ std::string whatHDoes(double H, bool full) {
 }
 
 std::string equilibriumSentence(const TProblem &problem, const TEquilibrium &eq) {
+    if (statedByPositions(problem) && problem.fact) {
+        if (eq.status == TEquilibriumStatus::hanging) return statementWords(problem);
+        if (eq.status == TEquilibriumStatus::none) {
+            std::optional<std::string> why = problemRefusal(problem);
+            if (!why) why = positionsRefusal(problem);
+            if (why) return joined({"no shape: ", *why});
+        }
+    }
     switch (eq.status) {
         case TEquilibriumStatus::hanging:
             return {};
@@ -112,26 +234,28 @@ std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq
     if (!hasShape(eq)) return rows;
     const bool unbounded = eq.status == TEquilibriumStatus::taut;
     const std::string endless = "unbounded";
+    const TUnits &units = problem.units;
     for (int k = 1; k <= eq.lineCount; ++k) {
         const double T = eq.tensions[k];
         std::string state;
         if (!unbounded) state = eq.slackLine == k ? "slack" : T < 0 ? "compression" : "tension";
         rows.push_back(
-            {joined({"T", std::to_string(k)}), unbounded ? endless : forceText(T), state});
+            {joined({"T", std::to_string(k)}), unbounded ? endless : forceText(T, units), state});
     }
     double total = eq.supportLoad1 + eq.supportLoad2;
     for (int j = 1; j < eq.lineCount; ++j) total += eq.jointLoads[j];
-    rows.push_back({"H", unbounded ? endless : forceText(eq.H),
+    rows.push_back({"H", unbounded ? endless : forceText(eq.H, units),
                     unbounded ? std::string() : whatHDoes(eq.H, true)});
     // Between supports at different heights a taut chain's reactions grow with its pull.
     const bool reactions = std::isfinite(eq.V1) && std::isfinite(eq.V2);
-    rows.push_back({"V1", reactions ? forceText(eq.V1) : endless, {}});
-    rows.push_back({"V2", reactions ? forceText(eq.V2) : endless, {}});
-    rows.push_back({"total load", forceText(total), {}});
+    rows.push_back({"V1", reactions ? forceText(eq.V1, units) : endless, {}});
+    rows.push_back({"V2", reactions ? forceText(eq.V2, units) : endless, {}});
+    rows.push_back({"total load", forceText(total, units), {}});
     if (eq.inexact)
         rows.push_back({"accuracy", "inexact",
                         joined({"beyond 10\u207b\u2079 of the ", spanWord(problem),
                                 " or of the heaviest load"})});
+    appendShapeRows(problem, eq, rows);
     return rows;
 }
 

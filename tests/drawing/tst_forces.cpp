@@ -123,6 +123,7 @@ class tst_Forces : public QObject {
     void pullOrPush_data();
     void pullOrPush();
     void inexactAndFailed();
+    void namesCarryUnits();
 };
 
 // The default chain hangs at 60 degrees: the force polygon's rays to the top and bottom of the
@@ -446,9 +447,18 @@ void tst_Forces::pullOrPush() {
 void tst_Forces::inexactAndFailed() {
     const calc_unit::TProblem chain;
     calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
-    QCOMPARE(words(calc_unit::forceRows(chain, eq).back().name), QStringLiteral("total load"));
+    // The accuracy's row follows the forces' last, the total load.
+    const auto afterTotalLoad = [&chain](const calc_unit::TEquilibrium &answer) {
+        const std::vector<calc_unit::TForceRow> rows = calc_unit::forceRows(chain, answer);
+        const auto total = std::find_if(rows.begin(), rows.end(),
+                                        [](const auto &row) { return row.name == "total load"; });
+        return total == rows.end() || total + 1 == rows.end() ? calc_unit::TForceRow{}
+                                                              : *(total + 1);
+    };
+    QVERIFY(afterTotalLoad(eq).name != "accuracy");
     eq.inexact = true;
-    QCOMPARE(words(calc_unit::forceRows(chain, eq).back().value), QStringLiteral("inexact"));
+    QCOMPARE(words(afterTotalLoad(eq).name), QStringLiteral("accuracy"));
+    QCOMPARE(words(afterTotalLoad(eq).value), QStringLiteral("inexact"));
 
     calc_unit::TEquilibrium failed;
     failed.status = calc_unit::TEquilibriumStatus::failed;
@@ -473,6 +483,27 @@ void tst_Forces::inexactAndFailed() {
     TCanvas onDiagram(&diagram);
     Unit1::drawTrueShape(onDiagram, Unit1::chainPicture(chain, misplaced(0), failed), true, failed);
     QCOMPARE(diagram, before);
+}
+
+// Where the problem gives units, each force's name on the polygon and the force scale carry the
+// force unit; without units they are bare numbers.
+void tst_Forces::namesCarryUnits() {
+    for (const bool given : {false, true}) {
+        calc_unit::TProblem chain = chains::makeProblem(true, 20, {10, 10, 10}, {1, 2});
+        if (given) chain.units = {"kN", "m"};
+        const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+        const QStringList all = texts(layout(chain, 600, 600));
+        const QString unit = given ? QStringLiteral(" kN") : QString();
+        for (const auto &[name, value] :
+             {std::pair{"T1", eq.tensions[1]}, {"W2", 2.0}, {"V1", eq.V1}, {"H", eq.H}})
+            QVERIFY2(all.contains(
+                         QStringLiteral("%1 = %2%3")
+                             .arg(QLatin1String(name), words(calc_unit::forceText(value)), unit)),
+                     qPrintable(all.join(QLatin1Char('|'))));
+        const qsizetype scale = all.indexOf(QStringLiteral("force scale"));
+        QVERIFY(scale >= 0 && scale + 1 < all.size());
+        QCOMPARE(all[scale + 1].endsWith(QStringLiteral(" kN")), given);
+    }
 }
 
 QTEST_MAIN(tst_Forces)
