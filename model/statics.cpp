@@ -166,7 +166,15 @@ int largestForceMember(const TEquilibrium &eq) {
     return best;
 }
 
+double chainLength(const TProblem &problem, const TEquilibrium &eq) {
+    return eq.slackLine == 0 || problem.lineLen.empty() ? totalLength(eq) : lineSum(problem);
+}
+
 double reactionAngle(const TEquilibrium &eq, int support) {
+    // The straight chain's ends point along it: member 1 away from support 2, member N away
+    // from support 1.
+    if (eq.status == TEquilibriumStatus::taut)
+        return support == 1 ? memberAngle(eq, 1) : -memberAngle(eq, eq.lineCount);
     const double up = support == 1 ? eq.V1 : eq.V2;
     if (eq.H == 0 && up == 0) return std::numeric_limits<double>::quiet_NaN();
     return std::atan2(up, eq.H) * degPerRad;

@@ -204,6 +204,10 @@ double stepError(const TProblem &problem, const TStepResult &step, const TEquili
 double memberAngle(const TEquilibrium &eq, int k);
 /// Sum of the members' lengths as they lie, model units.
 double totalLength(const TEquilibrium &eq);
+/// The whole length of the chain of problem in equilibrium eq, model units: its members' lengths
+/// as they lie, but where a line is slack the lengths of problem, since a loose line is longer
+/// than the distance between its ends.
+double chainLength(const TProblem &problem, const TEquilibrium &eq);
 /// How far inner joint j lies below the straight line between the supports, measured
 /// vertically, model units; negative above it.
 double sagOf(const TEquilibrium &eq, int j);
@@ -212,8 +216,9 @@ int largestForceMember(const TEquilibrium &eq);
 /// The direction of the force that support 1 or 2 exerts on the chain, degrees from the
 /// horizontal pointing away from the other support, positive upward: atan2(V_s, H). 90 where H
 /// is 0 (a slack line), above 90 where the chain pushes the supports apart (H < 0), below 0
-/// where the support holds the chain down. NaN when taut, and where the support carries
-/// nothing (the slack last line of a chain), since a force of 0 has no direction.
+/// where the support holds the chain down; along the straight chain when taut, where H grows
+/// without bound. NaN where the support carries nothing (the slack last line of a chain), since
+/// a force of 0 has no direction.
 double reactionAngle(const TEquilibrium &eq, int support);
 
 }  // namespace calc_unit

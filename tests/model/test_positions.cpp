@@ -146,8 +146,8 @@ INSTANTIATE_TEST_SUITE_P(Table, WorkedByHand,
 // Each support's force on the chain, from the horizontal away from the other support, positive
 // upward: V over H as 6 over 8 on level supports; a support that holds member 1 down (V1 = -6
 // against H = 24) points below the horizontal; a slack line's neighbours hang straight down from
-// support 1 and leave support 2 nothing to carry; a folded bar leans the forces over towards the
-// other support; a taut chain's forces are unbounded.
+// support 1 and leave support 2 nothing to carry; a taut chain pulls along its straight line, a
+// 3-4-5 triangle here; a folded bar leans the forces over towards the other support.
 TEST(ReactionAngle, AwayFromTheOtherSupportPositiveUpward) {
     const double deg = 180 / std::numbers::pi;
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -161,7 +161,7 @@ TEST(ReactionAngle, AwayFromTheOtherSupportPositiveUpward) {
         {"base=12 height=6 positions=4,8 loads=6,6 depth=1:-1", -std::atan2(6, 24) * deg,
          std::atan2(18, 24) * deg},
         {"base=15 lengths=2,2,16 loads=1,1", 90, nan},
-        {"base=30 lengths=10,10,10 loads=1,2", nan, nan},
+        {"base=3 height=4 lengths=2,3 loads=1", -std::atan2(4, 3) * deg, std::atan2(4, 3) * deg},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.line);
@@ -179,6 +179,19 @@ TEST(ReactionAngle, AwayFromTheOtherSupportPositiveUpward) {
         EXPECT_GT(cu::reactionAngle(folded, support), 90) << support;
         EXPECT_LT(cu::reactionAngle(folded, support), 180) << support;
     }
+}
+
+// A slack line hangs loose, longer than the distance between its ends: the chain's length is
+// its lengths'; any other chain's is its members' as they lie.
+TEST(ChainLength, ASlackLineCountsWhole) {
+    const cu::TProblem slack = stated("base=15 lengths=2,2,16 loads=1,1");
+    const cu::TEquilibrium loose = cu::trueEquilibrium(slack);
+    ASSERT_EQ(loose.status, TEquilibriumStatus::slack);
+    // Lines 1 and 2 hang straight down to (0, 4); line 3 spans from there to (15, 0).
+    EXPECT_NEAR(cu::totalLength(loose), 4 + std::hypot(15, 4), 1e-12);
+    EXPECT_EQ(cu::chainLength(slack, loose), 20);
+    const cu::TProblem deep = stated("base=12 positions=4,8 loads=6,6 depth=1:3");
+    EXPECT_NEAR(cu::chainLength(deep, cu::trueEquilibrium(deep)), 5 + 4 + 5, 1e-12);
 }
 
 struct RefusalCase {
