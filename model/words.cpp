@@ -106,9 +106,7 @@ void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
     for (const int support : {1, 2}) {
         const std::string name = joined({"R", std::to_string(support)});
         const double V = support == 1 ? eq.V1 : eq.V2;
-        // A taut chain pulls its supports along its straight line, with no bound.
-        const double angle = unbounded ? (support == 1 ? memberAngle(eq, 1) : -memberAngle(eq, n))
-                                       : reactionAngle(eq, support);
+        const double angle = reactionAngle(eq, support);
         rows.push_back({name, unbounded ? endless : forceText(std::hypot(eq.H, V), units),
                         joined({"support ", std::to_string(support), "'s force on the chain"})});
         rows.push_back({joined({name, " angle"}),
@@ -130,13 +128,7 @@ void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
         rows.push_back(
             {"largest force", forceText(largest, units), largestPlace(problem, members, n)});
     }
-    double length = totalLength(eq);
-    // A slack line hangs loose: its length is not the distance between its ends.
-    if (eq.slackLine != 0 && !problem.lineLen.empty()) {
-        length = 0;
-        for (const double L : problem.lineLen) length += L;
-    }
-    rows.push_back({"total length", lengthText(length, units), {}});
+    rows.push_back({"total length", lengthText(chainLength(problem, eq), units), {}});
 }
 
 /// What the distance between the supports is called: the base between level supports.
