@@ -1,8 +1,12 @@
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
+#include <ostream>
 #include <random>
 #include <sstream>
+#include <streambuf>
 #include <string>
 
 #include "solve_line.h"
@@ -17,6 +21,33 @@ std::string tenths(double value) {
     text << std::fixed << value;
     return text.str();
 }
+
+/// The end of an output stream that keeps only the count of the bytes written through its fixed
+/// buffer, so that a benchmark measures the writer and not where the bytes go.
+class TCountingBuffer : public std::streambuf {
+  public:
+    TCountingBuffer() { restart(); }
+    std::size_t count() const { return counted_ + static_cast<std::size_t>(pptr() - pbase()); }
+
+  protected:
+    int_type overflow(int_type c) override {
+        restart();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) sputc(traits_type::to_char_type(c));
+        return traits_type::not_eof(c);
+    }
+    int sync() override {
+        restart();
+        return 0;
+    }
+
+  private:
+    void restart() {
+        counted_ += static_cast<std::size_t>(pptr() - pbase());
+        setp(buffer_.data(), buffer_.data() + buffer_.size());
+    }
+    std::array<char, 65536> buffer_{};
+    std::size_t counted_ = 0;
+};
 
 /// Worksheet chains with forces=on, as a teacher's answer keys hold them: bases 5 to 50, lengths
 /// 0.3 to 1 of the base with the chain a little longer than it, loads 0.1 to 5, bars and lines,
@@ -54,16 +85,18 @@ std::string worksheet(int count) {
 }
 
 // The batch tool answering answer-key lines with the true equilibrium, as JSON; goal: at least
-// 15,000 lines a second.
+// 30,000 lines a second. The answers are counted, not kept: a string holding the megabytes of a
+// run would measure its own growth, a copy of all it holds each time it doubles.
 void BM_tool_forces(benchmark::State &state) {
     constexpr int lineCount = 2000;
     const std::string input = worksheet(lineCount);
     solve_tool::TStopwatch stopwatch;
     for (auto _ : state) {
         std::istringstream in(input);
-        std::ostringstream out;
+        TCountingBuffer counted;
+        std::ostream out(&counted);
         benchmark::DoNotOptimize(solve_tool::solveStream(in, out, stopwatch));
-        benchmark::DoNotOptimize(out.str().size());
+        benchmark::DoNotOptimize(counted.count());
     }
     state.counters["lines_per_s"] = benchmark::Counter(
         static_cast<double>(state.iterations()) * lineCount, benchmark::Counter::kIsRate);

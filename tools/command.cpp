@@ -42,10 +42,14 @@ QString description() {
                "\n"
                "  mode=loads|bars        weightless lines carrying loads (the default), or bars\n"
                "                         weighing as much as they are long\n"
-               "  base=NUMBER            distance between the supports, at most 1000\n"
-               "  lengths=L1,L2,L3[,L4]  the lengths of three or four segments\n"
-               "  loads=W1,W2[,W3]       the loads on the inner joints, one fewer than the\n"
-               "                         lengths; loads mode only\n"
+               "  base=NUMBER            horizontal distance between the supports\n"
+               "  height=NUMBER          how far support 2 stands above support 1, any finite\n"
+               "                         number, negative below (default 0)\n"
+               "  lengths=L1,...,Ln      the lengths of 2 to 1000 segments\n"
+               "  loads=W1,...,Wn-1      the loads on the inner joints, one fewer than the\n"
+               "                         segments; loads mode only\n"
+               "  units=FORCE,LENGTH     the words the numbers are given in, such as kN,m; up to\n"
+               "                         8 letters each, repeated and never converted\n"
                "  info=on|off            add the solver's log to the answer (default off)\n"
                "  diagram=PATH           also draw the chain to PATH\n"
                "  panel=PATH             also draw the results panel to PATH\n"
@@ -53,47 +57,99 @@ QString description() {
                "  polygon=PATH           also draw the force polygon to PATH (600 x 600)\n"
                "  overlay=on|off         also draw the true equilibrium's shape on the diagram,\n"
                "                         green, a slack string dotted (default off)\n"
+               "  catenary=on|off        add the catenary of the chain's length between the\n"
+               "                         same supports (default off)\n"
                "\n"
-               "Numbers are finite and above 0. A value holding blanks goes in double quotes,\n"
-               "where \\\" stands for a quote and \\\\ for a backslash; no other escapes exist.\n"
-               "A picture's format follows the suffix of its path, one of:\n"
+               "A chain of weightless lines may instead be stated as a textbook states it: by\n"
+               "the horizontal distances of its loads from support 1 and one more fact.\n"
+               "  positions=X1,...,Xk    where the k loads hang, increasing, within the base;\n"
+               "                         loads= gives the k loads\n"
+               "  depth=J:D              joint J lies D below support 1 (negative: above)\n"
+               "  sag=J:S                joint J lies S below the line between the supports\n"
+               "  H=NUMBER               the horizontal pull\n"
+               "  tmax=NUMBER            the largest member force\n"
+               "  length=NUMBER          the chain's whole length\n"
+               "\n"
+               "Numbers other than height are finite and above 0. A value holding blanks goes\n"
+               "in double quotes, where \\\" stands for a quote and \\\\ for a backslash; no\n"
+               "other escapes exist. A picture's format follows the suffix of its path, one of:\n"
                "  %1\n"
                "A line's pictures are all written or none is.\n"
                "\n"
-               "Each answer repeats its chain (mode, base, lengths and the loads used: for bars\n"
-               "half of the two bars at each joint), then gives the step solver's segment\n"
-               "vectors, inner joints, angles in degrees, loop count and time in microseconds\n"
-               "(elapsed_us). With several FILEs it also names its file. A line that is not a\n"
-               "chain is answered with its error; a FILE that cannot be read with one error.\n"
+               "Each answer repeats its chain: mode, base, height, lengths (for a statement by\n"
+               "positions the lengths it comes to, so that the answer reads back as a chain\n"
+               "stated by lengths), the loads used (for bars half of the two bars at each\n"
+               "joint), and as the line gives them the positions, the fact (depth and sag as\n"
+               "{\"joint\": J, \"value\": D}; H, tmax and length as the number) and the units\n"
+               "({\"force\": F, \"length\": L}).\n"
+               "Then come the step solver's segment vectors, inner joints, angles in degrees,\n"
+               "loop count, time in microseconds (elapsed_us) and log: solved, loops, vectors,\n"
+               "joints, angles, elapsed_us and log are null where the step solver does not run\n"
+               "(it takes 3 or 4 segments on level supports stated by lengths). With several\n"
+               "FILEs the answer also names its file. A line that is not a chain is answered\n"
+               "with its error; a FILE that cannot be read with one error.\n"
                "\n"
                "The true equilibrium (forces=on) has the same keys whatever its status, null\n"
                "where a value does not exist; without a shape (none) or with a failed solve\n"
-               "only status and sentence have one:\n"
+               "only status and sentence have one. Support 1 is at (0, 0), support 2 at\n"
+               "(base, -height): y points down.\n"
                "  status        hanging, slack, folded, taut, none (no shape) or failed\n"
-               "  sentence      why the chain does not simply hang; null when it does\n"
+               "  sentence      what the forces view says: why the chain does not simply\n"
+               "                hang, or how a statement by positions fixes it\n"
                "  joints        the inner joints; null without a shape\n"
+               "  depths        each inner joint's depth below support 1, its y\n"
+               "  sags          each inner joint's vertical distance below the line between\n"
+               "                the supports\n"
+               "  member_angles each member's angle below the horizontal in degrees, from\n"
+               "                support 1 towards support 2\n"
+               "  total_length  the chain's whole length: its members' as they lie, a slack\n"
+               "                line's as given\n"
                "  tensions      each member's force, + pulling, - pushing; null when taut\n"
-               "                (unbounded) or without a shape; H, V1 and V2 the same\n"
+               "                (unbounded) or without a shape; H, tmax and tmax_member the\n"
+               "                same\n"
+               "  tmax          the force of the member that carries the most, by size\n"
+               "  tmax_member   that member, from 1\n"
+               "  reaction_angles  the direction of the force each support exerts on the\n"
+               "                chain, degrees from the horizontal pointing away from the other\n"
+               "                support, positive upward: atan2(V, H); above 90 where the\n"
+               "                chain pushes the supports apart, along the chain when taut;\n"
+               "                null for a support that carries nothing\n"
                "  balance       largest force left over at a joint, as a fraction of the\n"
                "                largest joint load; null when taut or without a shape\n"
                "  length_error  largest difference of a segment from its length, as a\n"
-               "                fraction of the base; null without a shape\n"
+               "                fraction of the span; null without a shape\n"
                "  inexact       true when the answer cannot promise joints within 1e-9 of the\n"
-               "                base of the exact equilibrium and a balance within 1e-9, as\n"
+               "                span of the exact equilibrium and a balance within 1e-9, as\n"
                "                where the forces exceed some 1e7 times the loads; null without\n"
                "                a shape\n"
                "  step_error    largest distance of the step solver's joints from these, as a\n"
-               "                fraction of the base; null when the step solver found no shape\n"
+               "                fraction of the span; null when the step solver found no shape\n"
                "                or there is no true one\n"
                "\n"
-               "With --csv the first row names the columns: the inputs, solved, loops, the\n"
-               "joints and angles, elapsed_us, and with forces=on the status, sentence, T1 to\n"
-               "T4, H, V1, V2, step_error and inexact; a cell is empty where its value does not\n"
-               "exist, and a line answered with an error has its text in the last column.\n"
+               "The catenary (catenary=on) is the curve of a uniform chain as long as the\n"
+               "lengths summed between the same supports: parameter (its horizontal pull over\n"
+               "its weight per length), lowest ([x, y] of its vertex) and largest_distance (of\n"
+               "the true equilibrium's inner joints from it; null without a shape). It is null\n"
+               "when the chain is not longer than the span.\n"
+               "\n"
+               "With --csv all answers come after the last line, under one header naming the\n"
+               "columns: line, file (with several FILEs), mode, base, height, units (when a\n"
+               "line gives them, as FORCE,LENGTH), L1..Ln, W1..Wn-1, solved, loops, x1, y1 ..\n"
+               "xn-1, yn-1 (the step solver's joints), a1..an, elapsed_us, status, sentence,\n"
+               "T1..Tn, H, V1, V2, step_error, inexact, X1, Y1 .. Xn-1, Yn-1 (the true\n"
+               "joints), A1..An (member_angles), sag1..sagn-1, depth1..depthn-1,\n"
+               "total_length, tmax, tmax_member, reaction_angle1, reaction_angle2,\n"
+               "catenary_parameter, catenary_x, catenary_y, catenary_distance and error.\n"
+               "Segments and joints are numbered from support 1, and n is the most segments of\n"
+               "any chain of the run. When lines give units, every column of forces or\n"
+               "lengths names its unit, as T1 (kN), where the lines agree on it. A cell is\n"
+               "empty where its value does not exist; a line answered with an error has its\n"
+               "text in the last column.\n"
                "\n"
                "Example:\n"
                "  base=20 lengths=10,10,10 loads=1,2 forces=on diagram=chain.png "
                "panel=\"my panel.png\"\n"
+               "  base=12 height=-3 positions=4,8 loads=6,6 depth=1:4 forces=on\n"
                "\n"
                "Exit status: 0 when every line was answered (a chain without a shape is an\n"
                "answer), 1 when some line was answered with an error, 2 on a wrong argument, a\n"
@@ -124,15 +180,15 @@ struct TFileResult {
     int error = 0;
 };
 
-/// Answers the lines of path, "-" for standard input; statusFailed when out failed.
-TFileResult solveFile(const std::string &path, std::ostream &out, TStopwatch &stopwatch,
+/// Answers the lines of path, "-" for standard input; statusFailed when take refused an answer.
+TFileResult solveFile(const std::string &path, const TAnswerTaker &take, TStopwatch &stopwatch,
                       const TRunOptions &options) {
     const bool standard = path == "-";
     const int fd = standard ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {statusSolved, errno};
     TDescriptorReader input(fd);
     std::istream in(&input);
-    const int status = solveStream(in, out, stopwatch, options);
+    const int status = answerLines(in, stopwatch, options, take);
     if (!standard) ::close(fd);
     return {status, status == statusFailed ? 0 : input.error()};
 }
@@ -192,26 +248,33 @@ int runTool(int argc, char **argv) {
         options.format = parser.isSet(csv) ? TFormat::csv : TFormat::json;
         options.time = !parser.isSet(noTime);
         if (files.size() > 1) options.file.emplace();
-        if (options.format == TFormat::csv) out << csvHeader(options);
+        // One output for all FILEs: a CSV run's header follows from the answers of every one.
+        TAnswerOutput answers{out, options};
+        const TAnswerTaker take = [&answers](QJsonObject &&answer) {
+            return answers.take(std::move(answer));
+        };
         TStopwatch stopwatch;
         for (const QString &file : files) {
             const std::string path = file.toLocal8Bit().toStdString();
             if (options.file) options.file = path;
-            const TFileResult read = solveFile(path, out, stopwatch, options);
+            const TFileResult read = solveFile(path, take, stopwatch, options);
             if (read.status == statusFailed) break;
             status = std::max(status, read.status);
             if (read.error == 0) continue;
             // Standard input alone fails the run as it always has; a FILE is one answer.
-            if (!named) return failed("cannot read standard input", read.error);
+            if (!named) {
+                answers.finish();
+                return failed("cannot read standard input", read.error);
+            }
             const std::string name = path == "-" ? std::string("standard input")
                                                  : calc_unit::quotedWord(path, std::string::npos);
             QJsonObject answer =
                 inputErrorAnswer("cannot read " + name + ": " + std::strerror(read.error));
             if (options.file) answer.insert("file", file);
-            out << formatAnswer(answer, options);
-            if (!out.flush()) break;
+            if (!take(std::move(answer))) break;
             status = statusFailed;
         }
+        answers.finish();
     }
     if (!out.flush()) return failed("cannot write to standard output", output.error());
     return status;

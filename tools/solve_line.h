@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <cstddef>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -9,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "calc_unit.h"
 #include "pictures.h"
@@ -65,6 +67,8 @@ struct TChainLine {
     bool forces = false;
     /// The diagram also shows the true equilibrium's shape.
     bool overlay = false;
+    /// The answer carries the catenary of the same length between the same supports.
+    bool catenary = false;
 };
 
 /// Reads the next line (without its '\n' and a trailing '\r') into line, keeping at most
@@ -93,16 +97,61 @@ QJsonObject errorAnswer(int lineNo, std::string_view what);
 /// {"error":what}: input that could not be read, which belongs to no line.
 QJsonObject inputErrorAnswer(std::string_view what);
 
-/// The CSV header, with a file column after the line's when options name the file and the time's
-/// unless options leave it out, ending in CRLF as RFC 4180 has it.
-std::string csvHeader(const TRunOptions &options);
+/// The columns of a CSV run. They follow from all of its answers (the longest chain numbers the
+/// segment columns, units name a unit in the header), so a CSV run keeps its answers to the end.
+struct TCsvColumns {
+    /// A file column after the line's.
+    bool file = false;
+    /// An elapsed_us column.
+    bool time = true;
+    /// Segments of the longest chain: L1..Ln, W1..Wn-1, the joints and the angles.
+    int segments = 0;
+    /// A units column: some answer gives its units.
+    bool units = false;
+    /// The unit in the header of the force and of the length columns, empty for none: the word
+    /// every answer that gives its units agrees on.
+    std::string forceUnit;
+    std::string lengthUnit;
+};
 
-/// answer in the run's format, ending in a line break: compact JSON and '\n', or a CSV row in the
-/// columns of csvHeader, quoted as RFC 4180 says, and CRLF.
-std::string formatAnswer(const QJsonObject &answer, const TRunOptions &options);
+/// The columns of a CSV run of options over answers.
+TCsvColumns csvColumns(std::span<const QJsonObject> answers, const TRunOptions &options);
 
-/// Answers each line of in with one flushed answer on out, stopping when out fails; the status.
-/// options.file, when given, marks every answer with it.
+/// The CSV header of columns, ending in CRLF as RFC 4180 has it.
+std::string csvHeader(const TCsvColumns &columns);
+
+/// answer as a CSV row under csvHeader(columns), quoted as RFC 4180 says, ending in CRLF.
+std::string csvRow(const QJsonObject &answer, const TCsvColumns &columns);
+
+/// The CSV of a run: its header, then a row an answer.
+std::string csvTable(std::span<const QJsonObject> answers, const TRunOptions &options);
+
+/// answer as one line of compact JSON ending in '\n'.
+std::string jsonLine(const QJsonObject &answer);
+
+/// Takes a run's answers one by one; false when the run must stop (its output failed).
+using TAnswerTaker = std::function<bool(QJsonObject &&answer)>;
+
+/// Answers each line of in, handing each answer to take in turn and stopping when it refuses one
+/// (statusFailed); the status. options.file, when given, marks every answer with it.
+int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &options,
+                const TAnswerTaker &take, TPictureWriter write = &savePictures);
+
+/// Where a run's answers go: in JSON a flushed line each, as it comes; in CSV kept, since the
+/// header's columns follow from all of them, and written as one table at the end.
+struct TAnswerOutput {
+    std::ostream &out;
+    TRunOptions options;
+    std::vector<QJsonObject> table{};
+
+    /// Writes or keeps answer; false when out failed.
+    bool take(QJsonObject &&answer);
+    /// Writes what is kept; false when out failed.
+    bool finish();
+};
+
+/// answerLines onto out through a TAnswerOutput: in JSON one flushed line an answer, stopping
+/// when out fails; in CSV the whole table after the last line. The status.
 int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
                 const TRunOptions &options = {}, TPictureWriter write = &savePictures);
 

@@ -30,6 +30,7 @@
 #include "calc_unit.h"
 #include "chains.h"
 #include "descriptor_stream.h"
+#include "format.h"
 #include "solve_line.h"
 
 namespace {
@@ -158,6 +159,8 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{defaultChain + " forces=on forces=off", "repeated key 'forces'"},
         ErrorCase{defaultChain + " overlay=yes diagram=d.png", "overlay: 'yes' is not on or off"},
         ErrorCase{defaultChain + " overlay=on", "overlay: no diagram to draw on"},
+        ErrorCase{defaultChain + " catenary=yes", "catenary: 'yes' is not on or off"},
+        ErrorCase{defaultChain + " catenary=on catenary=off", "repeated key 'catenary'"},
         ErrorCase{defaultChain + " overlay=on polygon=p.png", "overlay: no diagram to draw on"},
         ErrorCase{defaultChain + " polygon=f.xyz", "polygon: unknown picture format 'xyz'"},
         ErrorCase{defaultChain + " polygon= ", "polygon: empty path"},
@@ -321,6 +324,11 @@ TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
     EXPECT_EQ(slack["joints"][1].toArray(), (QJsonArray{0.0, 4.0}));
     EXPECT_EQ(slack["H"].toDouble(), 0);
     EXPECT_TRUE(slack["step_error"].isNull());
+    // Support 1 pulls straight up and support 2 carries nothing; the loose line counts whole.
+    EXPECT_EQ(slack["reaction_angles"].toArray(), (QJsonArray{90.0, QJsonValue()}));
+    EXPECT_EQ(slack["total_length"].toDouble(), 20);
+    EXPECT_EQ(slack["member_angles"][0].toDouble(), 90);
+    EXPECT_EQ(slack["tmax_member"].toInt(), 1);
 
     const QJsonObject folded = answers[2]["equilibrium"].toObject();
     EXPECT_EQ(folded["status"].toString(), QStringLiteral("folded"));
@@ -332,7 +340,14 @@ TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
     EXPECT_TRUE(taut["H"].isNull());
     EXPECT_TRUE(taut["tensions"].isNull());
     EXPECT_TRUE(taut["balance"].isNull());
+    EXPECT_TRUE(taut["tmax"].isNull());
+    EXPECT_TRUE(taut["tmax_member"].isNull());
     EXPECT_EQ(taut["length_error"].toDouble(), 0);
+    // The straight chain: level members, no sag, pulled along itself at both ends.
+    EXPECT_EQ(taut["member_angles"].toArray(), (QJsonArray{0.0, 0.0, 0.0}));
+    EXPECT_EQ(taut["sags"].toArray(), (QJsonArray{0.0, 0.0}));
+    EXPECT_EQ(taut["reaction_angles"].toArray(), (QJsonArray{0.0, 0.0}));
+    EXPECT_EQ(taut["total_length"].toDouble(), 30);
     // Moments about support 2 still hold: loads 1 and 2 at x = 10 and 20 on base 30.
     EXPECT_NEAR(taut["V1"].toDouble(), (1 * 20 + 2 * 10) / 30.0, 1e-12);
 
@@ -402,6 +417,251 @@ TEST(SolveLine, AnswersRepeatTheirChain) {
     EXPECT_EQ(answers[1]["loads"].toArray(), (QJsonArray{0.2, 0.15000000000000002}));
 }
 
+// The step solver takes three or four segments on level supports stated by their lengths; for
+// every other chain its keys are null and the true equilibrium answers alone, also without
+// forces=on being asked for. The answer repeats the height, 0 too.
+TEST(SolveLine, StepSolverKeysAreNullWhereItDoesNotRun) {
+    const struct {
+        std::string words;
+        bool runs;
+        double height;
+    } cases[] = {
+        {defaultChain, true, 0},
+        {"mode=bars base=20 lengths=8,8,8,8", true, 0},
+        {"base=20 height=0.5 lengths=10,10,10 loads=1,1", false, 0.5},
+        {"base=20 height=-7 lengths=12,12 loads=1", false, -7},
+        {"mode=bars base=20 lengths=5,5,5,5,5", false, 0},
+        {"base=12 positions=4,8 loads=6,6 depth=1:3", false, 0},
+    };
+    const char *stepKeys[] = {"solved", "loops",      "vectors", "joints",
+                              "angles", "elapsed_us", "log"};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.words);
+        std::vector<QJsonObject> answers;
+        ASSERT_EQ(run(c.words + "\n", answers), 0);
+        ASSERT_EQ(answers.size(), 1u);
+        const QJsonObject &a = answers[0];
+        for (const char *key : stepKeys) {
+            EXPECT_TRUE(a.contains(key)) << key;
+            EXPECT_EQ(a[key].isNull(), !c.runs) << key;
+        }
+        EXPECT_EQ(a["height"], QJsonValue(c.height));
+        EXPECT_FALSE(a.contains("equilibrium"));
+    }
+}
+
+// The textbook problem of the help and the README, worked by hand. Support 2 stands 3 below
+// support 1 at 12; loads of 6 at 4 and 8 make a beam moment of 24 under both, and joint 1, 4
+// below support 1, lies 3 below the chord: H = 24 / 3 = 8, V1 = 8, V2 = 4. The members run
+// (4, 4), (4, 1), (4, -2): forces 8 sqrt 2, sqrt 68, sqrt 80, the first the largest.
+TEST(SolveLine, TextbookProblemAnsweredInFull) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(
+        run("base=12 height=-3 positions=4,8 loads=6,6 depth=1:4 units=kN,m forces=on\n", answers),
+        0);
+    ASSERT_EQ(answers.size(), 1u);
+    const QJsonObject &a = answers[0];
+    EXPECT_EQ(a["positions"].toArray(), (QJsonArray{4.0, 8.0}));
+    EXPECT_EQ(a["depth"].toObject(), (QJsonObject{{"joint", 1}, {"value", 4.0}}));
+    EXPECT_EQ(a["units"].toObject(), (QJsonObject{{"force", "kN"}, {"length", "m"}}));
+    EXPECT_EQ(a["height"].toDouble(), -3);
+    const double r2 = std::sqrt(2.0);
+    const double lengths[] = {4 * r2, std::sqrt(17.0), std::sqrt(20.0)};
+    ASSERT_EQ(a["lengths"].toArray().size(), 3);
+    for (qsizetype k = 0; k < 3; ++k) EXPECT_NEAR(a["lengths"][k].toDouble(), lengths[k], 1e-14);
+
+    const QJsonObject eq = a["equilibrium"].toObject();
+    const double deg = 180 / std::acos(-1.0);
+    const struct {
+        const char *key;
+        std::vector<double> values;
+    } expected[] = {
+        {"joints", {4, 4, 8, 5}},
+        {"depths", {4, 5}},
+        {"sags", {3, 3}},
+        {"tensions", {8 * r2, std::sqrt(68.0), std::sqrt(80.0)}},
+        {"member_angles", {45, std::atan(0.25) * deg, -std::atan(0.5) * deg}},
+        {"reaction_angles", {45, std::atan(0.5) * deg}},
+        {"H", {8}},
+        {"V1", {8}},
+        {"V2", {4}},
+        {"tmax", {8 * r2}},
+        {"total_length", {lengths[0] + lengths[1] + lengths[2]}},
+    };
+    for (const auto &[key, values] : expected) {
+        std::vector<double> got;
+        const QJsonValue value = eq[key];
+        for (const QJsonValue &item : value.isArray() ? value.toArray() : QJsonArray{value}) {
+            if (item.isArray())
+                for (const QJsonValue &coordinate : item.toArray())
+                    got.push_back(coordinate.toDouble());
+            else
+                got.push_back(item.toDouble());
+        }
+        ASSERT_EQ(got.size(), values.size()) << key;
+        for (std::size_t i = 0; i < values.size(); ++i)
+            EXPECT_NEAR(got[i], values[i], 1e-12) << key << " " << i;
+    }
+    EXPECT_EQ(eq["tmax_member"].toInt(), 1);
+    EXPECT_TRUE(eq["step_error"].isNull());
+}
+
+// The catenary of the chain's length between the same supports: a uniform chain, whose length
+// between them is the chain's, and which a chain of many short bars follows closely. No curve is
+// as long as a taut chain; a chain without a shape has one, but no distance from it.
+TEST(SolveLine, CatenaryOfTheSameLength) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run("mode=bars base=20 height=5 lengths=" + repeated("0.03", 1000) +
+                      " catenary=on\n" + "base=30 lengths=10,10,10 loads=1,2 catenary=on\n" +
+                      "mode=bars base=5 lengths=1,2,10,1 catenary=on\n" + defaultChain + "\n",
+                  answers),
+              0);
+    ASSERT_EQ(answers.size(), 4u);
+    const QJsonObject curve = answers[0]["catenary"].toObject();
+    const double a = curve["parameter"].toDouble();
+    const double x0 = curve["lowest"][0].toDouble();
+    const double y0 = curve["lowest"][1].toDouble();
+    // y downward: y(x) = y0 - a (cosh((x - x0) / a) - 1), through (0, 0) and (20, -5), and as
+    // long as 1000 bars of 0.03 between them.
+    const auto y = [&](double x) { return y0 - a * (std::cosh((x - x0) / a) - 1); };
+    EXPECT_NEAR(y(0), 0, 1e-9 * 20);
+    EXPECT_NEAR(y(20), -5, 1e-9 * 20);
+    EXPECT_NEAR(a * (std::sinh((20 - x0) / a) + std::sinh(x0 / a)), 1000 * 0.03, 1e-9 * 30);
+    EXPECT_GT(curve["largest_distance"].toDouble(), 0);
+    EXPECT_LT(curve["largest_distance"].toDouble(), 1e-4);
+
+    EXPECT_TRUE(answers[1]["catenary"].isNull());
+    EXPECT_TRUE(answers[1].contains("catenary"));
+    const QJsonObject tooLong = answers[2]["catenary"].toObject();
+    EXPECT_GT(tooLong["parameter"].toDouble(), 0);
+    EXPECT_TRUE(tooLong["largest_distance"].isNull());
+    EXPECT_FALSE(answers[3].contains("catenary"));
+}
+
+/// Appends value to a list of numbers apart by commas, as the shortest decimal of the double.
+void appendNumber(std::string &list, double value) {
+    if (!list.empty()) list.push_back(',');
+    list += calc_unit::shortestText(value);
+}
+
+/// The chain of an answer as a line stated by its lengths: mode, base, height, lengths and
+/// loads, each number as the answer gives it.
+std::string lengthsLine(const QJsonObject &answer) {
+    const auto list = [](const QJsonValue &values) {
+        std::string text;
+        for (const QJsonValue &value : values.toArray()) appendNumber(text, value.toDouble());
+        return text;
+    };
+    return "mode=" + answer["mode"].toString().toStdString() +
+           " base=" + calc_unit::shortestText(answer["base"].toDouble()) +
+           " height=" + calc_unit::shortestText(answer["height"].toDouble()) +
+           " lengths=" + list(answer["lengths"]) + " loads=" + list(answer["loads"]);
+}
+
+// A statement by positions is answered with the lengths it comes to. Over random statements of 2
+// to 40 segments between supports up to one and a half bases apart in height, each fact in turn,
+// the answer's chain read back as a chain stated by lengths hangs its loads at the stated
+// positions, meets the fact and has the first answer's joints and forces, within the promise.
+TEST(SolveStream, StatementByPositionsReadsBackAsItsLengths) {
+    std::mt19937 random(4711);
+    std::uniform_real_distribution<double> unit(0, 1);
+    constexpr int statements = 200;
+    const char *facts[] = {"depth", "sag", "H", "tmax", "length"};
+    std::string input;
+    for (int i = 0; i < statements; ++i) {
+        const int loads = 1 + static_cast<int>(unit(random) * 39);
+        const double base = std::pow(10.0, 2 * unit(random) - 0.5);
+        const double height = (3 * unit(random) - 1.5) * base;
+        std::string positions, weights;
+        std::vector<double> xs;
+        double total = 0;
+        for (int j = 1; j <= loads; ++j) {
+            xs.push_back(base * (j - 0.5 + 0.8 * (unit(random) - 0.5)) / loads);
+            const double w = std::pow(10.0, 2 * unit(random) - 1);
+            total += w;
+            appendNumber(positions, xs.back());
+            appendNumber(weights, w);
+        }
+        const int joint = 1 + static_cast<int>(unit(random) * loads);
+        const double sag = base * (0.05 + 0.45 * unit(random));
+        const double span = std::hypot(base, height);
+        std::string fact = std::string(facts[i % 5]) + "=";
+        switch (i % 5) {
+            case 0:
+                // The chord lies height x / base above support 1 at x.
+                fact += std::to_string(joint) + ":" +
+                        calc_unit::shortestText(sag - height * xs[joint - 1] / base);
+                break;
+            case 1:
+                fact += std::to_string(joint) + ":" + calc_unit::shortestText(sag);
+                break;
+            case 2:
+            case 3:
+                // More than all the loads together: a largest force some chain reaches.
+                fact += calc_unit::shortestText(total * (1 + 4 * unit(random)));
+                break;
+            default:
+                fact += calc_unit::shortestText(span * (1.01 + 0.5 * unit(random)));
+        }
+        input += "base=" + calc_unit::shortestText(base) +
+                 " height=" + calc_unit::shortestText(height) + " positions=" + positions +
+                 " loads=" + weights + " " + fact + " forces=on\n";
+    }
+    std::vector<QJsonObject> stated;
+    ASSERT_EQ(run(input, stated), 0);
+    ASSERT_EQ(stated.size(), static_cast<std::size_t>(statements));
+    std::string back;
+    for (const QJsonObject &a : stated) back += lengthsLine(a) + " forces=on\n";
+    std::vector<QJsonObject> read;
+    ASSERT_EQ(run(back, read), 0);
+    ASSERT_EQ(read.size(), stated.size());
+
+    std::istringstream lines(input);
+    for (std::size_t i = 0; i < stated.size(); ++i) {
+        std::string line;
+        std::getline(lines, line);
+        SCOPED_TRACE(line);
+        const QJsonObject first = stated[i]["equilibrium"].toObject();
+        const QJsonObject again = read[i]["equilibrium"].toObject();
+        ASSERT_EQ(again["status"].toString(), QStringLiteral("hanging"));
+        EXPECT_FALSE(again["inexact"].toBool());
+        const double span =
+            std::hypot(stated[i]["base"].toDouble(), stated[i]["height"].toDouble());
+        double largestLoad = 0;
+        for (const QJsonValue &w : stated[i]["loads"].toArray())
+            largestLoad = std::max(largestLoad, w.toDouble());
+        const QJsonArray positions = stated[i]["positions"].toArray();
+        const int n = static_cast<int>(positions.size()) + 1;
+        ASSERT_EQ(again["joints"].toArray().size(), n - 1);
+        for (qsizetype j = 0; j + 1 < n; ++j) {
+            EXPECT_NEAR(again["joints"][j][0].toDouble(), positions[j].toDouble(), 1e-9 * span);
+            for (const int xy : {0, 1})
+                EXPECT_NEAR(again["joints"][j][xy].toDouble(), first["joints"][j][xy].toDouble(),
+                            1e-9 * span);
+        }
+        for (qsizetype k = 0; k < n; ++k)
+            EXPECT_NEAR(again["tensions"][k].toDouble(), first["tensions"][k].toDouble(),
+                        1e-9 * largestLoad);
+        const QJsonObject &a = stated[i];
+        if (a.contains("depth")) {
+            const QJsonObject depth = a["depth"].toObject();
+            EXPECT_NEAR(again["depths"][depth["joint"].toInt() - 1].toDouble(),
+                        depth["value"].toDouble(), 1e-9 * span);
+        } else if (a.contains("sag")) {
+            const QJsonObject sag = a["sag"].toObject();
+            EXPECT_NEAR(again["sags"][sag["joint"].toInt() - 1].toDouble(), sag["value"].toDouble(),
+                        1e-9 * span);
+        } else if (a.contains("H")) {
+            EXPECT_NEAR(again["H"].toDouble(), a["H"].toDouble(), 1e-9 * a["H"].toDouble());
+        } else if (a.contains("tmax")) {
+            EXPECT_NEAR(again["tmax"].toDouble(), a["tmax"].toDouble(),
+                        1e-9 * a["tmax"].toDouble());
+        } else {
+            EXPECT_NEAR(again["total_length"].toDouble(), a["length"].toDouble(), 1e-9 * span);
+        }
+    }
+}
+
 // Without the time, or with a file named, the answers differ from the plain ones in those keys
 // alone.
 TEST(SolveStream, NoTimeAndFileChangeOnlyTheirKeys) {
@@ -465,62 +725,153 @@ std::string cellText(const QJsonValue &value) {
     return json.mid(1, json.size() - 2).toStdString();
 }
 
-// CSV holds the JSON answers' values, cell for cell under one header, empty where a value does
-// not exist; an error's text, quotes and commas and all, reads back whole.
-TEST(SolveStream, CsvReadsBackAsTheJsonAnswers) {
-    const std::string input =
-        defaultChain + " forces=on\n" + "mode=bars base=15 lengths=2,2,16,3\n" +
-        "base=31 lengths=10,10,10 loads=1,1 forces=on\n" + "a\"b,c=1 " + defaultChain + "\n" +
-        "base=30 lengths=10,10,10 loads=1,2 forces=on\n";
-    std::vector<QJsonObject> answers;
-    ASSERT_EQ(run(input, answers), 1);
-    const TRunOptions csv{.format = TFormat::csv};
+/// The output of a CSV run over input, as records.
+std::vector<std::vector<std::string>> csvRun(const std::string &input, const TRunOptions &csv,
+                                             int status) {
     std::istringstream in(input);
     std::ostringstream out;
     TStopwatch stopwatch = fakeStopwatch();
-    out << csvHeader(csv);
-    EXPECT_EQ(solveStream(in, out, stopwatch, csv), 1);
-    const auto records = readCsv(out.str());
+    EXPECT_EQ(solveStream(in, out, stopwatch, csv), status);
+    return readCsv(out.str());
+}
+
+// CSV holds the JSON answers' values, cell for cell under one header numbered to the longest
+// chain, empty where a value does not exist or a shorter chain has none; an error's text, quotes
+// and commas and all, reads back whole.
+TEST(SolveStream, CsvReadsBackAsTheJsonAnswers) {
+    const std::string input =
+        defaultChain + " forces=on catenary=on\n" + "mode=bars base=15 lengths=2,2,16,3\n" +
+        "base=31 lengths=10,10,10 loads=1,1 forces=on\n" + "a\"b,c=1 " + defaultChain + "\n" +
+        "base=30 lengths=10,10,10 loads=1,2 forces=on\n" +
+        "base=12 height=-3 positions=4,8 loads=6,6 depth=1:4 forces=on\n" +
+        "mode=bars base=20 height=2 lengths=4,4,4,4,4,4 forces=on catenary=on\n";
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run(input, answers), 1);
+    const auto records = csvRun(input, {.format = TFormat::csv}, 1);
     ASSERT_EQ(records.size(), answers.size() + 1);
     const std::vector<std::string> &header = records[0];
-    const auto column = [&](std::string_view name) {
+    const auto column = [&](const std::string &name) {
         const auto at = std::find(header.begin(), header.end(), name);
         EXPECT_NE(at, header.end()) << name;
         return static_cast<std::size_t>(at - header.begin());
     };
+    constexpr int segments = 6;
+    EXPECT_EQ(std::count(header.begin(), header.end(), "L" + std::to_string(segments)), 1);
+    EXPECT_EQ(std::count(header.begin(), header.end(), "L" + std::to_string(segments + 1)), 0);
     for (std::size_t i = 0; i < answers.size(); ++i) {
+        SCOPED_TRACE(i);
         const QJsonObject &a = answers[i];
         const std::vector<std::string> &row = records[i + 1];
-        ASSERT_EQ(row.size(), header.size()) << i;
+        ASSERT_EQ(row.size(), header.size());
         const QJsonObject eq = a["equilibrium"].toObject();
-        EXPECT_EQ(row[column("line")], cellText(a["line"]));
-        EXPECT_EQ(row[column("error")], cellText(a["error"]));
-        for (const char *key : {"mode", "base", "solved", "loops", "elapsed_us"})
-            EXPECT_EQ(row[column(key)], cellText(a[key])) << key;
-        for (const char *key : {"status", "sentence", "H", "V1", "V2", "step_error", "inexact"})
-            EXPECT_EQ(row[column(key)], cellText(eq[key])) << key;
-        for (qsizetype k = 0; k < 4; ++k) {
+        const QJsonObject curve = a["catenary"].toObject();
+        const auto cell = [&](const std::string &name) { return row[column(name)]; };
+        for (const char *key :
+             {"line", "error", "mode", "base", "height", "solved", "loops", "elapsed_us"})
+            EXPECT_EQ(cell(key), cellText(a[key])) << key;
+        for (const char *key : {"status", "sentence", "H", "V1", "V2", "step_error", "inexact",
+                                "total_length", "tmax", "tmax_member"})
+            EXPECT_EQ(cell(key), cellText(eq[key])) << key;
+        EXPECT_EQ(cell("catenary_parameter"), cellText(curve["parameter"]));
+        EXPECT_EQ(cell("catenary_x"), cellText(curve["lowest"][0]));
+        EXPECT_EQ(cell("catenary_y"), cellText(curve["lowest"][1]));
+        EXPECT_EQ(cell("catenary_distance"), cellText(curve["largest_distance"]));
+        EXPECT_EQ(cell("reaction_angle1"), cellText(eq["reaction_angles"][0]));
+        EXPECT_EQ(cell("reaction_angle2"), cellText(eq["reaction_angles"][1]));
+        const std::pair<const char *, QJsonValue> members[] = {{"L", a["lengths"]},
+                                                               {"a", a["angles"]},
+                                                               {"T", eq["tensions"]},
+                                                               {"A", eq["member_angles"]}};
+        const std::pair<const char *, QJsonValue> joints[] = {
+            {"W", a["loads"]}, {"sag", eq["sags"]}, {"depth", eq["depths"]}};
+        for (qsizetype k = 0; k < segments; ++k) {
             const std::string n = std::to_string(k + 1);
-            EXPECT_EQ(row[column("L" + n)], cellText(a["lengths"][k]));
-            EXPECT_EQ(row[column("a" + n)], cellText(a["angles"][k]));
-            EXPECT_EQ(row[column("T" + n)], cellText(eq["tensions"][k]));
-            if (k == 3) continue;
-            EXPECT_EQ(row[column("W" + n)], cellText(a["loads"][k]));
-            EXPECT_EQ(row[column("x" + n)], cellText(a["joints"][k][0]));
-            EXPECT_EQ(row[column("y" + n)], cellText(a["joints"][k][1]));
+            for (const auto &[name, values] : members)
+                EXPECT_EQ(cell(name + n), cellText(values[k])) << name << n;
+            if (k + 1 == segments) continue;
+            for (const auto &[name, values] : joints)
+                EXPECT_EQ(cell(name + n), cellText(values[k])) << name << n;
+            EXPECT_EQ(cell("x" + n), cellText(a["joints"][k][0]));
+            EXPECT_EQ(cell("y" + n), cellText(a["joints"][k][1]));
+            EXPECT_EQ(cell("X" + n), cellText(eq["joints"][k][0]));
+            EXPECT_EQ(cell("Y" + n), cellText(eq["joints"][k][1]));
         }
     }
     EXPECT_EQ(records[4][column("error")], "unknown key 'a\"b,c'");
     EXPECT_EQ(records[3][column("sentence")], "no shape: the lines are too short");
     EXPECT_EQ(records[5][column("T1")], "");
-    // Without the time and with a file named, the header and the rows lose and gain a column.
-    const TRunOptions marked{.format = TFormat::csv, .time = false, .file = "a,b.txt"};
-    const auto other = readCsv(csvHeader(marked) + formatAnswer(answers[0], marked));
-    ASSERT_EQ(other.size(), 2u);
-    EXPECT_EQ(other[0].size(), header.size());
-    EXPECT_EQ(other[0][1], "file");
-    EXPECT_EQ(std::count(other[0].begin(), other[0].end(), "elapsed_us"), 0);
-    EXPECT_EQ(other[1].size(), header.size());
+    EXPECT_NEAR(std::stod(records[6][column("X2")]), 8, 1e-12);
+    EXPECT_EQ(records[7][column("L6")], "4");
+    EXPECT_EQ(records[1][column("L4")], "");
+}
+
+// The header in full: the chain, the step solver's answer, the true equilibrium's, the
+// catenary's, the error. A file column comes with several files and elapsed_us with the time;
+// units add a column of their own, and a unit to every column of forces or lengths where the
+// lines that give units agree on it.
+TEST(SolveStream, CsvHeaderNamesEveryColumnAndItsUnit) {
+    const std::string twoSegments = "base=20 lengths=12,12 loads=1";
+    const std::vector<std::vector<std::string>> plain =
+        csvRun(twoSegments + "\n", {.format = TFormat::csv, .time = false}, 0);
+    ASSERT_EQ(plain.size(), 2u);
+    const std::string names =
+        "line,mode,base,height,L1,L2,W1,solved,loops,x1,y1,a1,a2,status,sentence,T1,T2,H,V1,V2,"
+        "step_error,inexact,X1,Y1,A1,A2,sag1,depth1,total_length,tmax,tmax_member,"
+        "reaction_angle1,reaction_angle2,catenary_parameter,catenary_x,catenary_y,"
+        "catenary_distance,error";
+    EXPECT_EQ(csvHeader(csvColumns({}, {.format = TFormat::csv, .time = false})),
+              "line,mode,base,height,solved,loops,status,sentence,H,V1,V2,step_error,inexact,"
+              "total_length,tmax,tmax_member,reaction_angle1,reaction_angle2,catenary_parameter,"
+              "catenary_x,catenary_y,catenary_distance,error\r\n");
+    std::string header;
+    for (const std::string &name : plain[0]) header += (header.empty() ? "" : ",") + name;
+    EXPECT_EQ(header, names);
+
+    const auto headerOf = [](const std::string &input) {
+        const auto records = csvRun(input, {.format = TFormat::csv, .file = "f"}, 0);
+        return records.empty() ? std::vector<std::string>() : records[0];
+    };
+    const std::vector<std::string> units =
+        headerOf(twoSegments + " units=kN,m\n" + twoSegments + "\n");
+    for (const char *name : {"line",
+                             "file",
+                             "mode",
+                             "base (m)",
+                             "height (m)",
+                             "units",
+                             "L2 (m)",
+                             "W1 (kN)",
+                             "x1 (m)",
+                             "a1",
+                             "elapsed_us",
+                             "T2 (kN)",
+                             "H (kN)",
+                             "V2 (kN)",
+                             "step_error",
+                             "X1 (m)",
+                             "Y1 (m)",
+                             "A1",
+                             "sag1 (m)",
+                             "depth1 (m)",
+                             "total_length (m)",
+                             "tmax (kN)",
+                             "tmax_member",
+                             "reaction_angle1",
+                             "catenary_parameter (m)",
+                             "catenary_distance (m)",
+                             "error"})
+        EXPECT_EQ(std::count(units.begin(), units.end(), name), 1) << name;
+    // Lines that name different forces leave the force columns without a unit.
+    const std::vector<std::string> mixed =
+        headerOf(twoSegments + " units=kN,m\n" + twoSegments + " units=N,m\n");
+    for (const char *name : {"units", "T1", "W1", "L1 (m)", "Y1 (m)"})
+        EXPECT_EQ(std::count(mixed.begin(), mixed.end(), name), 1) << name;
+    const auto records = csvRun(twoSegments + " units=kN,m\n" + twoSegments + " units=N,m\n",
+                                {.format = TFormat::csv}, 0);
+    ASSERT_EQ(records.size(), 3u);
+    const auto at = std::find(records[0].begin(), records[0].end(), "units") - records[0].begin();
+    EXPECT_EQ(records[1][static_cast<std::size_t>(at)], "kN,m");
+    EXPECT_EQ(records[2][static_cast<std::size_t>(at)], "N,m");
 }
 
 TEST(SolveStream, BadLinesAreAnsweredAndSetTheStatus) {

@@ -28,6 +28,8 @@ namespace {
 
 /// The tool under test, from the command line.
 std::string toolPath;
+/// The folder of lines and the answers an earlier version gave them, from the command line.
+std::string recordedPath;
 
 /// Where the child's standard output goes.
 enum class TOutput { file, closed, full, brokenPipe };
@@ -157,8 +159,17 @@ TEST(ToolCommandLine, HelpNamesEveryKeyAndHowToQuote) {
     for (const char *text :
          {"mode=loads|bars",
           "base=",
-          "lengths=",
+          "height=NUMBER",
+          "lengths=L1,...,Ln      the lengths of 2 to 1000 segments",
           "loads=",
+          "units=FORCE,LENGTH",
+          "positions=X1,...,Xk",
+          "depth=J:D",
+          "sag=J:S",
+          "H=NUMBER",
+          "tmax=NUMBER",
+          "length=NUMBER",
+          "catenary=on|off",
           "info=on|off",
           "diagram=PATH",
           "panel=PATH",
@@ -174,7 +185,14 @@ TEST(ToolCommandLine, HelpNamesEveryKeyAndHowToQuote) {
           "--no-time",
           "[FILE...]",
           "step_error    largest distance",
-          "fraction of the base",
+          "fraction of the span",
+          "null where the step solver does not run",
+          "member_angles",
+          "reaction_angles",
+          "tmax_member",
+          "largest_distance",
+          "X1, Y1",
+          "T1 (kN)",
           "balance       largest force left over",
           "length_error  largest difference",
           "inexact       true when",
@@ -293,9 +311,9 @@ TEST(ToolOutput, NoTimeRunsAreAlikeByteForByte) {
 TEST(ToolOutput, CsvHasOneHeaderAndARowALine) {
     const TRun run = runTool({.arguments = {"--csv", "-", "-"}, .input = defaultChain + "\n"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out.rfind("line,file,mode,base,L1,", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("line,file,mode,base,height,L1,L2,L3,W1,W2,solved,", 0), 0u) << run.out;
     EXPECT_EQ(std::count(run.out.begin(), run.out.end(), '\n'), 2);
-    EXPECT_EQ(run.out.find("\r\n1,-,loads,20,10,10,10,,1,1,,true,14,"), run.out.find("\r\n"))
+    EXPECT_EQ(run.out.find("\r\n1,-,loads,20,0,10,10,10,1,1,true,14,"), run.out.find("\r\n"))
         << run.out;
 
     // A file named by an empty word is still a file: its row keeps the file column, empty, and
@@ -378,10 +396,61 @@ TEST(ToolOutput, FileSizeLimitLeavesNoPicture) {
               QStringList());
 }
 
+/// The keys answers gained after the recording: the chain's height, the statement by positions,
+/// its units, the catenary, and what the true equilibrium tells of its shape and forces.
+const QStringList addedKeys{"height", "positions", "depth", "sag",     "H",
+                            "tmax",   "length",    "units", "catenary"};
+const QStringList addedEquilibriumKeys{"member_angles", "total_length", "sags",           "depths",
+                                       "tmax",          "tmax_member",  "reaction_angles"};
+
+/// answer as it was recorded: without the keys added since, written as the tool writes it.
+QByteArray withoutAddedKeys(QJsonObject answer) {
+    for (const QString &key : addedKeys) answer.remove(key);
+    if (answer.contains("equilibrium")) {
+        QJsonObject eq = answer["equilibrium"].toObject();
+        for (const QString &key : addedEquilibriumKeys) eq.remove(key);
+        answer.insert("equilibrium", eq);
+    }
+    return QJsonDocument(answer).toJson(QJsonDocument::Compact);
+}
+
+// Chains of three and four segments on level supports, answered by an earlier version of the
+// tool: every key that version wrote has the same value today, to the last digit, so that answer
+// keys made then still hold. Only keys added since may differ; the recorded text itself is what
+// the answer without them must read. The recorded answers are kept plain, not compressed: git
+// compresses them in its store anyway, a changed answer shows in a diff, and reading them needs
+// nothing more.
+TEST(ToolOutput, RecordedAnswersKeepEveryValue) {
+    ASSERT_FALSE(recordedPath.empty()) << "the recorded folder is the second argument";
+    const std::string recorded = readAll(QString::fromStdString(recordedPath + "/out.jsonl"));
+    const TRun run =
+        runTool({.arguments = {"--no-time"}, .inputPath = recordedPath + "/lines.txt"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    const QList<QByteArray> then = QByteArray::fromStdString(recorded).split('\n');
+    const QList<QByteArray> now = QByteArray::fromStdString(run.out).split('\n');
+    ASSERT_EQ(now.size(), then.size());
+    ASSERT_GT(then.size(), 3000);
+    int differ = 0;
+    for (qsizetype i = 0; i < then.size() && differ < 5; ++i) {
+        if (then[i].isEmpty() && now[i].isEmpty()) continue;
+        const QJsonObject answer = QJsonDocument::fromJson(now[i]).object();
+        // The tool writes its own JSON: the bytes Qt would write for the same answer.
+        EXPECT_EQ(now[i], QJsonDocument(answer).toJson(QJsonDocument::Compact)) << i + 1;
+        const QByteArray old = withoutAddedKeys(answer);
+        if (old == then[i]) continue;
+        ++differ;
+        ADD_FAILURE() << "answer " << i + 1 << " was\n"
+                      << then[i].toStdString() << "\nand is now, without the added keys,\n"
+                      << old.toStdString();
+    }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
     ::testing::InitGoogleTest(&argc, argv);
     if (argc > 1) toolPath = argv[1];
+    if (argc > 2) recordedPath = argv[2];
     return RUN_ALL_TESTS();
 }
