@@ -47,6 +47,14 @@ constexpr double clearancePx = 2;
 /// last ray look first, so that the labels of close rays stand apart.
 constexpr double labelAlongFirst = 0.65;
 constexpr double labelAlongLast = 0.35;
+/// The most lines a leader line of a layout that names every force it means to may cross; where
+/// one crosses more, the layout names fewer forces.
+constexpr int mostCrossings = 4;
+/// Up to this many members every force is named, however crowded: so few names have always
+/// found room.
+constexpr int everyNameUpTo = 4;
+/// The most lines of the chain's title at the top; a longer title ends in an ellipsis.
+constexpr int titleLines = 3;
 /// How many places up and down the load line a text tries, half its height apart.
 constexpr int loadLineShifts = 12;
 /// Height of the band at the bottom that holds the force scale.
@@ -135,11 +143,16 @@ TRole roleOf(TKind kind) {
     return TRole::line;
 }
 
-/// Lays the texts of a force polygon out into a TForcePolygon.
+/// Lays the texts of a force polygon out into a TForcePolygon. A value: a layout can be copied
+/// and its copy continued another way.
 class TLayout {
   public:
-    TLayout(TForcePolygon &out, QRectF room)
-        : out_(out), placer_(room, clearancePx, guideWidth), room_(room) {}
+    explicit TLayout(QRectF room) : placer_(room, clearancePx, guideWidth), room_(room) {}
+
+    const TForcePolygon &result() const { return out_; }
+    /// How many texts found no room of their own, or only with a leader line across more than
+    /// mostCrossings lines.
+    int crowding() const { return crowding_; }
 
     void stroke(TKind kind, QLineF line, QColor colour, int width,
                 TPenStyle style = TPenStyle::psSolid) {
@@ -206,13 +219,15 @@ class TLayout {
     void fix(TPolygonLabel text, const QRectF &box) { keep(text, placer_.take(box)); }
 
   private:
-    TForcePolygon &out_;
+    TForcePolygon out_;
     TLabelPlacer placer_;
     QRectF room_;
+    int crowding_ = 0;
 
     /// Keeps text where it was placed, with its leader line; false where it was not.
     bool keep(TPolygonLabel &text, const std::optional<TPlacement> &placed) {
         if (!placed) return false;
+        if (placed->crossed > mostCrossings) ++crowding_;
         text.box = placed->box;
         text.leader = placed->leader;
         if (!placed->leader.isNull())
@@ -225,6 +240,7 @@ class TLayout {
     /// beside target all the same, inside the picture.
     void around(TPolygonLabel text, QPointF target) {
         if (keep(text, placer_.around(text.box.size(), target))) return;
+        ++crowding_;
         QRectF beside = boxBeyond(target, QPointF(1, 0), labelOffsetPx, text.box.size());
         beside.moveLeft(
             std::max(room_.left(), std::min(beside.left(), room_.right() - beside.width())));
@@ -233,6 +249,27 @@ class TLayout {
         keep(text, placer_.take(beside));
     }
 };
+
+/// Whether a layout of the given stride names force i of count (rays or loads): the first and
+/// the last, and every stride-th from the first that stands more than half a stride before the
+/// last.
+bool namedAt(int i, int count, int stride) {
+    return i == 1 || i == count || ((i - 1) % stride == 0 && count - i > stride / 2);
+}
+
+/// The first `most` of lines, the last of them ending in an ellipsis within width where lines
+/// are left out.
+QList<TLine> firstLines(TCanvas &canvas, QList<TLine> lines, int most, double width) {
+    if (lines.size() <= most) return lines;
+    lines.resize(most);
+    const QString ellipsis = QStringLiteral("\u2026");
+    QString text = lines.back().text;
+    const TCanvas::TFont lineFont = lines.back().font;
+    while (!text.isEmpty() && measured(canvas, text + ellipsis, lineFont).size.width() > width)
+        text.chop(1);
+    lines.back() = measured(canvas, text + ellipsis, lineFont);
+    return lines;
+}
 
 /// The title of a polygon: the chain it belongs to, as the batch tool reads it.
 QString titleOf(const calc_unit::TProblem &chain) {
@@ -255,13 +292,14 @@ double widest(const QList<TPolygonLabel> &labels) {
 TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &chain,
                                  const calc_unit::TEquilibrium &eq, int width, int height,
                                  bool withSentence) {
-    TForcePolygon out;
     const QRectF room(0, 0, width, height);
-    TLayout layout(out, room);
+    TLayout layout(room);
 
     // The title and the sentence stand at the top, one under the other.
-    QList<TLine> head =
-        wrapped(canvas, titleOf(chain), font(titlePx, false, colours::black), width - 2 * edgePx);
+    QList<TLine> head = firstLines(
+        canvas,
+        wrapped(canvas, titleOf(chain), font(titlePx, false, colours::black), width - 2 * edgePx),
+        titleLines, width - 2 * edgePx);
     if (withSentence)
         if (const QString sentence = text(calc_unit::equilibriumSentence(chain, eq));
             !sentence.isEmpty())
@@ -270,7 +308,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     TPolygonLabel heading = label(head, Qt::AlignLeft);
     const QRectF headBox(QPointF(edgePx, edgePx / 2), heading.box.size());
     layout.fix(heading, headBox);
-    if (!calc_unit::hasShape(eq)) return out;
+    if (!calc_unit::hasShape(eq)) return layout.result();
 
     const int n = eq.lineCount;
     const calc_unit::TUnits &units = chain.units;
@@ -317,10 +355,10 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
                        std::max(tickPx, (loadNames.isEmpty() ? 0 : loadNames[0].box.height()) / 2);
     const double roomW = width - namesSide - poleSide;
     const double roomH = height - top - scaleBand;
-    if (!(span > 0) || roomW <= 0 || roomH <= 0) return out;
+    if (!(span > 0) || roomW <= 0 || roomH <= 0) return layout.result();
     double f = roomH / span;
     if (std::fabs(H) * f > roomW) f = roomW / std::fabs(H);
-    if (!(f > 0) || !std::isfinite(f)) return out;
+    if (!(f > 0) || !std::isfinite(f)) return layout.result();
 
     // The polygon stands in the middle of the room across, the load line at x = lineX.
     const double slackW = (roomW - std::fabs(H) * f) / 2;
@@ -394,40 +432,59 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
                      middle);
 
     // The names: of the loads beside their stretch of the load line, of the reactions in a
-    // column beyond them beside theirs, of H beyond the pole, of the forces beside their rays.
+    // column beyond them beside theirs, of H beyond the pole, of the forces beside their rays;
+    // of the rays and the loads every stride-th.
     const QPointF away(-side, 0);
-    for (int j = 1; j < n; ++j) {
-        const double mid = (division[j - 1] + division[j]) / 2;
-        layout.nextToLoadLine(loadNames[j - 1], at(0, mid), away);
-    }
     const double columnX = lineX - side * column;
-    for (int k = 0; k < 2; ++k) {
-        // Reaction k is the stretch of the load line from its end to the pole's level.
-        const double mid = k == 0 ? -eq.V1 / 2 : eq.V2 / 2;
-        const QSizeF size = reactionNames[k].box.size();
-        const double reach = std::max(0.0, std::fabs(mid) * f - size.height() / 2);
-        std::vector<QRectF> boxes;
-        for (double shift = 0; shift <= reach; shift += size.height() / 2)
-            for (const double s : {shift, -shift})
-                boxes.push_back(boxBeyond(QPointF(columnX, at(0, mid).y() + s), away, 0, size));
-        if (!layout.placeIn(reactionNames[k], boxes))
-            layout.nextToLoadLine(reactionNames[k], at(0, mid), away);
-    }
-    if (hasPole) {
+    const auto placeNames = [&](TLayout &names, int stride) {
+        for (int j = 1; j < n; ++j) {
+            if (!namedAt(j, n - 1, stride)) continue;
+            const double mid = (division[j - 1] + division[j]) / 2;
+            names.nextToLoadLine(loadNames[j - 1], at(0, mid), away);
+        }
+        for (int k = 0; k < 2; ++k) {
+            // Reaction k is the stretch of the load line from its end to the pole's level.
+            const double mid = k == 0 ? -eq.V1 / 2 : eq.V2 / 2;
+            TPolygonLabel name = reactionNames[k];
+            const QSizeF size = name.box.size();
+            const double reach = std::max(0.0, std::fabs(mid) * f - size.height() / 2);
+            std::vector<QRectF> boxes;
+            for (double shift = 0; shift <= reach; shift += size.height() / 2)
+                for (const double s : {shift, -shift})
+                    boxes.push_back(boxBeyond(QPointF(columnX, at(0, mid).y() + s), away, 0, size));
+            if (!names.placeIn(name, boxes)) names.nextToLoadLine(name, at(0, mid), away);
+        }
+        if (!hasPole) return;
         const QPointF beyond(side, 0);
-        layout.nearPoint(poleName, pole, poleRadius,
-                         {beyond, QPointF(side, -1) / std::sqrt(2), QPointF(side, 1) / std::sqrt(2),
-                          QPointF(0, -1), QPointF(0, 1)});
+        names.nearPoint(poleName, pole, poleRadius,
+                        {beyond, QPointF(side, -1) / std::sqrt(2), QPointF(side, 1) / std::sqrt(2),
+                         QPointF(0, -1), QPointF(0, 1)});
         for (int k = 1; k <= n; ++k) {
             const QPointF end = at(0, division[k - 1]);
             // A slack line's ray has no length to stand by; the table gives its zero.
-            if (QLineF(pole, end).length() < 1) continue;
+            if (!namedAt(k, n, stride) || QLineF(pole, end).length() < 1) continue;
             const double along =
                 labelAlongFirst + (labelAlongLast - labelAlongFirst) * (k - 1) / std::max(n - 1, 1);
-            layout.besideRay(rayNames[k - 1], pole, end, along, QPointF(side, 0), away);
+            names.besideRay(rayNames[k - 1], pole, end, along, QPointF(side, 0), away);
         }
+    };
+    if (n <= everyNameUpTo) {
+        placeNames(layout, 1);
+        return layout.result();
     }
-    return out;
+    // Each named load wants a place of its own beside the load line: the first stride tried
+    // leaves them room there; a stride that crowds the names is widened until only the first and
+    // the last of each are named.
+    const double slot = loadNames[0].box.height() + 2 * clearancePx;
+    int stride = std::max(1, static_cast<int>(std::ceil(slot * (n - 1) / (span * f))));
+    const TLayout lines = layout;
+    for (;;) {
+        layout = lines;
+        placeNames(layout, stride);
+        if (layout.crowding() == lines.crowding() || stride >= n - 1) break;
+        stride = std::max(stride + 1, stride * 3 / 2);
+    }
+    return layout.result();
 }
 
 void drawForcePolygon(TCanvas &canvas, const calc_unit::TProblem &chain,

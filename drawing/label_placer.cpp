@@ -22,6 +22,12 @@ constexpr std::array<double, 5> leaderShares{0.5, 0.35, 0.65, 0.2, 0.8};
 constexpr std::array<double, 5> leaderLengths{10, 18, 28, 42, 60};
 /// Turn of a leader line off its segment's normal, radians, for the slanting tries.
 constexpr double leaderTurn = 0.6;
+/// From this many lines on, they are found by the cells of a grid over the room, of this side in
+/// pixels, rather than one by one.
+constexpr std::size_t gridFrom = 64;
+constexpr double cellPx = 32;
+/// Beyond the room, as far as the grid's edge cells reach.
+constexpr double farPx = 1e9;
 /// Steps and reach of the last search for room around what a text names, pixels.
 constexpr double searchStep = 8;
 constexpr double searchReach = 220;
@@ -99,6 +105,62 @@ TLabelPlacer::TLabelPlacer(QRectF room, double clearance, double leaderWidth)
 
 void TLabelPlacer::addStroke(const TPlacerStroke &stroke) {
     strokes_.push_back(stroke);
+    if (!cells_.empty()) {
+        file(strokes_.size() - 1);
+    } else if (strokes_.size() >= gridFrom) {
+        columns_ = std::max(1, static_cast<int>(std::ceil(room_.width() / cellPx)));
+        rows_ = std::max(1, static_cast<int>(std::ceil(room_.height() / cellPx)));
+        cells_.resize(static_cast<std::size_t>(columns_ * rows_));
+        for (std::size_t i = 0; i < strokes_.size(); ++i) file(i);
+    }
+}
+
+QRect TLabelPlacer::cellsOf(const QRectF &area) const {
+    const auto cell = [](double at, double from, int count) {
+        return std::clamp(static_cast<int>(std::floor((at - from) / cellPx)), 0, count - 1);
+    };
+    return QRect(
+        QPoint(cell(area.left(), room_.left(), columns_), cell(area.top(), room_.top(), rows_)),
+        QPoint(cell(area.right(), room_.left(), columns_),
+               cell(area.bottom(), room_.top(), rows_)));
+}
+
+void TLabelPlacer::file(std::size_t i) {
+    const TPlacerStroke &s = strokes_[i];
+    const double r = s.halfWidth;
+    const QRect range =
+        cellsOf(QRectF(s.line.p1(), s.line.p2()).normalized().adjusted(-r, -r, r, r));
+    for (int row = range.top(); row <= range.bottom(); ++row)
+        for (int column = range.left(); column <= range.right(); ++column) {
+            // The edge cells hold what lies beyond the room as well.
+            const double left = column == 0 ? -farPx : room_.left() + column * cellPx;
+            const double top = row == 0 ? -farPx : room_.top() + row * cellPx;
+            const double right =
+                column == columns_ - 1 ? farPx : room_.left() + (column + 1) * cellPx;
+            const double bottom = row == rows_ - 1 ? farPx : room_.top() + (row + 1) * cellPx;
+            if (meets(s.line,
+                      QRectF(QPointF(left, top), QPointF(right, bottom)).adjusted(-r, -r, r, r)))
+                cells_[static_cast<std::size_t>(row * columns_ + column)].push_back(
+                    static_cast<std::uint32_t>(i));
+        }
+}
+
+template <class Visit>
+bool TLabelPlacer::anyStrokeNear(const QRectF &area, Visit visit) const {
+    if (cells_.empty()) return std::any_of(strokes_.begin(), strokes_.end(), visit);
+    // A stroke filed in several of the cells is visited once.
+    if (seen_.size() < strokes_.size()) seen_.resize(strokes_.size(), 0);
+    ++visit_;
+    const QRect range = cellsOf(area);
+    for (int row = range.top(); row <= range.bottom(); ++row)
+        for (int column = range.left(); column <= range.right(); ++column)
+            for (const std::uint32_t i :
+                 cells_[static_cast<std::size_t>(row * columns_ + column)]) {
+                if (seen_[i] == visit_) continue;
+                seen_[i] = visit_;
+                if (visit(strokes_[i])) return true;
+            }
+    return false;
 }
 
 void TLabelPlacer::addBox(const QRectF &box) {
@@ -111,20 +173,21 @@ void TLabelPlacer::setHub(const QRectF &box) {
 
 bool TLabelPlacer::fits(const QRectF &box) const {
     if (!room_.contains(box)) return false;
-    for (const TPlacerStroke &s : strokes_) {
-        const double r = s.halfWidth + clearance_;
-        if (meets(s.line, box.adjusted(-r, -r, r, r))) return false;
-    }
     const QRectF kept = box.adjusted(-clearance_, -clearance_, clearance_, clearance_);
+    if (anyStrokeNear(kept, [&box, this](const TPlacerStroke &s) {
+            const double r = s.halfWidth + clearance_;
+            return meets(s.line, box.adjusted(-r, -r, r, r));
+        }))
+        return false;
     return !hub_.intersects(kept) &&
            std::none_of(boxes_.begin(), boxes_.end(),
                         [&kept](const QRectF &b) { return b.intersects(kept); });
 }
 
-TPlacement TLabelPlacer::take(const QRectF &box, const QLineF &leader) {
+TPlacement TLabelPlacer::take(const QRectF &box, const QLineF &leader, int crossed) {
     addBox(box);
     if (!leader.isNull()) addStroke({leader, leaderHalfWidth_, TRole::line});
-    return {box, leader};
+    return {box, leader, crossed};
 }
 
 std::optional<TPlacement> TLabelPlacer::firstFitting(std::span<const QRectF> boxes) {
@@ -221,7 +284,7 @@ void TLabelPlacer::consider(TAway &best, QPointF from, QPointF d, double reach, 
 
 std::optional<TPlacement> TLabelPlacer::takeBest(const TAway &best) {
     if (best.crossed < 0) return std::nullopt;
-    return take(best.box, best.leader);
+    return take(best.box, best.leader, best.crossed);
 }
 
 int TLabelPlacer::crossings(const QLineF &leader, const QLineF &own, bool overFences) const {
@@ -234,19 +297,22 @@ int TLabelPlacer::crossings(const QLineF &leader, const QLineF &own, bool overFe
         std::hypot(start.x() - hubCentre.x(), start.y() - hubCentre.y()) > hub_.width())
         return -1;
     int crossed = 0;
-    for (const TPlacerStroke &s : strokes_) {
-        if (s.line == own || distanceTo(s.line, start) <= s.halfWidth || !crosses(leader, s.line))
-            continue;
-        if (!overFences && s.role == TRole::fence) return -1;
-        ++crossed;
-    }
-    return crossed;
+    const bool fenced =
+        anyStrokeNear(QRectF(leader.p1(), leader.p2()).normalized(), [&](const TPlacerStroke &s) {
+            if (s.line == own || distanceTo(s.line, start) <= s.halfWidth ||
+                !crosses(leader, s.line))
+                return false;
+            ++crossed;
+            return !overFences && s.role == TRole::fence;
+        });
+    return fenced ? -1 : crossed;
 }
 
 bool TLabelPlacer::namedBetween(const QLineF &segment, const QLineF &own) const {
-    return std::any_of(strokes_.begin(), strokes_.end(), [&](const TPlacerStroke &s) {
-        return s.role == TRole::named && s.line != own && crosses(segment, s.line);
-    });
+    return anyStrokeNear(
+        QRectF(segment.p1(), segment.p2()).normalized(), [&](const TPlacerStroke &s) {
+            return s.role == TRole::named && s.line != own && crosses(segment, s.line);
+        });
 }
 
 QLineF TLabelPlacer::leaderTo(QPointF from, const QRectF &box) const {

@@ -2,6 +2,7 @@
 
 #include <QLineF>
 #include <QPointF>
+#include <QRect>
 #include <QRectF>
 #include <QSizeF>
 #include <cstdint>
@@ -35,11 +36,12 @@ struct TPlacerStroke {
     TRole role = TRole::line;
 };
 
-/// Where a text went: its box, and the leader line to it from what it names (null where it
-/// stands beside it).
+/// Where a text went: its box, the leader line to it from what it names (null where it stands
+/// beside it) and how many lines that crosses.
 struct TPlacement {
     QRectF box;
     QLineF leader;
+    int crossed = 0;
 };
 
 class TLabelPlacer {
@@ -56,8 +58,9 @@ class TLabelPlacer {
 
     /// Whether box stands inside the room, clear of every line, text and the hub.
     bool fits(const QRectF &box) const;
-    /// Records a text at box, with its leader line if any: later texts keep clear of both.
-    TPlacement take(const QRectF &box, const QLineF &leader = {});
+    /// Records a text at box, with its leader line if any (crossing that many lines): later
+    /// texts keep clear of both.
+    TPlacement take(const QRectF &box, const QLineF &leader = {}, int crossed = 0);
 
     /// The first of boxes that fits, taken.
     std::optional<TPlacement> firstFitting(std::span<const QRectF> boxes);
@@ -106,12 +109,29 @@ class TLabelPlacer {
     /// The leader line from `from` to box, ending a little short of it.
     QLineF leaderTo(QPointF from, const QRectF &box) const;
 
+    /// The cells of the grid that area covers, as columns and rows.
+    QRect cellsOf(const QRectF &area) const;
+    /// Files stroke i in the cells of the grid it passes.
+    void file(std::size_t i);
+    /// Calls visit with each stroke that may come within area, each once, until it returns true;
+    /// whether it did.
+    template <class Visit>
+    bool anyStrokeNear(const QRectF &area, Visit visit) const;
+
     QRectF room_;
     double clearance_;
     double leaderHalfWidth_;
     std::vector<TPlacerStroke> strokes_;
     std::vector<QRectF> boxes_;
     QRectF hub_;
+    /// Once there are many strokes, the strokes of each cell of a grid over the room, row by
+    /// row; empty before.
+    int columns_ = 0;
+    int rows_ = 0;
+    std::vector<std::vector<std::uint32_t>> cells_;
+    /// The visit in which each stroke was last seen, so that a search meets it once.
+    mutable std::vector<std::uint32_t> seen_;
+    mutable std::uint32_t visit_ = 0;
 };
 
 }  // namespace Unit1

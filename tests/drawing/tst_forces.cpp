@@ -272,9 +272,11 @@ void tst_Forces::fillsAnySize() {
 // Every name of the polygon finds room of its own, on the batch tool's picture and on the view's,
 // also where rays run nearly together, a load is a sliver of the load line or the polygon is one:
 // no text meets another, a ray, the load line or the pole, and the lines stay true to one scale.
+// Where the forces are too many for their names, every k-th ray and load is named.
 void tst_Forces::labelsKeepClear_data() {
     QTest::addColumn<calc_unit::TProblem>("chain");
     QTest::addColumn<QSize>("size");
+    QTest::addColumn<bool>("every");
     using chains::makeProblem;
     const struct {
         const char *name;
@@ -293,30 +295,84 @@ void tst_Forces::labelsKeepClear_data() {
         {"support 2 lower, bars", makeProblem(false, 20, {10, 10, 10}, {}, -6)},
         {"eight lines", makeProblem(true, 30, {4, 4, 4, 4, 4, 4, 4, 4}, {1, 2, 1, 2, 1, 2, 1})},
     };
+    const QList<QSize> sizes{QSize(600, 600), QSize(420, 540)};
     for (const auto &c : chains)
-        for (const QSize size : {QSize(600, 600), QSize(420, 540)})
-            QTest::addRow("%s, %dx%d", c.name, size.width(), size.height()) << c.chain << size;
+        for (const QSize size : sizes)
+            QTest::addRow("%s, %dx%d", c.name, size.width(), size.height())
+                << c.chain << size << true;
+    // N equal members a quarter longer than the span, unit loads, support 2 at 0.8 of the base
+    // above or below support 1: up to 12 every force has room.
+    for (const int n : {2, 5, 12, 40})
+        for (const double height : {16.0, -16.0})
+            for (const bool loadsMode : {true, false}) {
+                const double length = 1.25 * std::hypot(20, height) / n;
+                const calc_unit::TProblem chain =
+                    makeProblem(loadsMode, 20, std::vector<double>(std::size_t(n), length),
+                                std::vector<double>(std::size_t(n - 1), 1.0), height);
+                for (const QSize size : sizes)
+                    QTest::addRow("%d %s, height %g, %dx%d", n, loadsMode ? "lines" : "bars",
+                                  height, size.width(), size.height())
+                        << chain << size << (n <= 12);
+            }
 }
+
+namespace {
+
+/// The numbers of the forces of the symbol (T or W) that texts name.
+QList<int> namedForces(const QStringList &texts, QChar symbol) {
+    QList<int> numbers;
+    const QRegularExpression name(QStringLiteral("^%1([0-9]+) = ").arg(symbol));
+    for (const QString &text : texts)
+        if (const QRegularExpressionMatch match = name.match(text); match.hasMatch())
+            numbers << match.captured(1).toInt();
+    std::sort(numbers.begin(), numbers.end());
+    return numbers;
+}
+
+/// The step k of named forces 1, 1 + k, 1 + 2k, ... and last; 0 where they are not so, -1 where
+/// they are the first and the last alone.
+int strideOf(QList<int> named, int last) {
+    if (named.isEmpty() || named.front() != 1 || named.back() != last) return 0;
+    named.removeLast();
+    if (named.size() == 1) return -1;
+    const int step = named[1] - named[0];
+    for (qsizetype i = 1; i < named.size(); ++i)
+        if (named[i] - named[i - 1] != step) return 0;
+    return step;
+}
+
+}  // namespace
 
 void tst_Forces::labelsKeepClear() {
     QFETCH(calc_unit::TProblem, chain);
     QFETCH(QSize, size);
+    QFETCH(bool, every);
     const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
     const Unit1::TForcePolygon laidOut = layout(chain, size.width(), size.height());
     const QString line = QString::fromStdString(chains::problemText(chain));
 
-    // Every force is named: the rays that have a length, the loads, the reactions and H.
+    // Every force is named where there is room: the rays that have a length, the loads, the
+    // reactions and H; else the reactions, H, and every k-th ray and load with the last.
     const QStringList all = texts(laidOut);
     const bool taut = eq.status == calc_unit::TEquilibriumStatus::taut;
     QStringList names{QStringLiteral("V1 = "), QStringLiteral("V2 = ")};
-    for (int j = 1; j < eq.lineCount; ++j) names << QStringLiteral("W%1 = ").arg(j);
+    for (int j = 1; every && j < eq.lineCount; ++j) names << QStringLiteral("W%1 = ").arg(j);
     if (!taut) names << QStringLiteral("H = ");
-    for (int k = 1; !taut && k <= eq.lineCount; ++k)
+    for (int k = 1; every && !taut && k <= eq.lineCount; ++k)
         if (eq.slackLine != k) names << QStringLiteral("T%1 = ").arg(k);
     for (const QString &name : names)
         QVERIFY2(std::any_of(all.begin(), all.end(),
                              [&name](const QString &t) { return t.startsWith(name); }),
                  qPrintable(line + QStringLiteral(": no ") + name));
+    if (!every) {
+        const int loads = strideOf(namedForces(all, QLatin1Char('W')), eq.lineCount - 1);
+        const int rays = strideOf(namedForces(all, QLatin1Char('T')), eq.lineCount);
+        QVERIFY2(
+            loads > 1 && rays > 1 && loads == rays,
+            qPrintable(
+                line +
+                QStringLiteral(": named every %1th load, every %2th ray").arg(loads).arg(rays)));
+    }
 
     const QString fault = collision(laidOut, size);
     QVERIFY2(fault.isEmpty(), qPrintable(line + QStringLiteral(": ") + fault));
@@ -355,10 +411,20 @@ void tst_Forces::labelsKeepClear() {
 
 // The same on chains drawn at random from a fixed seed, any mode and count, lengths of 0.5 plus up
 // to 1.2 times the base, loads from 0.1 to 50: extreme ones put the pole by an end of the load line
-// or a load of a few pixels between heavy ones.
+// or a load of a few pixels between heavy ones. Then of 5 to 80 members between supports at any
+// height within the base, where the names are thinned.
 void tst_Forces::labelsKeepClearOnAnyChain() {
     std::mt19937 random(20240611);
     std::uniform_real_distribution<double> share(0, 1);
+    const auto keepsClear = [](const calc_unit::TProblem &chain) {
+        for (const QSize size : {QSize(600, 600), QSize(420, 540)}) {
+            const QString fault = collision(layout(chain, size.width(), size.height()), size);
+            if (!fault.isEmpty())
+                return QString::fromStdString(chains::problemText(chain)) + QStringLiteral(": ") +
+                       fault;
+        }
+        return QString();
+    };
     int laidOut = 0;
     while (laidOut < 400) {
         const bool loadsMode = share(random) < 0.5;
@@ -373,13 +439,25 @@ void tst_Forces::labelsKeepClearOnAnyChain() {
         const calc_unit::TProblem chain = chains::makeProblem(loadsMode, base, lengths, loads);
         if (calc_unit::trueEquilibrium(chain).status == calc_unit::TEquilibriumStatus::none)
             continue;
-        for (const QSize size : {QSize(600, 600), QSize(420, 540)}) {
-            const QString fault = collision(layout(chain, size.width(), size.height()), size);
-            QVERIFY2(fault.isEmpty(),
-                     qPrintable(QString::fromStdString(chains::problemText(chain)) +
-                                QStringLiteral(": ") + fault));
-        }
+        const QString fault = keepsClear(chain);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
         ++laidOut;
+    }
+    for (int many = 0; many < 40; ++many) {
+        const bool loadsMode = share(random) < 0.5;
+        const int count = 5 + static_cast<int>(share(random) * 76);
+        const double base = 1 + std::round(share(random) * 30);
+        const double height = std::round((share(random) * 2 - 1) * base);
+        std::vector<double> lengths, loads;
+        // Long enough to hang: each member at least its share of the span.
+        const double least = std::hypot(base, height) / count;
+        for (int k = 1; k <= count; ++k)
+            lengths.push_back(least * (1 + std::round(share(random) * 10) / 10));
+        for (int j = 1; j < count; ++j)
+            loads.push_back(std::round(std::pow(10, share(random) * 2.7 - 1) * 10) / 10);
+        const QString fault =
+            keepsClear(chains::makeProblem(loadsMode, base, lengths, loads, height));
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
     }
 }
 

@@ -78,6 +78,7 @@ class tst_LabelPlacer : public QObject {
     void noRoom();
     void besideLine();
     void manyTexts();
+    void manyLines();
 };
 
 void tst_LabelPlacer::fits_data() {
@@ -262,6 +263,39 @@ void tst_LabelPlacer::manyTexts() {
         QVERIFY2(scene.fault().isEmpty(),
                  qPrintable(QStringLiteral("picture %1: ").arg(picture) + scene.fault()));
     }
+}
+
+// Among many lines, which the placer looks up by where they run, a box fits exactly where it
+// clears every line, and texts placed there keep clear of all of them.
+void tst_LabelPlacer::manyLines() {
+    std::mt19937 random(11);
+    std::uniform_real_distribution<double> x(-20, room.width() + 20), y(-20, room.height() + 20),
+        turn(0, 6.3), reach(0, 40);
+    TScene scene;
+    for (int i = 0; i < 100; ++i) {
+        const QPointF from(x(random), y(random));
+        const double a = turn(random);
+        const double r = i % 10 == 0 ? 4 * reach(random) : reach(random);
+        scene.stroke(QLineF(from, from + QPointF(std::cos(a), std::sin(a)) * r), 1 + i % 3);
+    }
+    std::uniform_real_distribution<double> side(2, 50);
+    int fitting = 0;
+    for (int i = 0; i < 3000; ++i) {
+        const QRectF box(x(random), y(random), side(random), side(random));
+        const bool clear =
+            room.contains(box) &&
+            std::none_of(scene.strokes.begin(), scene.strokes.end(), [&box](const auto &s) {
+                const double r = s.halfWidth + clearance;
+                return distance(s.line, box.adjusted(-r, -r, r, r)) == 0;
+            });
+        QCOMPARE(scene.placer.fits(box), clear);
+        fitting += clear;
+    }
+    QVERIFY(fitting > 100);
+    for (int i = 0; i < 30; ++i)
+        scene.keep(scene.placer.around(QSizeF(40, 12), {x(random), y(random)}));
+    QVERIFY(scene.placed.size() > 20);
+    QVERIFY2(scene.fault().isEmpty(), qPrintable(scene.fault()));
 }
 
 QTEST_MAIN(tst_LabelPlacer)
