@@ -110,13 +110,6 @@ std::string readFact(std::string_view key, std::string_view value, TLineWords &w
     return {};
 }
 
-/// A unit's word: one to maxUnitLetters letters.
-bool isUnitWord(std::string_view word) {
-    return !word.empty() && word.size() <= maxUnitLetters &&
-           std::all_of(word.begin(), word.end(),
-                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
-}
-
 /// Reads "force,length", each a word of up to maxUnitLetters letters.
 std::string readUnits(std::string_view value, TLineWords &words) {
     const std::size_t comma = value.find(',');

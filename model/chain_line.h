@@ -28,8 +28,6 @@ inline constexpr std::array<std::string_view, 12> chainKeys{
     "depth", "sag",  "H",      "tmax",    "length", "units"};
 /// The keys of the one fact that fixes the shape of a problem stated by load positions.
 inline constexpr std::array<std::string_view, 5> factKeys{"depth", "sag", "H", "tmax", "length"};
-/// Most letters of a unit's word.
-inline constexpr std::size_t maxUnitLetters = 8;
 /// The other keys a chain line may carry: the batch tool's settings.
 inline constexpr std::array<std::string_view, 7> toolKeys{"info",    "forces",  "diagram", "panel",
                                                           "polygon", "overlay", "catenary"};

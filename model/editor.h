@@ -3,9 +3,11 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
+#include "chain_file.h"
 #include "problem.h"
 #include "stepping.h"
 
@@ -19,6 +21,14 @@ struct TTyping {
     TField field;
     std::string text;
     bool operator==(const TTyping &) const = default;
+};
+
+/// The chains of a file being worked through, and which of them is shown.
+struct TSheet {
+    std::vector<TFileChain> chains;
+    /// The chain shown, from 0.
+    int at = 0;
+    bool operator==(const TSheet &) const = default;
 };
 
 /// Everything the window edits.
@@ -35,6 +45,8 @@ struct TEditorState {
     std::optional<TProblem> kept{};
     /// The problem as it was when a drag of support 2 began, while one goes on.
     std::optional<TProblem> dragFrom{};
+    /// The file of chains opened last, while it has more than one.
+    std::optional<TSheet> sheet{};
     bool operator==(const TEditorState &) const = default;
 };
 
@@ -79,6 +91,14 @@ struct TReplaceAction {
 };
 /// Keeps the problem as it stands to compare with.
 struct TKeepAction {};
+/// A file of chains opened: its first chain shown, a sheet to work through where it has more.
+struct TOpenAction {
+    std::vector<TFileChain> chains;
+};
+/// The next chain of the sheet (by 1) or the one before (by -1).
+struct TTurnAction {
+    int by;
+};
 /// Support 2 grabbed, moved to (x, y) in model units (y downward), and let go.
 struct TDragStartAction {};
 struct TDragToAction {
@@ -87,10 +107,11 @@ struct TDragToAction {
 };
 struct TDragEndAction {};
 
-using TAction = std::variant<TStepAction, TTypeAction, TBackspaceAction, TApplyAction,
-                             TEscapeAction, TNextAction, TPreviousAction, TSelectAction,
-                             TModeAction, TCountAction, TResetAction, TReplaceAction, TKeepAction,
-                             TDragStartAction, TDragToAction, TDragEndAction>;
+using TAction =
+    std::variant<TStepAction, TTypeAction, TBackspaceAction, TApplyAction, TEscapeAction,
+                 TNextAction, TPreviousAction, TSelectAction, TModeAction, TCountAction,
+                 TResetAction, TReplaceAction, TKeepAction, TOpenAction, TTurnAction,
+                 TDragStartAction, TDragToAction, TDragEndAction>;
 
 /// What an action did to the problem, naming it for undo.
 struct TChange {
@@ -138,11 +159,59 @@ inline constexpr int maxTypedLength = 8;
 /// Most decimals a typed value has: the boxes show three.
 inline constexpr int maxTypedDecimals = 3;
 
-/// The problem, the selection and the step of stored, the rest of current: what an undo or a
-/// redo puts back, with typing ended.
+/// The problem, the selection, the step and the sheet's place of stored, the rest of current:
+/// what an undo or a redo puts back, with typing ended.
 TEditorState restored(const TEditorState &current, const TEditorState &stored);
 
 /// The defaults of problem's mode at count segments on the default base.
 TProblem defaultsOf(const TProblem &problem, int count);
+
+// ---- the problem editor ----
+// The dialog that edits a problem whole holds its values as text in cells; what a cell's text
+// is worth and what a row added or removed or a statement changed makes of a problem is asked
+// of these.
+
+/// Most segments the problem editor's table holds: a table filled by hand.
+inline constexpr int editorMaxSegments = 100;
+
+/// The number a cell holds: a decimal number, '.' or ',' its point, an exponent allowed, with
+/// blanks around it; nothing where the text holds none.
+std::optional<double> cellNumber(std::string_view text);
+
+/// Why the text of the cell named name makes no value: "line-2: 'abc' is not a number",
+/// "base: no number"; nothing where it holds one.
+std::optional<std::string> cellRefusal(const std::string &name, std::string_view text);
+
+/// problem with segment k (1..N) split into two halves and a new joint between them, which
+/// carries the load of the joint at the end of segment k (of the one before it for the last
+/// segment). Stated by positions, the new joint lies midway along segment k's span and a depth
+/// or a sag stays with its joint. Nothing where k is no segment or the problem would have more
+/// than editorMaxSegments segments.
+std::optional<TProblem> segmentSplit(const TProblem &problem, int k);
+
+/// problem with segment k (1..N) and the next one joined into one (the last segment with the
+/// one before), the joint between them gone with its load; a depth or a sag of that joint goes
+/// to the joint now in its place, or the one before it. Nothing where k is no segment or fewer
+/// than minSegments would be left.
+std::optional<TProblem> segmentsJoined(const TProblem &problem, int k);
+
+/// problem stated by its load positions and a fact of kind (of joint, clamped to the loaded
+/// joints, for a depth or a sag): where the model takes it and it hangs, the horizontal places
+/// of its joints (kept as they are when it is stated by positions already) and the fact its
+/// shape meets, so that the shape stays. Otherwise the positions spread evenly over the base
+/// (or kept) and the fact of the shape that sags a quarter of the span at the middle joint.
+/// Values found from a shape are rounded to thousandths where the model still takes the
+/// problem. Bars are stated by lengths only: a problem of bars comes back as it is.
+TProblem statedByPositionsAs(const TProblem &problem, TFactKind kind, int joint);
+
+/// problem stated by its lengths: where the model takes it, the members' lengths of the shape
+/// its positions and fact give, rounded to thousandths where the model still takes them;
+/// otherwise equal lengths that add up to one and a half times the span. A problem stated by
+/// lengths comes back as it is.
+TProblem statedByLengthsAs(const TProblem &problem);
+
+/// problem as weightless lines with unit loads (loadsMode) or as bars, its lengths kept; a
+/// statement by positions, which bars do not have, is stated by lengths first.
+TProblem inMode(const TProblem &problem, bool loadsMode);
 
 }  // namespace calc_unit

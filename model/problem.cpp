@@ -1,5 +1,9 @@
 #include "problem.h"
 
+#include <algorithm>
+
+#include "chain_line.h"
+
 namespace calc_unit {
 
 namespace {
@@ -37,6 +41,23 @@ std::string loadsForPositions(int count, int loads) {
     const std::string n = std::to_string(count);
     return "loads: " + n + (count == 1 ? " position takes " : " positions take ") + n +
            (count == 1 ? " load, not " : " loads, not ") + std::to_string(loads);
+}
+
+bool isUnitWord(std::string_view word) {
+    return !word.empty() && word.size() <= maxUnitLetters &&
+           std::all_of(word.begin(), word.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+std::optional<std::string> unitsRefusal(const TUnits &units) {
+    if (!units.given()) return {};
+    for (const std::string *word : {&units.force, &units.length}) {
+        if (word->empty()) return "units: a force word and a length word, or neither";
+        if (!isUnitWord(*word))
+            return "units: " + quotedWord(*word) + " is not 1 to " +
+                   std::to_string(maxUnitLetters) + " letters";
+    }
+    return {};
 }
 
 void resetBase(TProblem &problem) {

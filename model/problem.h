@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "series.h"
@@ -35,6 +37,9 @@ struct TFact {
     double value = 0;
     bool operator==(const TFact &) const = default;
 };
+
+/// Most letters of a unit's word.
+inline constexpr std::size_t maxUnitLetters = 8;
 
 /// The words a problem's numbers are given in, shown after them and never converted; both empty
 /// when none are given.
@@ -81,6 +86,14 @@ bool statedByPositions(const TProblem &problem);
 void loadDefaults(TProblem &problem, int count);
 /// Base 20 on level supports.
 void resetBase(TProblem &problem);
+
+/// A unit's word as a chain line holds it: one to maxUnitLetters letters a to z, A to Z.
+bool isUnitWord(std::string_view word);
+/// Why units cannot be written into a chain line and read back: a word that is not a unit's
+/// word, or one word without the other ("units: 'kilonewton' is not 1 to 8 letters"); nothing
+/// when none are given or both are words. The model itself takes any units: the drawing names
+/// what it is given.
+std::optional<std::string> unitsRefusal(const TUnits &units);
 
 /// Why count positions and loads loads make no problem: "loads: 3 positions take 3 loads, not 2".
 std::string loadsForPositions(int count, int loads);
