@@ -1,8 +1,52 @@
-#include "Unit1.h"
+#include <QScreen>
+#include <algorithm>
 
-// The problem editor over the window.
+#include "Unit1.h"
+#include "problem_editor.h"
+
+// The problem editor over the window: the chain follows its cells while it is open, and what
+// it leaves is one change to undo.
 namespace Unit1 {
 
-void TForm1::editChain() {}
+using namespace calc_unit;
+
+// The window shows each problem of the cells that the model takes, as it is typed, without a
+// change to undo; OK keeps the last as one change from the chain as the dialog found it.
+void TForm1::editChain() {
+    // Not while support 2 is dragged: the release that ends the drag would not reach the window
+    // under the dialog.
+    if (editor.dragFrom) return;
+    inputArrived();
+    const TProblem before = editor.problem;
+    auto *dialog = new TProblemEditor(before, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    const auto show = [this](const TProblem &problem) {
+        TEditorState shown = editor;
+        shown.problem = problem;
+        showState(shown);
+        showCount();
+    };
+    dialog->OnProblemChanged = show;
+    // Over the window's lower right, where it hides least of the chain, which hangs from the
+    // supports at the top of the diagram; within the screen.
+    const QRect screen = this->screen()->availableGeometry();
+    const QRect window = frameGeometry();
+    dialog->move(std::clamp(window.right() - dialog->width(), screen.left(),
+                            std::max(screen.left(), screen.right() - dialog->width())),
+                 std::clamp(window.bottom() - dialog->height(), screen.top(),
+                            std::max(screen.top(), screen.bottom() - dialog->height())));
+    connect(dialog, &QDialog::finished, this, [this, dialog, before, show](int result) {
+        const std::optional<TProblem> edited = dialog->problem();
+        if (result != QDialog::Accepted || !edited) {
+            show(before);
+            return;
+        }
+        // The chain shown is the edited one already: the editor goes back to the chain as
+        // it was without drawing it, so that the change is made and kept by the one road.
+        editor.problem = before;
+        act(TReplaceAction{*edited, "edit"});
+    });
+    dialog->open();
+}
 
 }  // namespace Unit1

@@ -10,15 +10,6 @@ outDir=$3
 needTools
 problem="mode=bars base=15 lengths=6,6,6,6"
 
-# dialogShown TITLE: the dialog of that title shows; its window into dialog.
-dialogShown() { dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$dialog" ]; }
-dialogGone() { ! dialogShown "$1"; }
-# inDialog KEY TITLE: KEY opens the dialog TITLE, which takes the input focus.
-inDialog() {
-    keys "$1"
-    waitFor "$1 opened no dialog \"$2\"" dialogShown "$2"
-    timeout "$patience" xdotool windowfocus --sync "$dialog" || true
-}
 # saveAs FILE: Ctrl+S, the file's path typed into the dialog, Enter; the file appears.
 saveAs() {
     inDialog ctrl+s "Save chain, picture or numbers"

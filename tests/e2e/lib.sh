@@ -95,7 +95,7 @@ startApp() {
         "$@" "$program" ${appArgs[@]+"${appArgs[@]}"} >"$work/app.log" 2>&1 &
     app=$!
     pids+=("$app")
-    wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Quenbry$' | head -n 1) ||
+    wid=$(timeout "$patience" xdotool search --sync --onlyvisible --name '^Quenbry( |$)' | head -n 1) ||
         true
     [ -n "$wid" ] || fail "no window titled Quenbry appeared"
     waitFor "the window did not settle in the middle of the screen" settled
@@ -231,4 +231,64 @@ support2At() {
     local x=$1 w="255 255 255" b="0 0 0"
     expect "$2: second support at x=$x" $(dia $((x + 2)) 22) "$w" $(dia $((x - 9)) 30) "$b" \
         $(dia $((x + 9)) 30) "$b" $(dia $((x - 12)) 30) "$w" $(dia $((x + 12)) 30) "$w"
+}
+
+# dialogShown TITLE: the dialog of that title shows; its window into dialog.
+dialogShown() { dialog=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1) && [ -n "$dialog" ]; }
+dialogGone() { ! dialogShown "$1"; }
+# inDialog KEY TITLE: KEY opens the dialog TITLE, which takes the input focus.
+inDialog() {
+    keys "$1"
+    waitFor "$1 opened no dialog \"$2\"" dialogShown "$2"
+    timeout "$patience" xdotool windowfocus --sync "$dialog" || true
+}
+
+# The clipboard, through xclip; a test that needs it is skipped without it.
+needClipboard() {
+    command -v xclip >/dev/null ||
+        { echo "SKIP: missing xclip: install the Debian package xclip" >&2; exit "$skipStatus"; }
+}
+# The start-up chain as Ctrl+C copies it.
+startLine="mode=loads base=20 lengths=10,10,10 loads=1,1"
+# clip [TARGET]: what the clipboard holds, as text or in the format TARGET.
+clip() { timeout 5 xclip -selection clipboard -o ${1:+-t "$1"} 2>/dev/null; }
+clipIs() { [ "$(clip)" = "$1" ]; }
+# copied WHAT LINE: Ctrl+C puts LINE on the clipboard.
+copied() {
+    # A marker first, so that a chain already on the clipboard does not pass for a copy.
+    printf '%s' "no copy yet" | xclip -selection clipboard -i -quiet >/dev/null 2>&1 &
+    pids+=($!)
+    waitFor "xclip did not take the clipboard" clipIs "no copy yet"
+    keys ctrl+c
+    waitFor "$1: the copied chain is \"$(clip || true)\", not \"$2\"" clipIs "$2"
+    checks=$((checks + 1))
+}
+
+# numbersAsSolved PROBLEM COUNT: the numbers Ctrl+Shift+C copies are the batch tool's answer to
+# PROBLEM ($solve), COUNT of them: the step solver's vectors and joints (the exact joints where
+# it does not run), the tensions, H, V1 and V2. The panel's numbers are cut to three decimals,
+# the forces rounded to three.
+numbersAsSolved() {
+    keys ctrl+shift+c
+    hasNumbers() { clip | grep -q '^T1'; }
+    waitFor "no numbers copied" hasNumbers
+    clip >"$work/numbers.tsv"
+    echo "$1 forces=on" | "$solve" >"$work/answer.json" || fail "quenbry-solve did not answer the copied line"
+    # The tool's numbers by name: vectors, the step solver's joints (the last of that name, or
+    # the exact ones where the solver's are null), tensions, H, V1, V2.
+    listOf() { grep -o "\"$1\":\[[^]]*\]\(,\[[^]]*\]\)*" "$work/answer.json" | tail -n 1 | cut -d: -f2 | tr -c '0-9.e+\n-' ' '; }
+    numberOf() { grep -o "\"$1\":[-0-9.e+]*" "$work/answer.json" | head -n 1 | cut -d: -f2; }
+    local want got vectors
+    vectors=$(listOf vectors || true)
+    want=$( (echo "$vectors"; listOf joints; listOf tensions; numberOf H; numberOf V1; numberOf V2) | xargs)
+    got=$(awk -F'\t' -v vectors="${vectors:+1}" '
+        $1 == "segment" || $1 == "joint" { block = $1; next }
+        block == "segment" && vectors && $1 ~ /^[0-9]+$/ { printf "%s %s ", $2, $3 }
+        block == "joint" && $1 ~ /^[0-9]+$/ { printf "%s %s ", $2, $3 }
+        $1 ~ /^T[0-9]$/ || $1 == "H" || $1 == "V1" || $1 == "V2" { printf "%s ", $2 }' "$work/numbers.tsv")
+    [ "$(echo "$want" | wc -w)" -eq "$2" ] || fail "quenbry-solve gave $want"
+    paste <(echo "$want" | xargs -n1) <(echo "$got" | xargs -n1) | awk '
+        { d = $1 - $2; if (d < 0) d = -d; if (NF != 2 || d > 0.001) { print "tool " $1 ", window " $2; bad = 1 } }
+        END { exit bad }' || fail "the copied numbers differ from quenbry-solve's"
+    checks=$((checks + 1))
 }

@@ -1,0 +1,524 @@
+#include "problem_editor.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "chain_line.h"
+#include "editor.h"
+#include "format.h"
+#include "stepping.h"
+
+namespace Unit1 {
+
+using namespace calc_unit;
+
+namespace {
+
+/// The background of a value whose own number the model refuses.
+const QColor refusedColour(255, 214, 214);
+
+}  // namespace
+
+/// The editor of a cell: each keystroke goes to OnTyped, so that a cell is judged as it is typed.
+class TCellDelegate : public QStyledItemDelegate {
+  public:
+    explicit TCellDelegate(QObject *parent) : QStyledItemDelegate(parent) {
+        connect(this, &QAbstractItemDelegate::closeEditor, this, [this] { open_ = nullptr; });
+    }
+
+    std::function<void(int row, int column, const QString &text)> OnTyped;
+    /// Whether the cell is shown as one whose value the model refuses.
+    std::function<bool(int row, int column)> IsRefused;
+
+    QWidget *createEditor(QWidget *parent, const QStyleOptionViewItem &option,
+                          const QModelIndex &index) const override {
+        QWidget *editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (auto *line = qobject_cast<QLineEdit *>(editor)) {
+            open_ = line;
+            connect(line, &QLineEdit::textEdited, line,
+                    [this, row = index.row(), column = index.column()](const QString &text) {
+                        if (OnTyped) OnTyped(row, column, text);
+                    });
+        }
+        return editor;
+    }
+
+    /// The cell being typed into, if any.
+    QLineEdit *openEditor() const { return open_; }
+
+    /// Ends the typing into a cell, if any, keeping what is typed.
+    void finish() {
+        if (!open_) return;
+        QLineEdit *editor = open_;
+        emit commitData(editor);
+        emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    }
+
+  protected:
+    // The mark is painted, not kept in the item: a change of an item's data puts it into the
+    // editor open on it, over what is being typed.
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (IsRefused && IsRefused(index.row(), index.column()))
+            option->backgroundBrush = QBrush(refusedColour);
+    }
+
+  private:
+    mutable QPointer<QLineEdit> open_;
+};
+
+namespace {
+
+/// Width of the words beside the table, pixels: a refusal in a few lines.
+constexpr int refusalWidth = 230;
+/// The dialog's first size: it fits a 1024 × 768 screen with its frame and title bar.
+constexpr QSize startSize(780, 540);
+
+/// What the fact's list offers, in TFactKind order.
+constexpr const char *factCaptions[] = {"depth below support 1 of joint", "sag of joint",
+                                        "horizontal pull H", "largest force", "whole length"};
+
+QString numberText(double value) {
+    return QString::fromStdString(shortestText(value));
+}
+
+std::string editText(const QLineEdit *edit) {
+    return edit->text().toStdString();
+}
+
+bool ofJoint(TFactKind kind) {
+    return kind == TFactKind::depth || kind == TFactKind::sag;
+}
+
+/// The name the model gives the fact in its words: "depth", "H", ...
+std::string factName(TFactKind kind) {
+    return std::string(factKeys[static_cast<std::size_t>(kind)]);
+}
+
+/// Why the model refuses text as the value of field by itself; nothing where it takes it.
+std::optional<std::string> ownRefusal(TField field, bool loadsMode, const std::string &text) {
+    if (std::optional<std::string> why = cellRefusal(fieldName(field, loadsMode), text)) return why;
+    return fieldRefusal(field, loadsMode, *cellNumber(text));
+}
+
+void markEdit(QLineEdit *edit, bool refused) {
+    QPalette palette = QApplication::palette(edit);
+    if (refused) palette.setColor(QPalette::Base, refusedColour);
+    edit->setPalette(palette);
+}
+
+/// A radio button of group, in row.
+QRadioButton *radio(const QString &caption, QWidget *group, QHBoxLayout *row) {
+    auto *button = new QRadioButton(caption, group);
+    row->addWidget(button);
+    return button;
+}
+
+/// A line edit captioned by a label that names it, in row.
+QLineEdit *labelledEdit(const QString &caption, QWidget *parent, QHBoxLayout *row, int width) {
+    auto *label = new QLabel(caption, parent);
+    auto *edit = new QLineEdit(parent);
+    edit->setFixedWidth(width);
+    label->setBuddy(edit);
+    row->addWidget(label);
+    row->addWidget(edit);
+    return edit;
+}
+
+}  // namespace
+
+TProblemEditor::TProblemEditor(const TProblem &problem, QWidget *parent)
+    : QDialog(parent), lastTaken_(problem) {
+    setObjectName(QStringLiteral("problemEditor"));
+    setWindowTitle(QStringLiteral("Edit chain"));
+    build();
+    write(problem);
+    connectInputs();
+    resize(startSize);
+    baseEdit->setFocus();
+    baseEdit->selectAll();
+}
+
+TProblemEditor::~TProblemEditor() {
+    OnProblemChanged = nullptr;
+    hide();
+}
+
+QString TProblemEditor::refusal() const {
+    return refusalLabel->text();
+}
+
+// The widgets are made in the order Tab passes through them.
+void TProblemEditor::build() {
+    auto *layout = new QVBoxLayout(this);
+
+    auto *top = new QHBoxLayout;
+    auto *modeBox = new QGroupBox(QStringLiteral("Chain"), this);
+    auto *modeRow = new QHBoxLayout(modeBox);
+    linesRadio = radio(QStringLiteral("&lines with loads"), modeBox, modeRow);
+    barsRadio = radio(QStringLiteral("&bars"), modeBox, modeRow);
+    top->addWidget(modeBox);
+    auto *supportsBox = new QGroupBox(QStringLiteral("Supports"), this);
+    auto *supportsRow = new QHBoxLayout(supportsBox);
+    baseEdit = labelledEdit(QStringLiteral("bas&e"), supportsBox, supportsRow, 90);
+    heightEdit =
+        labelledEdit(QStringLiteral("&height of support 2 above 1"), supportsBox, supportsRow, 90);
+    supportsRow->addStretch();
+    top->addWidget(supportsBox, 1);
+    layout->addLayout(top);
+
+    auto *statementBox = new QGroupBox(QStringLiteral("Stated by"), this);
+    auto *statementRow = new QHBoxLayout(statementBox);
+    byLengthsRadio = radio(QStringLiteral("len&gths"), statementBox, statementRow);
+    byPositionsRadio = radio(QStringLiteral("load &positions and the"), statementBox, statementRow);
+    factKind = new QComboBox(statementBox);
+    for (const char *caption : factCaptions) factKind->addItem(QString::fromLatin1(caption));
+    statementRow->addWidget(factKind);
+    factJoint = new QSpinBox(statementBox);
+    statementRow->addWidget(factJoint);
+    statementRow->addWidget(new QLabel(QStringLiteral("="), statementBox));
+    factValue = new QLineEdit(statementBox);
+    factValue->setFixedWidth(90);
+    statementRow->addWidget(factValue);
+    statementRow->addStretch();
+    layout->addWidget(statementBox);
+
+    auto *caption = new QLabel(
+        QStringLiteral("&Table: each row is a segment and the joint at its end, with its load "
+                       "and, stated by positions, its distance from support 1."),
+        this);
+    caption->setWordWrap(true);
+    layout->addWidget(caption);
+    auto *middle = new QHBoxLayout;
+    table = new QTableWidget(0, columnCount, this);
+    table->setHorizontalHeaderLabels(
+        {QStringLiteral("length"), QStringLiteral("position"), QStringLiteral("load")});
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // Tab leaves the table; the arrows move within it.
+    table->setTabKeyNavigation(false);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::AnyKeyPressed | QAbstractItemView::DoubleClicked |
+                           QAbstractItemView::EditKeyPressed | QAbstractItemView::SelectedClicked);
+    delegate_ = new TCellDelegate(table);
+    table->setItemDelegate(delegate_);
+    caption->setBuddy(table);
+    middle->addWidget(table, 1);
+    refusalLabel = new QLabel(this);
+    refusalLabel->setWordWrap(true);
+    refusalLabel->setFixedWidth(refusalWidth);
+    refusalLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    refusalLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    middle->addWidget(refusalLabel);
+    layout->addLayout(middle, 1);
+
+    auto *rows = new QHBoxLayout;
+    addButton = new QPushButton(QStringLiteral("&Add segment"), this);
+    addButton->setToolTip(
+        QStringLiteral("Splits the segment of the current row in two halves (Insert)"));
+    removeButton = new QPushButton(QStringLiteral("&Remove segment"), this);
+    removeButton->setToolTip(
+        QStringLiteral("Joins the segment of the current row with the next one (Delete)"));
+    // Enter is OK wherever no cell is being typed into.
+    for (QPushButton *button : {addButton, removeButton}) {
+        button->setAutoDefault(false);
+        rows->addWidget(button);
+    }
+    countLabel = new QLabel(this);
+    rows->addWidget(countLabel);
+    rows->addStretch();
+    layout->addLayout(rows);
+
+    auto *bottom = new QHBoxLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("Units:"), this));
+    forceUnit = labelledEdit(QStringLiteral("&force"), this, bottom, 80);
+    lengthUnit = labelledEdit(QStringLiteral("le&ngth"), this, bottom, 80);
+    bottom->addStretch();
+    buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    buttons->button(QDialogButtonBox::Ok)->setDefault(true);
+    bottom->addWidget(buttons);
+    layout->addLayout(bottom);
+}
+
+void TProblemEditor::connectInputs() {
+    connect(buttons, &QDialogButtonBox::accepted, this, [this] {
+        finishTyping();
+        if (taken_) accept();
+    });
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    for (QRadioButton *button : {linesRadio, barsRadio, byLengthsRadio, byPositionsRadio})
+        connect(button, &QRadioButton::toggled, this, [this](bool on) {
+            if (on) restate();
+        });
+    connect(factKind, &QComboBox::currentIndexChanged, this, [this] { restate(); });
+    connect(factJoint, &QSpinBox::valueChanged, this, [this] { restate(); });
+    for (QLineEdit *edit : {baseEdit, heightEdit, factValue, forceUnit, lengthUnit})
+        connect(edit, &QLineEdit::textEdited, this, [this] { judge(); });
+    connect(table, &QTableWidget::itemChanged, this, [this] { judge(); });
+    delegate_->IsRefused = [this](int row, int column) { return cellRefused(row, column); };
+    delegate_->OnTyped = [this](int row, int column, const QString &text) {
+        live_ = TLiveCell{row, column, text};
+        judge();
+    };
+    connect(delegate_, &QAbstractItemDelegate::closeEditor, this, [this] {
+        live_.reset();
+        judge();
+    });
+    connect(addButton, &QPushButton::clicked, this, [this] { changeRows(true); });
+    connect(removeButton, &QPushButton::clicked, this, [this] { changeRows(false); });
+    // In the table Insert and Delete do the same at once; a button's letter shows its click
+    // first. Delete in a cell being typed into stays the cell's.
+    for (const bool add : {true, false}) {
+        auto *shortcut = new QShortcut(QKeySequence(add ? Qt::Key_Insert : Qt::Key_Delete), table,
+                                       nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, add] { changeRows(add); });
+    }
+}
+
+void TProblemEditor::finishTyping() {
+    delegate_->finish();
+    live_.reset();
+}
+
+// The cells of values the problem does not hold are emptied, so that none of them passes for
+// one of its values.
+void TProblemEditor::write(const TProblem &problem) {
+    writing_ = true;
+    const int n = lineCount(problem);
+    shown_.loadsMode = problem.loadsMode;
+    shown_.byPositions = statedByPositions(problem);
+    if (problem.fact) {
+        shown_.kind = problem.fact->kind;
+        if (problem.fact->joint > 0) shown_.joint = problem.fact->joint;
+        factValue->setText(numberText(problem.fact->value));
+    }
+    shown_.joint = std::clamp(shown_.joint, 1, n - 1);
+    (shown_.loadsMode ? linesRadio : barsRadio)->setChecked(true);
+    (shown_.byPositions ? byPositionsRadio : byLengthsRadio)->setChecked(true);
+    baseEdit->setText(numberText(problem.base));
+    heightEdit->setText(numberText(problem.height));
+    forceUnit->setText(QString::fromStdString(problem.units.force));
+    lengthUnit->setText(QString::fromStdString(problem.units.length));
+    factKind->setCurrentIndex(static_cast<int>(shown_.kind));
+    factJoint->setRange(1, n - 1);
+    factJoint->setValue(shown_.joint);
+    {
+        const QSignalBlocker blocker(table);
+        table->setRowCount(n);
+        const auto put = [this](int row, int column, const QString &text, bool enabled) {
+            QTableWidgetItem *item = table->item(row, column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                table->setItem(row, column, item);
+            }
+            item->setText(text);
+            item->setFlags(enabled ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable
+                                   : Qt::NoItemFlags);
+        };
+        for (int k = 1; k <= n; ++k) {
+            const bool joint = k < n;
+            put(k - 1, lengthColumn,
+                shown_.byPositions ? QString() : numberText(problem.lineLen[k]), true);
+            put(k - 1, loadColumn,
+                joint && shown_.loadsMode ? numberText(problem.loads[k]) : QString(), joint);
+            put(k - 1, positionColumn,
+                joint && shown_.byPositions ? numberText(problem.positions[k]) : QString(), joint);
+        }
+    }
+    writing_ = false;
+    showStatement();
+    judge();
+}
+
+void TProblemEditor::showStatement() {
+    table->setColumnHidden(lengthColumn, shown_.byPositions);
+    table->setColumnHidden(loadColumn, !shown_.loadsMode);
+    table->setColumnHidden(positionColumn, !shown_.byPositions);
+    QStringList names;
+    for (int k = 1; k <= table->rowCount(); ++k)
+        names << QString::fromStdString(fieldName({TFieldKind::length, k}, shown_.loadsMode));
+    table->setVerticalHeaderLabels(names);
+    byPositionsRadio->setEnabled(shown_.loadsMode);
+    factKind->setEnabled(shown_.byPositions);
+    factValue->setEnabled(shown_.byPositions);
+    factJoint->setEnabled(shown_.byPositions && ofJoint(shown_.kind));
+    countLabel->setText(QStringLiteral("%1 segments").arg(table->rowCount()));
+}
+
+TProblemEditor::TStatement TProblemEditor::asked() const {
+    TStatement statement;
+    statement.loadsMode = linesRadio->isChecked();
+    statement.byPositions = statement.loadsMode && byPositionsRadio->isChecked();
+    statement.kind = static_cast<TFactKind>(factKind->currentIndex());
+    statement.joint = factJoint->value();
+    return statement;
+}
+
+void TProblemEditor::restate() {
+    if (writing_) return;
+    const TStatement next = asked();
+    if (next == shown_) return;
+    finishTyping();
+    const TBuilt built = cellsProblem();
+    if (!built.problem) {
+        shown_ = next;
+        showStatement();
+        judge();
+        return;
+    }
+    const TProblem &from = *built.problem;
+    const TProblem to = next.loadsMode != shown_.loadsMode ? inMode(from, next.loadsMode)
+                        : next.byPositions ? statedByPositionsAs(from, next.kind, next.joint)
+                                           : statedByLengthsAs(from);
+    shown_.kind = next.kind;
+    shown_.joint = next.joint;
+    write(to);
+}
+
+QString TProblemEditor::cellText(int row, int column) const {
+    if (live_ && live_->row == row && live_->column == column) return live_->text;
+    const QTableWidgetItem *item = table->item(row, column);
+    return item ? item->text() : QString();
+}
+
+QString TProblemEditor::fieldText(TField field) const {
+    switch (field.kind) {
+        case TFieldKind::base:
+            return baseEdit->text();
+        case TFieldKind::height:
+            return heightEdit->text();
+        case TFieldKind::length:
+            return cellText(field.index - 1, lengthColumn);
+        case TFieldKind::load:
+            return cellText(field.index - 1, loadColumn);
+        case TFieldKind::position:
+            return cellText(field.index - 1, positionColumn);
+        case TFieldKind::delta:
+            break;
+    }
+    return {};
+}
+
+// The fields are read in the order the model lists them, so that the first cell without a
+// number is the one named.
+TProblemEditor::TBuilt TProblemEditor::cellsProblem() const {
+    const int n = table->rowCount();
+    TProblem problem;
+    problem.loadsMode = shown_.loadsMode;
+    problem.lineLen = TSeries<double>(shown_.byPositions ? 0 : n, 0.0);
+    problem.positions = TSeries<double>(shown_.byPositions ? n - 1 : 0, 0.0);
+    problem.loads = TSeries<double>(shown_.loadsMode ? n - 1 : 0, 0.0);
+    problem.units = {editText(forceUnit), editText(lengthUnit)};
+    TBuilt built;
+    const auto refused = [&built](const std::optional<std::string> &why) {
+        if (why && built.notNumber.empty()) built.notNumber = *why;
+        return why.has_value();
+    };
+    for (const TField field : problemFields(problem)) {
+        const std::string text = fieldText(field).toStdString();
+        if (!refused(cellRefusal(fieldName(field, problem.loadsMode), text)))
+            problem = withValue(problem, field, *cellNumber(text));
+    }
+    if (shown_.byPositions) {
+        TFact fact{shown_.kind, ofJoint(shown_.kind) ? shown_.joint : 0, 0};
+        const std::string text = editText(factValue);
+        if (!refused(cellRefusal(factName(shown_.kind), text))) fact.value = *cellNumber(text);
+        problem.fact = fact;
+    }
+    if (built.notNumber.empty()) built.problem = problem;
+    return built;
+}
+
+void TProblemEditor::judge() {
+    if (writing_) return;
+    const TBuilt built = cellsProblem();
+    built_ = built.problem;
+    std::optional<std::string> why;
+    if (!built.notNumber.empty())
+        why = built.notNumber;
+    else if (!(why = problemRefusal(*built_)))
+        why = unitsRefusal(built_->units);
+    taken_.reset();
+    if (!why) taken_ = built_;
+    refusalLabel->setText(QString::fromStdString(why.value_or("")));
+    buttons->button(QDialogButtonBox::Ok)->setEnabled(taken_.has_value());
+    const int k = currentSegment();
+    addButton->setEnabled(built_ && segmentSplit(*built_, k));
+    removeButton->setEnabled(built_ && segmentsJoined(*built_, k));
+    markCells();
+    if (taken_ && *taken_ != lastTaken_) {
+        lastTaken_ = *taken_;
+        if (OnProblemChanged) OnProblemChanged(*taken_);
+    }
+}
+
+bool TProblemEditor::cellRefused(int row, int column) const {
+    const std::size_t at = static_cast<std::size_t>(row * columnCount + column);
+    return at < refusedCells_.size() && refusedCells_[at];
+}
+
+void TProblemEditor::markCells() {
+    const bool loadsMode = shown_.loadsMode;
+    const TFieldKind kinds[columnCount] = {TFieldKind::length, TFieldKind::position,
+                                           TFieldKind::load};
+    refusedCells_.assign(static_cast<std::size_t>(table->rowCount() * columnCount), false);
+    for (int row = 0; row < table->rowCount(); ++row)
+        for (int column = 0; column < columnCount; ++column) {
+            const QTableWidgetItem *item = table->item(row, column);
+            refusedCells_[static_cast<std::size_t>(row * columnCount + column)] =
+                item && !table->isColumnHidden(column) && (item->flags() & Qt::ItemIsEnabled) &&
+                ownRefusal({kinds[column], row + 1}, loadsMode,
+                           cellText(row, column).toStdString());
+        }
+    table->viewport()->update();
+    if (QLineEdit *typing = delegate_->openEditor(); typing && live_)
+        markEdit(typing, cellRefused(live_->row, live_->column));
+    markEdit(baseEdit,
+             ownRefusal({TFieldKind::base, 0}, loadsMode, editText(baseEdit)).has_value());
+    markEdit(heightEdit,
+             ownRefusal({TFieldKind::height, 0}, loadsMode, editText(heightEdit)).has_value());
+    markEdit(factValue,
+             shown_.byPositions && cellRefusal(factName(shown_.kind), editText(factValue)));
+    const bool units = unitsRefusal({editText(forceUnit), editText(lengthUnit)}).has_value();
+    markEdit(forceUnit, units);
+    markEdit(lengthUnit, units);
+}
+
+int TProblemEditor::currentSegment() const {
+    const int row = table->currentRow();
+    return row >= 0 ? row + 1 : table->rowCount();
+}
+
+void TProblemEditor::changeRows(bool add) {
+    finishTyping();
+    judge();
+    if (!built_) return;
+    const int k = currentSegment();
+    const std::optional<TProblem> changed =
+        add ? segmentSplit(*built_, k) : segmentsJoined(*built_, k);
+    if (!changed) return;
+    int column = table->currentColumn();
+    write(*changed);
+    // The row after a split is the second half; after a join, the joined segment.
+    const int row = add ? k : std::min(k, table->rowCount()) - 1;
+    if (column < 0 || table->isColumnHidden(column))
+        column = shown_.byPositions ? positionColumn : lengthColumn;
+    table->setCurrentCell(row, column);
+}
+
+}  // namespace Unit1
