@@ -145,9 +145,25 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &pro
 /// compression in their colours, a slack line's ray dotted.
 void drawForcePolygon(TCanvas &canvas, const calc_unit::TProblem &problem,
                       const calc_unit::TEquilibrium &eq, int width, int height, bool withSentence);
-/// Paints the whole results panel: the step solver's answer where it ran, the exact
-/// equilibrium eq's otherwise, and the step solver's log of a failed solve when processInfo;
-/// elapsedText is the stopwatch's reading of the solve shown.
+/// A text of the results panel as placed: the top-left corner of its cell, its font and the
+/// cell's measured size.
+struct TPanelText {
+    QString text;
+    QPoint at;
+    TCanvas::TFont font;
+    QSize size;
+};
+/// The results panel's texts, top down, of the step solver's answer where it ran and of the
+/// exact equilibrium eq otherwise; none where there is no answer. Each segment and joint has a
+/// heading and a line a value where those rows fit above the time, one row in a table
+/// otherwise; a table longer than 12 rows lists its first and last six and a line for those
+/// between. Headings name the problem's length unit. Texts are measured on canvas.
+QList<TPanelText> panelTexts(TCanvas &canvas, const calc_unit::TProblem &problem,
+                             const calc_unit::TStepResult &step, const calc_unit::TEquilibrium &eq,
+                             int width, const QString &elapsedText);
+/// Paints the whole results panel: panelTexts, or "limits exceeded" and the step solver's log
+/// of a failed solve when processInfo; elapsedText is the stopwatch's reading of the solve
+/// shown.
 void paintResults(TCanvas &canvas, const calc_unit::TProblem &problem,
                   const calc_unit::TStepResult &step, const calc_unit::TEquilibrium &eq,
                   bool processInfo, int width, int height, const QString &elapsedText);

@@ -1,8 +1,11 @@
+#include <QRegularExpression>
 #include <QtTest>
+#include <set>
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
 #include "chains.h"
+#include "hanging.h"
 #include "pixels.h"
 #include "statics.h"
 
@@ -15,6 +18,49 @@ namespace {
 void fillLog(calc_unit::TInfoLog &log, int count) {
     log.clear();
     for (int i = 1; i <= count; ++i) log.add(std::to_string(i));
+}
+
+QRect cellOf(const Unit1::TPanelText &text) {
+    return {text.at, text.size};
+}
+
+/// What the panel lists, read from its texts: per block (segments, then joints) the rows' numbers
+/// from their headings or the table's first column, 0 for the line standing for rows between;
+/// the tops of the rows holding each decimal part; and the line between as written.
+struct Listing {
+    std::array<QList<int>, 2> rows;
+    std::array<QList<const Unit1::TPanelText *>, 2> decimals;
+    QStringList between;
+};
+
+Listing listing(const QList<Unit1::TPanelText> &texts) {
+    static const QRegularExpression heading(QStringLiteral(R"(^(vector|position)\[(\d+)\])"));
+    static const QRegularExpression whole(QStringLiteral(R"(^-?\d+$)"));
+    Listing out;
+    int block = -1;
+    int indexRight = -1;
+    for (const Unit1::TPanelText &t : texts) {
+        if (const auto m = heading.match(t.text); m.hasMatch()) {
+            block = m.captured(1) == QStringLiteral("position") ? 1 : 0;
+            out.rows[std::size_t(block)] << m.captured(2).toInt();
+        } else if (t.text.startsWith(QStringLiteral("vectors"))) {
+            block = 0;
+        } else if (t.text.startsWith(QStringLiteral("positions"))) {
+            block = 1;
+        } else if (block < 0) {
+            continue;
+        } else if (t.text == QStringLiteral("k") || t.text == QStringLiteral("j")) {
+            indexRight = cellOf(t).right();
+        } else if (t.text.contains(QStringLiteral("Ctrl+Shift+C"))) {
+            out.rows[std::size_t(block)] << 0;
+            out.between << t.text;
+        } else if (t.text.startsWith('.')) {
+            out.decimals[std::size_t(block)] << &t;
+        } else if (whole.match(t.text).hasMatch() && cellOf(t).right() == indexRight) {
+            out.rows[std::size_t(block)] << t.text.toInt();
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -37,6 +83,8 @@ class tst_Panel : public QObject {
         return image;
     }
 
+    QList<Unit1::TPanelText> laidOut(QImage &image) const;
+
   private slots:
     void init();
     void writeNumber_data();
@@ -48,6 +96,12 @@ class tst_Panel : public QObject {
     void limitsExceeded();
     void infoLog_data();
     void infoLog();
+    void everyChain_data();
+    void everyChain();
+    void units_data();
+    void units();
+    void hugeNumbers_data();
+    void hugeNumbers();
 };
 
 void tst_Panel::init() {
@@ -236,6 +290,181 @@ void tst_Panel::infoLog() {
         y += 20;
     }
     QCOMPARE(pixels::boundsOf(image, qRgb(255, 255, 255), QRect(0, y, 193, 841 - y)), QRect());
+}
+
+// The panel of the chain shown, painted on a larger picture: nothing lands beyond the panel,
+// every text stands inside it, none over another, each drawn where it stands.
+QList<Unit1::TPanelText> tst_Panel::laidOut(QImage &image) const {
+    const QRect panelRect(0, 0, Unit1::panelWidth, Unit1::panelHeight);
+    image = QImage(Unit1::panelWidth + 40, Unit1::panelHeight + 40, QImage::Format_RGB32);
+    image.fill(qRgb(128, 128, 128));
+    QList<Unit1::TPanelText> texts;
+    {
+        TCanvas canvas(&image);
+        Unit1::paintResults(canvas, problem, step, eq, false, Unit1::panelWidth, Unit1::panelHeight,
+                            QStringLiteral("7.5"));
+        texts =
+            Unit1::panelTexts(canvas, problem, step, eq, Unit1::panelWidth, QStringLiteral("7.5"));
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!panelRect.contains(x, y) && pixels::charOf(image.pixel(x, y)) != 'g') {
+                QTest::qFail(qPrintable(QStringLiteral("drawn at %1, %2").arg(x).arg(y)), __FILE__,
+                             __LINE__);
+                return texts;
+            }
+    for (qsizetype a = 0; a < texts.size(); ++a) {
+        const Unit1::TPanelText &t = texts[a];
+        if (!panelRect.contains(cellOf(t))) {
+            QTest::qFail(qPrintable(t.text + QStringLiteral(" passes the edge")), __FILE__,
+                         __LINE__);
+            return texts;
+        }
+        for (qsizetype b = a + 1; b < texts.size(); ++b)
+            if (cellOf(t).intersects(cellOf(texts[b]))) {
+                QTest::qFail(qPrintable(t.text + QStringLiteral(" over ") + texts[b].text),
+                             __FILE__, __LINE__);
+                return texts;
+            }
+        pixels::compareText(image, t.at, t.text, t.font.Height, t.font.Bold);
+        if (QTest::currentTestFailed()) return texts;
+    }
+    return texts;
+}
+
+void tst_Panel::everyChain_data() {
+    hanging::addRows();
+}
+
+// Whatever the count, the panel lists every segment and joint up to twelve, else the first and
+// last six with a line for those between; its texts stand inside it, none over another, with
+// their decimal points aligned, and nothing is drawn beyond it.
+void tst_Panel::everyChain() {
+    QFETCH(calc_unit::TProblem, stated);
+
+    problem = stated;
+    calc_unit::solveChain(problem, false, step);
+    eq = calc_unit::trueEquilibrium(problem);
+    QVERIFY(!step.ran);
+    QVERIFY(calc_unit::hasShape(eq));
+    const int n = calc_unit::lineCount(problem);
+    QImage image;
+    const QList<Unit1::TPanelText> texts = laidOut(image);
+    if (QTest::currentTestFailed()) return;
+
+    const Listing listed = listing(texts);
+    QList<int> segments;
+    QList<int> joints;
+    for (int r = 1; r <= n; ++r)
+        if (n <= 12 || r <= 6 || r > n - 6) segments << r;
+    for (int r = 1; r < n; ++r)
+        if (n - 1 <= 12 || r <= 6 || r > n - 7) joints << r;
+    if (n > 12) {
+        segments.insert(6, 0);
+        joints.insert(6, 0);
+        QCOMPARE(listed.between.size(), 2);
+        QVERIFY(listed.between[0].contains(QStringLiteral("%1 more").arg(n - 12)));
+        QVERIFY(listed.between[1].contains(QStringLiteral("%1 more").arg(n - 13)));
+    }
+    QCOMPARE(listed.rows[0], segments);
+    QCOMPARE(listed.rows[1], joints);
+
+    // One decimal point a value column (a single one where each value has its line), every
+    // whole part ending on its row's point.
+    const bool table = n > 4;
+    for (std::size_t block = 0; block < 2; ++block) {
+        std::set<int> points;
+        for (const Unit1::TPanelText *decimal : listed.decimals[block]) {
+            points.insert(decimal->at.x());
+            QVERIFY(std::any_of(texts.begin(), texts.end(), [&](const Unit1::TPanelText &t) {
+                return t.at.y() == decimal->at.y() && cellOf(t).right() + 1 == decimal->at.x();
+            }));
+        }
+        QCOMPARE(points.size(), std::size_t(table ? 3 - block : 1));
+    }
+
+    pixels::compareText(image, {10, 800}, QStringLiteral("time"), 20, false);
+    pixels::compareText(image, {10, 820}, QStringLiteral("7.5 usec."), 20, false);
+    QVERIFY(std::any_of(texts.begin(), texts.end(), [](const Unit1::TPanelText &t) {
+        return t.text == QStringLiteral("exact answer");
+    }));
+}
+
+// The headings name the length unit the problem gives, cut short where it would pass the edge;
+// a force unit alone names nothing here.
+void tst_Panel::units_data() {
+    QTest::addColumn<calc_unit::TProblem>("stated");
+    QTest::addColumn<calc_unit::TUnits>("units");
+    /// Patterns of the first headings of each block.
+    QTest::addColumn<QStringList>("headings");
+
+    QTest::newRow("three lines") << calc_unit::TProblem{} << calc_unit::TUnits{"kN", "m"}
+                                 << QStringList{R"(vector\[1\] \(m\))", R"(position\[2\] \(m\))"};
+    QTest::newRow("twelve bars") << hanging::problem(false, 12, 0) << calc_unit::TUnits{"kN", "m"}
+                                 << QStringList{R"(vectors \(m\))", R"(positions \(m\))"};
+    QTest::newRow("a long unit") << hanging::problem(true, 5, 0.8)
+                                 << calc_unit::TUnits{"", "furlongs of the realm"}
+                                 << QStringList{"vectors \\(furlongs.*\u2026\\)",
+                                                "positions \\(furlong.*\u2026\\)"};
+    QTest::newRow("force alone") << calc_unit::TProblem{} << calc_unit::TUnits{"kN", ""}
+                                 << QStringList{R"(vector\[1\])", R"(position\[2\])"};
+}
+
+void tst_Panel::units() {
+    QFETCH(calc_unit::TProblem, stated);
+    QFETCH(calc_unit::TUnits, units);
+    QFETCH(QStringList, headings);
+
+    problem = stated;
+    problem.units = units;
+    calc_unit::solveChain(problem, false, step);
+    eq = calc_unit::trueEquilibrium(problem);
+    const QImage image = panel();
+    QImage probe = pixels::blank(1, 1);
+    TCanvas canvas(&probe);
+    const QList<Unit1::TPanelText> texts =
+        Unit1::panelTexts(canvas, problem, step, eq, Unit1::panelWidth, QStringLiteral("12.3"));
+    for (const QString &heading : headings) {
+        const QRegularExpression pattern(QRegularExpression::anchoredPattern(heading));
+        const auto found = std::find_if(
+            texts.begin(), texts.end(),
+            [&](const Unit1::TPanelText &t) { return pattern.match(t.text).hasMatch(); });
+        QVERIFY2(found != texts.end(), qPrintable(heading));
+        QVERIFY(found->at.x() + found->size.width() <= Unit1::panelWidth);
+        pixels::compareText(image, found->at, found->text, 20, true);
+    }
+}
+
+// Numbers too long for the panel are cut short with an ellipsis, the decimals kept on their
+// point, rather than drawn over each other or beyond the edge.
+void tst_Panel::hugeNumbers_data() {
+    QTest::addColumn<calc_unit::TProblem>("stated");
+
+    // The same chains, each length a thousand billion times as long.
+    const auto huge = [](calc_unit::TProblem chain) {
+        constexpr double factor = 1e12;
+        chain.base *= factor;
+        chain.height *= factor;
+        for (double &length : chain.lineLen) length *= factor;
+        return chain;
+    };
+    QTest::newRow("two lines") << huge(hanging::problem(true, 2, 0));
+    QTest::newRow("three lines, support 2 lower") << huge(hanging::problem(true, 3, -0.8));
+    QTest::newRow("forty bars") << huge(hanging::problem(false, 40, 0.8));
+}
+
+void tst_Panel::hugeNumbers() {
+    QFETCH(calc_unit::TProblem, stated);
+
+    problem = stated;
+    calc_unit::solveChain(problem, false, step);
+    eq = calc_unit::trueEquilibrium(problem);
+    QVERIFY(calc_unit::hasShape(eq));
+    QImage image;
+    const QList<Unit1::TPanelText> texts = laidOut(image);
+    QVERIFY(std::any_of(texts.begin(), texts.end(), [](const Unit1::TPanelText &t) {
+        return t.text.startsWith(QChar(0x2026));
+    }));
 }
 
 QTEST_MAIN(tst_Panel)
