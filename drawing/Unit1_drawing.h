@@ -16,6 +16,10 @@
 
 class QIcon;
 
+namespace calc_unit {
+struct TCatenary;
+}
+
 // The pictures of the program: each procedure is a function of the values it is given (the
 // chain it draws, the log it lists) into the canvas it is given.
 namespace Unit1 {
@@ -50,7 +54,9 @@ struct TDiagramView {
 
 /// The view of problem: for three or four segments on level supports stated by lengths that of
 /// its base (baseScale, support 1 at (24, 24)); for every other problem the smallest scale of
-/// the series 1, 2, 5, 10, ... that holds both supports and every joint of eq with a margin.
+/// the series ..., 0.1, 0.2, 0.5, 1, 2, 5, 10, ... that holds both supports and every joint of
+/// eq, with what is drawn around each, a margin inside the diagram, support 1 on a major grid
+/// line.
 TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TEquilibrium &eq);
 
 /// What the diagram and the results panel draw of a chain.
@@ -84,17 +90,42 @@ void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height);
 void drawSupports(TCanvas &canvas, const TDiagramView &view);
 /// A circle 10 pixels across centred on (x, y) with the current pen and brush.
 void drawJoint(TCanvas &canvas, int x, int y);
-/// The chain as 15-pixel bars with a disc on every joint; the discs take the brush style the
-/// canvas has.
+/// What the diagram draws beside an inner joint, diagram pixels: in lines mode its number above
+/// it, the string down to its weight box, the box and the load's text in it; in bars mode its
+/// disc. The parts it has not are empty.
+struct TJointMark {
+    /// The joint, 1..N-1, and its pixel.
+    int joint = 0;
+    QPoint at;
+    QRect number;
+    QRect string;
+    QRect box;
+    QRect load;
+    QRect disc;
+};
+/// The marks the diagram draws, joint by joint: one at every inner joint where no two meet, else
+/// at joints k, 2k, ... for the smallest k that lets none meet (nor, for bars, the discs at the
+/// ends). A chain the step solver draws keeps a mark at every joint. Texts are measured on
+/// canvas.
+QList<TJointMark> jointMarks(TCanvas &canvas, const TChainPicture &chain);
+/// The chain as 15-pixel bars with a disc on each end and on each joint jointMarks keeps; the
+/// discs take the brush style the canvas has.
 void drawBars(TCanvas &canvas, const TChainPicture &chain);
-/// The chain as 2-pixel lines with numbered joints and the loads in weight boxes.
+/// The chain as 2-pixel lines with a circle on every joint, and the numbers and the loads in
+/// weight boxes of the joints jointMarks keeps.
 void drawLinesLoads(TCanvas &canvas, const TChainPicture &chain);
-/// The whole diagram as recalc draws it: grid, supports, then bars or lines by the mode.
+/// The whole diagram as recalc draws it: grid, the units the problem gives (after the scale
+/// numbers), supports, then bars or lines by the mode.
 void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height);
 /// The diagram pixels of the points 0..N (support 1 first) of the shape vectors, as a chain is
 /// drawn in view.
 QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
                           const TDiagramView &view);
+/// The diagram pixel of the model point p in view.
+QPoint diagramPixel(const TDiagramView &view, calc_unit::TVector p);
+/// The catenary curve over chain's diagram, in the diagram's mapping, as a thin line of its own
+/// colour from support 1's pixel to support 2's.
+void drawCatenary(TCanvas &canvas, const TChainPicture &chain, const calc_unit::TCatenary &curve);
 /// The true equilibrium eq over chain's diagram in a colour of its own, a slack line dotted, with
 /// a legend where it crosses neither shape; stepSolved says whether the shape under it is one.
 void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,

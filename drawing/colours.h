@@ -23,6 +23,8 @@ inline const QColor tension{0, 70, 200};
 inline const QColor compression{200, 30, 30};
 /// The true equilibrium drawn over the diagram.
 inline const QColor trueShape{0, 160, 0};
+/// The catenary drawn over the diagram for comparison.
+inline const QColor catenary{230, 120, 0};
 /// Grid lines bounding the 48-pixel squares.
 inline const QColor majorGrid{144, 144, 255};
 /// Grid lines half-way between the major ones.

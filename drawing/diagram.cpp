@@ -1,5 +1,7 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
@@ -49,15 +51,77 @@ class JointWalk {
     double y_;
 };
 
-/// Room kept between the diagram's edges and what a fitted view shows, pixels: as far as
-/// support 1 stands from the top-left corner.
-constexpr int fitMargin = originPx;
+/// Room a fitted view keeps between the diagram's edges and every support and joint, pixels:
+/// half of what support 1 has in the corner, so that a support a little above it still shares
+/// the corner.
+constexpr int pointMargin = originPx / 2;
+/// How far a drawn point may stand from its exact place, pixels.
+constexpr double roundingPx = 0.5;
 /// The largest pixel count a view's distances take.
 constexpr double maxViewPx = 65535;
 
 int viewPixels(double value, double scale) {
     return static_cast<int>(
         std::clamp(std::nearbyint(value / scale * calc_unit::squarePx), -maxViewPx, maxViewPx));
+}
+
+/// How far what is drawn at a point reaches beyond it on each side, pixels: every drawn pixel
+/// lies at most `left` left of it, at most `right` right of it, and so on.
+struct Reach {
+    int left;
+    int right;
+    int up;
+    int down;
+};
+
+/// The room a point with reach needs between its exact place and the edge's pixel.
+double roomFor(int reach) {
+    return std::max(static_cast<double>(pointMargin), reach + roundingPx);
+}
+
+/// Points of one kind, the box they fill in model units (y downward) and what each one draws.
+struct PointBox {
+    double left;
+    double right;
+    double top;
+    double bottom;
+    Reach reach;
+};
+
+/// What a view holds: the supports and, where eq has a shape, its inner joints.
+std::vector<PointBox> pointBoxes(const calc_unit::TProblem &problem,
+                                 const calc_unit::TEquilibrium &eq) {
+    constexpr Reach block{supportHalfPx, supportHalfPx, supportHalfPx, supportHalfPx};
+    std::vector<PointBox> boxes{
+        {0, problem.base, std::min(0.0, -problem.height), std::max(0.0, -problem.height), block}};
+    if (!calc_unit::hasShape(eq) || eq.joints.size() < 3) return boxes;
+    // A joint of lines carries its box below and its number above, which from three digits on
+    // passes the box on the right; one of bars the bar's width all round.
+    const int numberRight = static_cast<int>(eq.joints.size()) - 2 >= firstWideNumber
+                                ? numberWidestPx - numberLeftPx
+                                : weightHalfWidthPx;
+    const Reach joint = problem.loadsMode
+                            ? Reach{weightHalfWidthPx, std::max(weightHalfWidthPx, numberRight),
+                                    numberReachPx, weightReachPx}
+                            : Reach{barHalfWidthPx, barHalfWidthPx, barHalfWidthPx, barHalfWidthPx};
+    const calc_unit::TVector first = eq.joints[1];
+    PointBox inner{first.x, first.x, first.y, first.y, joint};
+    for (std::size_t j = 1; j + 1 < eq.joints.size(); ++j) {
+        const calc_unit::TVector p = eq.joints[j];
+        inner.left = std::min(inner.left, p.x);
+        inner.right = std::max(inner.right, p.x);
+        inner.top = std::min(inner.top, p.y);
+        inner.bottom = std::max(inner.bottom, p.y);
+    }
+    if (std::isfinite(inner.left + inner.right + inner.top + inner.bottom)) boxes.push_back(inner);
+    return boxes;
+}
+
+/// The first major grid line at or after `least` pixels: the origin stands on one, so the grid
+/// is that of every view.
+double majorLineFrom(double least) {
+    return originPx +
+           calc_unit::squarePx * std::ceil(std::max(0.0, least - originPx) / calc_unit::squarePx);
 }
 
 /// Steps 1 to 3 of the grid: paper, horizontal lines, then vertical lines over them.
@@ -104,6 +168,195 @@ const QImage &gridBand(int width, double scale) {
     return band.image;
 }
 
+/// Text heights of the scale numbers, the units caption, the joint numbers and the loads.
+constexpr int scaleNumberPx = 16;
+constexpr int captionPx = 14;
+constexpr int numberPx = 16;
+constexpr int loadPx = 24;
+/// Scale numbers along each axis, one every labelStepPx.
+constexpr int scaleNumberCount = 4;
+/// Most decimals a scale number shows.
+constexpr int scaleNumberPlaces = 17;
+/// Room between a scale number and the units caption after it, pixels.
+constexpr int captionGap = 6;
+
+/// Scale number i (1..scaleNumberCount), the model length of 5 i squares: with one decimal from
+/// a scale of a tenth up, as many as a finer scale's own below.
+QString scaleNumber(const TDiagramView &view, int i) {
+    const double value = static_cast<double>(5 * i) * view.scale;
+    const int places = std::clamp(static_cast<int>(std::ceil(-std::log10(view.scale) - 1e-9)) + 1,
+                                  1, scaleNumberPlaces);
+    const std::string mask = "#0." + std::string(static_cast<std::size_t>(places), '#');
+    return QString::fromStdString(calc_unit::formatFloat(mask, value));
+}
+
+/// Top-left corner of scale number i along the horizontal axis, above the axis.
+QPoint scaleNumberAlong(const TDiagramView &view, int i) {
+    return view.origin + QPoint(labelStepPx * i + 3, -17);
+}
+
+/// The two supports' pixels, support 1 first.
+std::array<QPoint, 2> supportPixels(const TDiagramView &view) {
+    return {view.origin, view.origin + QPoint(view.basePx, -view.heightPx)};
+}
+
+/// The pixels a support's block covers.
+QRect supportBlock(QPoint p) {
+    return {p.x() - supportHalfPx, p.y() - supportHalfPx, 2 * supportHalfPx, 2 * supportHalfPx};
+}
+
+QString numberText(int joint) {
+    return QStringLiteral("[%1]").arg(joint);
+}
+
+/// The load at joint j as its weight box shows it; nothing where the problem has none there.
+QString loadText(const calc_unit::TProblem &problem, int joint) {
+    if (joint > problem.loads.count()) return {};
+    return QString::fromStdString(calc_unit::formatFloat("#.##", problem.loads[joint]));
+}
+
+/// What a mark is drawn with, each part of which must clear every part of another mark.
+std::array<QRect, 4> markParts(const TJointMark &mark) {
+    return {mark.number, mark.string, mark.box.united(mark.load), mark.disc};
+}
+
+/// The smallest k for which the marks of joints k, 2k, ... meet neither each other nor `fixed`;
+/// marks holds joints 1, 2, ... in order.
+int roomyStep(const QList<TJointMark> &marks, const QList<QRect> &fixed) {
+    struct Piece {
+        QRect rect;
+        int owner;
+    };
+    const int count = static_cast<int>(marks.size());
+    std::vector<Piece> pieces;
+    for (int k = 1; k < count; ++k) {
+        pieces.clear();
+        for (const QRect &r : fixed) pieces.push_back({r, 0});
+        for (int j = k; j <= count; j += k)
+            for (const QRect &r : markParts(marks[j - 1]))
+                if (!r.isEmpty()) pieces.push_back({r, j});
+        // A sweep from left to right: only pieces that start before one ends can meet it.
+        std::sort(pieces.begin(), pieces.end(),
+                  [](const Piece &a, const Piece &b) { return a.rect.left() < b.rect.left(); });
+        bool clear = true;
+        for (std::size_t a = 0; a < pieces.size() && clear; ++a)
+            for (std::size_t b = a + 1;
+                 b < pieces.size() && pieces[b].rect.left() <= pieces[a].rect.right() && clear; ++b)
+                clear = pieces[a].owner == pieces[b].owner ||
+                        !pieces[a].rect.intersects(pieces[b].rect);
+        if (clear) return k;
+    }
+    return std::max(count, 1);
+}
+
+/// The marks of the inner joints at points (the chain's pixels, support 1 first), thinned to
+/// every k-th where they would meet; a chain the step solver draws keeps every one, as it always
+/// has. Its numbers' cells are measured only when `measured` asks (empty otherwise, at their
+/// places): drawing does not need them, and a redraw of such a chain spends no time on them.
+QList<TJointMark> marksOf(TCanvas &canvas, const TChainPicture &chain, const QList<QPoint> &points,
+                          bool measured) {
+    QList<TJointMark> marks;
+    const bool loadsMode = chain.problem.loadsMode;
+    const bool thinned = !calc_unit::stepSolverRuns(chain.problem);
+    const TCanvas::TFont saved = canvas.Font;
+    if (canvas.Font.Name != textFace) canvas.Font.Name = textFace;
+    marks.reserve(points.size());
+    for (int j = 1; j + 1 < points.size(); ++j) {
+        TJointMark mark;
+        mark.joint = j;
+        mark.at = points[j];
+        const int x = mark.at.x();
+        const int y = mark.at.y();
+        if (loadsMode) {
+            if (thinned || measured) {
+                canvas.Font.Height = numberPx;
+                canvas.Font.Bold = false;
+                const QString number = numberText(j);
+                mark.number = QRect(x - numberLeftPx, y - numberReachPx, canvas.TextWidth(number),
+                                    canvas.TextHeight(number));
+            } else {
+                mark.number = QRect(x - numberLeftPx, y - numberReachPx, 0, 0);
+            }
+            // The string's two pixels and its round ends.
+            mark.string = QRect(x - 1, y - 1, 2, stringPx + 2);
+            mark.box = QRect(x - weightHalfWidthPx, y + stringPx, weightBoxPx, weightBoxPx);
+            canvas.Font.Height = loadPx;
+            canvas.Font.Bold = true;
+            const QString load = loadText(chain.problem, j);
+            const int w = canvas.TextWidth(load);
+            const int h = canvas.TextHeight(load);
+            // Floor halving keeps an over-wide text centred on the box instead of shifting it.
+            mark.load =
+                QRect(x - weightHalfWidthPx + static_cast<int>(std::floor((weightBoxPx - w) / 2.0)),
+                      y + stringPx + static_cast<int>(std::floor((weightBoxPx - h) / 2.0)), w, h);
+        } else {
+            mark.disc = QRect(x - jointHalfPx, y - jointHalfPx, 2 * jointHalfPx, 2 * jointHalfPx);
+        }
+        marks.append(mark);
+    }
+    canvas.Font = saved;
+    if (!thinned || marks.isEmpty()) return marks;
+    // The discs at the ends are drawn whatever the joints between show.
+    QList<QRect> fixed;
+    if (!loadsMode) {
+        for (const QPoint end : {points.first(), points.last()})
+            fixed.append(QRect(end.x() - jointHalfPx, end.y() - jointHalfPx, 2 * jointHalfPx,
+                               2 * jointHalfPx));
+    }
+    const int k = roomyStep(marks, fixed);
+    if (k == 1) return marks;
+    QList<TJointMark> kept;
+    for (int j = k; j <= marks.size(); j += k) kept.append(marks[j - 1]);
+    return kept;
+}
+
+/// The units the diagram's numbers are in: the length unit, and the loads' unit where it shows
+/// loads; empty where the problem gives none.
+QString unitsCaption(const calc_unit::TProblem &problem) {
+    if (!problem.units.given()) return {};
+    QStringList parts;
+    if (!problem.units.length.empty()) parts << QString::fromStdString(problem.units.length);
+    if (problem.loadsMode && !problem.units.force.empty())
+        parts << QStringLiteral("loads in ") + QString::fromStdString(problem.units.force);
+    return parts.join(QStringLiteral(", "));
+}
+
+/// The units caption in the row of the horizontal scale numbers: after the last number it fits
+/// behind, meeting no other number nor a support and inside the picture; before the first one
+/// where none leaves room.
+void drawUnitsCaption(TCanvas &canvas, const TChainPicture &chain, int width) {
+    const QString caption = unitsCaption(chain.problem);
+    if (caption.isEmpty()) return;
+    const TDiagramView &view = chain.view;
+    canvas.Font = {QString(textFace), scaleNumberPx, false, colours::black};
+    QList<QRect> taken;
+    for (int i = 1; i <= scaleNumberCount; ++i) {
+        const QString label = scaleNumber(view, i);
+        taken.append(
+            QRect(scaleNumberAlong(view, i), QSize(canvas.TextWidth(label), scaleNumberPx)));
+    }
+    QList<int> starts;
+    for (qsizetype i = taken.size() - 1; i >= 0; --i) starts.append(taken[i].right() + captionGap);
+    starts.append(view.origin.x() + supportHalfPx + captionGap);
+    for (const QPoint p : supportPixels(view)) taken.append(supportBlock(p));
+    canvas.Font.Height = captionPx;
+    const QSize size(canvas.TextWidth(caption), canvas.TextHeight(caption));
+    // Its foot on the numbers' foot.
+    const int top = scaleNumberAlong(view, 1).y() + scaleNumberPx - size.height();
+    QPoint at(std::max(0, width - size.width() - captionGap), top);
+    for (const int x : starts) {
+        const QRect box(QPoint(x, top), size);
+        if (x >= 0 && box.right() < width &&
+            std::none_of(taken.begin(), taken.end(),
+                         [&box](const QRect &r) { return r.intersects(box); })) {
+            at = box.topLeft();
+            break;
+        }
+    }
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.TextOut(at.x(), at.y(), caption);
+}
+
 }  // namespace
 
 TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TEquilibrium &eq) {
@@ -113,40 +366,43 @@ TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TE
         view.basePx = viewPixels(problem.base, view.scale);
         return view;
     }
-    // The box of the supports and the joints, model units, y downward.
+    const std::vector<PointBox> boxes = pointBoxes(problem, eq);
     double left = 0;
-    double right = problem.base;
-    double top = std::min(0.0, -problem.height);
-    double bottom = std::max(0.0, -problem.height);
-    if (calc_unit::hasShape(eq)) {
-        for (const calc_unit::TVector p : eq.joints) {
-            left = std::min(left, p.x);
-            right = std::max(right, p.x);
-            top = std::min(top, p.y);
-            bottom = std::max(bottom, p.y);
-        }
+    double right = 0;
+    double top = 0;
+    double bottom = 0;
+    for (const PointBox &b : boxes) {
+        left = std::min(left, b.left);
+        right = std::max(right, b.right);
+        top = std::min(top, b.top);
+        bottom = std::max(bottom, b.bottom);
     }
-    const int below = problem.loadsMode ? weightReachPx : barHalfWidthPx;
-    const int above = problem.loadsMode ? numberReachPx : barHalfWidthPx;
-    const double roomW = diagramWidth - 2 * fitMargin;
-    const double roomH = diagramHeight - 2 * fitMargin - below;
-    double scale = calc_unit::seriesAtLeast(
-        std::max({(right - left) / roomW, (bottom - top) / roomH, 1e-300}) * calc_unit::squarePx);
-    // The origin stands on a major grid line, so the grid is the same at every view; that may
-    // take up to a square of the room, and then the next scale holds it.
+    // No scale below this holds the points themselves, let alone what is drawn around them; a
+    // box without a size (not a number) is held by no scale at all.
+    double least = std::max({(right - left) / (diagramWidth - 2 * pointMargin),
+                             (bottom - top) / (diagramHeight - 2 * pointMargin), 1e-300}) *
+                   calc_unit::squarePx;
+    if (!(least <= std::numeric_limits<double>::max())) least = std::numeric_limits<double>::max();
+    double scale = calc_unit::seriesAtLeast(least);
     for (;;) {
-        const auto squaresBefore = [&](double extent) {
-            return std::ceil(std::max(0.0, -extent) / scale);
-        };
-        const double ox = fitMargin + calc_unit::squarePx * squaresBefore(left);
-        const double oy = fitMargin + calc_unit::squarePx *
-                                          squaresBefore(top - above * scale / calc_unit::squarePx);
-        const bool fits =
-            ox + right / scale * calc_unit::squarePx <= diagramWidth - fitMargin &&
-            oy + bottom / scale * calc_unit::squarePx + below <= diagramHeight - fitMargin;
+        const double perUnit = calc_unit::squarePx / scale;
+        double leftmost = 0;
+        double topmost = 0;
+        for (const PointBox &b : boxes) {
+            leftmost = std::max(leftmost, roomFor(b.reach.left) - b.left * perUnit);
+            topmost = std::max(topmost, roomFor(b.reach.up) - b.top * perUnit);
+        }
+        const double ox = majorLineFrom(leftmost);
+        const double oy = majorLineFrom(topmost);
+        bool fits = true;
+        for (const PointBox &b : boxes) {
+            fits = fits && ox + b.right * perUnit + roomFor(b.reach.right) <= diagramWidth - 1 &&
+                   oy + b.bottom * perUnit + roomFor(b.reach.down) <= diagramHeight - 1;
+        }
         if (fits || !std::isfinite(scale)) {
             view.scale = scale;
-            view.origin = QPoint(static_cast<int>(ox), static_cast<int>(oy));
+            view.origin = QPoint(static_cast<int>(std::min(ox, maxViewPx)),
+                                 static_cast<int>(std::min(oy, maxViewPx)));
             break;
         }
         scale = calc_unit::seriesAtLeast(scale * 1.5);
@@ -188,107 +444,100 @@ void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height) 
     canvas.MoveTo(ox, oy);
     canvas.LineTo(ox, height);
 
-    canvas.Font = {QString(textFace), 16, false, colours::black};
+    canvas.Font = {QString(textFace), scaleNumberPx, false, colours::black};
     canvas.Brush.Style = TBrushStyle::bsClear;
-    for (int i = 1; i <= 4; ++i) {
-        const double value = static_cast<double>(5 * i) * view.scale;
-        const QString label = QString::fromStdString(calc_unit::formatFloat("#0.#", value));
-        canvas.TextOut(ox + labelStepPx * i + 3, oy - 17, label);
+    for (int i = 1; i <= scaleNumberCount; ++i) {
+        const QString label = scaleNumber(view, i);
+        const QPoint along = scaleNumberAlong(view, i);
+        canvas.TextOut(along.x(), along.y(), label);
         canvas.TextOut(ox + 3, oy + labelStepPx * i - 15, label);
     }
 }
 
 void drawSupports(TCanvas &canvas, const TDiagramView &view) {
-    const int ax = view.origin.x();
-    const int ay = view.origin.y();
-    const int bx = ax + view.basePx;
-    const int by = ay - view.heightPx;
     canvas.Pen = {colours::black, 1};
     canvas.Brush = {colours::black, TBrushStyle::bsSolid};
-    canvas.Rectangle(ax - 10, ay - 10, ax + 10, ay + 10);
-    canvas.Rectangle(bx - 10, by - 10, bx + 10, by + 10);
+    for (const QPoint p : supportPixels(view)) {
+        const QRect block = supportBlock(p);
+        canvas.Rectangle(block.left(), block.top(), block.right() + 1, block.bottom() + 1);
+    }
     canvas.Brush.Color = colours::white;
-    canvas.Ellipse(ax - 5, ay - 5, ax + 5, ay + 5);
-    canvas.Ellipse(bx - 5, by - 5, bx + 5, by + 5);
+    for (const QPoint p : supportPixels(view)) drawJoint(canvas, p.x(), p.y());
 }
 
 void drawJoint(TCanvas &canvas, int x, int y) {
-    canvas.Ellipse(x - 5, y - 5, x + 5, y + 5);
+    canvas.Ellipse(x - jointHalfPx, y - jointHalfPx, x + jointHalfPx, y + jointHalfPx);
+}
+
+QList<TJointMark> jointMarks(TCanvas &canvas, const TChainPicture &chain) {
+    return marksOf(canvas, chain, chainPixels(chain.vectors, chain.view), true);
 }
 
 void drawBars(TCanvas &canvas, const TChainPicture &chain) {
-    const int n = chain.vectors.count();
-    const QPoint origin = chain.view.origin;
+    const QList<QPoint> points = chainPixels(chain.vectors, chain.view);
     canvas.Pen = {colours::black, barWidthPx};
     canvas.Brush.Color = colours::white;
-    canvas.MoveTo(origin.x(), origin.y());
-    JointWalk bar(chain.vectors, chain.view);
-    for (int k = 1; k <= n; ++k) {
-        const QPoint p = bar.next(k);
-        canvas.LineTo(p.x(), p.y());
-    }
+    canvas.MoveTo(points.first().x(), points.first().y());
+    for (qsizetype k = 1; k < points.size(); ++k) canvas.LineTo(points[k].x(), points[k].y());
     canvas.Pen.Width = 1;
-    drawJoint(canvas, origin.x(), origin.y());
-    JointWalk joint(chain.vectors, chain.view);
-    for (int k = 1; k <= n; ++k) {
-        const QPoint p = joint.next(k);
-        drawJoint(canvas, p.x(), p.y());
-    }
+    drawJoint(canvas, points.first().x(), points.first().y());
+    for (const TJointMark &mark : marksOf(canvas, chain, points, false))
+        drawJoint(canvas, mark.at.x(), mark.at.y());
+    drawJoint(canvas, points.last().x(), points.last().y());
 }
 
 void drawLinesLoads(TCanvas &canvas, const TChainPicture &chain) {
-    const int n = chain.vectors.count();
+    const QList<QPoint> points = chainPixels(chain.vectors, chain.view);
+    const QList<TJointMark> marks = marksOf(canvas, chain, points, false);
     canvas.Font.Color = colours::black;
     canvas.Font.Name = textFace;
     canvas.Pen = {colours::black, 2};
-    canvas.MoveTo(chain.view.origin.x(), chain.view.origin.y());
-    JointWalk line(chain.vectors, chain.view);
-    for (int k = 1; k <= n; ++k) {
-        const QPoint p = line.next(k);
-        canvas.LineTo(p.x(), p.y());
-    }
-    JointWalk joint(chain.vectors, chain.view);
-    for (int j = 1; j < n; ++j) {
+    canvas.MoveTo(points.first().x(), points.first().y());
+    for (qsizetype k = 1; k < points.size(); ++k) canvas.LineTo(points[k].x(), points[k].y());
+    auto mark = marks.cbegin();
+    for (int j = 1; j + 1 < points.size(); ++j) {
         canvas.Pen.Width = 1;
-        canvas.Font.Height = 16;
+        canvas.Font.Height = numberPx;
         canvas.Font.Bold = false;
         canvas.Brush.Style = TBrushStyle::bsClear;
-        const QPoint p = joint.next(j);
+        const QPoint p = points[j];
         const int x = p.x();
         const int y = p.y();
-        canvas.Ellipse(x - 5, y - 5, x + 5, y + 5);
-        canvas.TextOut(x - 6, y - numberReachPx, QStringLiteral("[%1]").arg(j));
+        drawJoint(canvas, x, y);
+        if (mark == marks.cend() || mark->joint != j) continue;
+        canvas.TextOut(mark->number.left(), mark->number.top(), numberText(j));
         canvas.Pen.Width = 2;
         canvas.MoveTo(x, y);
         canvas.LineTo(x, y + stringPx);
         canvas.Brush = {colours::silver, TBrushStyle::bsSolid};
         canvas.Pen.Width = 1;
-        canvas.Rectangle(x - weightHalfWidthPx, y + stringPx, x + weightHalfWidthPx,
-                         y + weightReachPx);
-        canvas.Font.Height = 24;
+        canvas.Rectangle(mark->box.left(), mark->box.top(), mark->box.right() + 1,
+                         mark->box.bottom() + 1);
+        canvas.Font.Height = loadPx;
         canvas.Font.Bold = true;
-        const QString text =
-            QString::fromStdString(calc_unit::formatFloat("#.##", chain.problem.loads[j]));
-        const int w = canvas.TextWidth(text);
-        const int h = canvas.TextHeight(text);
         canvas.Brush.Style = TBrushStyle::bsClear;
-        // Floor halving keeps an over-wide text centred on the box instead of shifting it.
-        canvas.TextOut(
-            x - weightHalfWidthPx + static_cast<int>(std::floor((weightBoxPx - w) / 2.0)),
-            y + stringPx + static_cast<int>(std::floor((weightBoxPx - h) / 2.0)), text);
+        canvas.TextOut(mark->load.left(), mark->load.top(), loadText(chain.problem, j));
+        ++mark;
     }
 }
 
 QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
                           const TDiagramView &view) {
     QList<QPoint> points{view.origin};
+    points.reserve(vectors.count() + 1);
     JointWalk walk(vectors, view);
     for (int k = 1; k <= vectors.count(); ++k) points << walk.next(k);
     return points;
 }
 
+QPoint diagramPixel(const TDiagramView &view, calc_unit::TVector p) {
+    return {toPixel(view.origin.x() + calc_unit::squarePx * p.x / view.scale),
+            toPixel(view.origin.y() + calc_unit::squarePx * p.y / view.scale)};
+}
+
 void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height) {
     drawGrid(canvas, chain.view, width, height);
+    drawUnitsCaption(canvas, chain, width);
     drawSupports(canvas, chain.view);
     if (chain.problem.loadsMode) {
         drawLinesLoads(canvas, chain);

@@ -20,5 +20,16 @@ inline constexpr int weightReachPx = stringPx + weightBoxPx;
 inline constexpr int weightHalfWidthPx = weightBoxPx / 2;
 /// How far a joint's number stands above it.
 inline constexpr int numberReachPx = 24;
+/// How far a joint's number starts left of it.
+inline constexpr int numberLeftPx = 6;
+/// Room across the widest joint number, "[999]" of a thousand segments; numbers of two digits
+/// stay within a weight box's half width right of their joint.
+inline constexpr int numberWidestPx = 40;
+/// The first joint whose number may pass its weight box on the right.
+inline constexpr int firstWideNumber = 100;
+/// Half the side of a support's block.
+inline constexpr int supportHalfPx = 10;
+/// Half the side of a joint's disc or circle.
+inline constexpr int jointHalfPx = 5;
 
 }  // namespace Unit1

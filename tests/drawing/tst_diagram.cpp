@@ -4,7 +4,11 @@
 
 #include "Unit1_drawing.h"
 #include "calc_unit.h"
+#include "catenary.h"
 #include "chains.h"
+#include "colours.h"
+#include "diagram_geometry.h"
+#include "hanging.h"
 #include "pixels.h"
 #include "statics.h"
 
@@ -92,6 +96,15 @@ class tst_Diagram : public QObject {
     void viewOfTheBase();
     void viewHoldsTheChain_data();
     void viewHoldsTheChain();
+    void numberRoom();
+    void everyChain_data();
+    void everyChain();
+    void thinning_data();
+    void thinning();
+    void unitsCaption_data();
+    void unitsCaption();
+    void catenary_data();
+    void catenary();
 };
 
 void tst_Diagram::gridLines() {
@@ -160,6 +173,9 @@ void tst_Diagram::scaleNumbers_data() {
     QTest::newRow("1") << 1.0 << corner << QStringList{"5", "10", "15", "20"};
     QTest::newRow("0.1") << 0.1 << corner << QStringList{"0.5", "1", "1.5", "2"};
     QTest::newRow("0.2") << 0.2 << corner << QStringList{"1", "2", "3", "4"};
+    // Finer than a tenth, as a fitted view may be: each number with the places it needs.
+    QTest::newRow("0.05") << 0.05 << corner << QStringList{"0.25", "0.5", "0.75", "1"};
+    QTest::newRow("0.001") << 0.001 << corner << QStringList{"0.005", "0.01", "0.015", "0.02"};
     QTest::newRow("50") << 50.0 << corner << QStringList{"250", "500", "750", "1000"};
     // Beyond the steps' table, for a base above 1000.
     QTest::newRow("500") << 500.0 << corner << QStringList{"2500", "5000", "7500", "10000"};
@@ -515,6 +531,270 @@ void tst_Diagram::viewHoldsTheChain() {
              qPrintable(QString::number(view.scale)));
     QVERIFY2(held.width() > Unit1::diagramWidth / 4 || held.height() > Unit1::diagramHeight / 4,
              qPrintable(QStringLiteral("%1 x %2").arg(held.width()).arg(held.height())));
+}
+
+// The fit and the thinning keep room for a joint's number from constants: the widest numbers
+// there are must fit in them.
+void tst_Diagram::numberRoom() {
+    QImage probe = pixels::blank(1, 1);
+    TCanvas measure(&probe);
+    measure.Font.Height = 16;
+    QVERIFY(measure.TextWidth(QStringLiteral("[999]")) <= Unit1::numberWidestPx);
+    QVERIFY(measure.TextWidth(QStringLiteral("[99]")) - Unit1::numberLeftPx <=
+            Unit1::weightHalfWidthPx);
+}
+
+namespace {
+
+/// The parts of a mark that must clear every other mark.
+QList<QRect> partsOf(const Unit1::TJointMark &mark) {
+    QList<QRect> parts;
+    for (const QRect &r : {mark.number, mark.string, mark.box, mark.load, mark.disc})
+        if (!r.isEmpty()) parts << r;
+    return parts;
+}
+
+/// The solved picture of problem with the marks the diagram keeps.
+struct Solved {
+    Unit1::TChainPicture chain;
+    calc_unit::TEquilibrium eq;
+};
+
+Solved solved(const calc_unit::TProblem &problem) {
+    calc_unit::TStepResult step;
+    calc_unit::solveChain(problem, false, step);
+    const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(problem);
+    return {Unit1::chainPicture(problem, step, eq), eq};
+}
+
+}  // namespace
+
+void tst_Diagram::everyChain_data() {
+    hanging::addRows();
+}
+
+// Whatever the count and the heights of the supports, the diagram holds the whole chain: nothing
+// is drawn beyond it, every joint and what it carries stands inside, and no two numbers or boxes
+// (or, for bars, discs) meet.
+void tst_Diagram::everyChain() {
+    QFETCH(calc_unit::TProblem, stated);
+
+    const calc_unit::TProblem &problem = stated;
+
+    const Solved s = solved(problem);
+    QVERIFY(calc_unit::hasShape(s.eq));
+    const Unit1::TChainPicture &chain = s.chain;
+    const int n = calc_unit::lineCount(problem);
+    const QRect diagram(0, 0, Unit1::diagramWidth, Unit1::diagramHeight);
+
+    // Drawn on a larger picture, nothing lands beyond the diagram but what the grid alone puts
+    // there (a scale number cut by the edge).
+    QImage image(Unit1::diagramWidth + 64, Unit1::diagramHeight + 64, QImage::Format_RGB32);
+    image.fill(Qt::gray);
+    QImage grid = image.copy();
+    QList<Unit1::TJointMark> marks;
+    {
+        TCanvas canvas(&image);
+        Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth, Unit1::diagramHeight);
+        marks = Unit1::jointMarks(canvas, chain);
+    }
+    {
+        TCanvas canvas(&grid);
+        Unit1::drawGrid(canvas, chain.view, Unit1::diagramWidth, Unit1::diagramHeight);
+    }
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!diagram.contains(x, y) && image.pixel(x, y) != grid.pixel(x, y))
+                QFAIL(qPrintable(QStringLiteral("drawn at %1, %2").arg(x).arg(y)));
+
+    // Both supports and every joint with its block, circle or bar inside.
+    const QList<QPoint> points = Unit1::chainPixels(chain.vectors, chain.view);
+    const QPoint support2 = chain.view.origin + QPoint(chain.view.basePx, -chain.view.heightPx);
+    QVERIFY((points.last() - support2).manhattanLength() <= 2);
+    for (const QPoint p : points)
+        QVERIFY(diagram.contains(QRect(p - QPoint(10, 10), QSize(21, 21))));
+
+    // Marks at joints k, 2k, ... up to the last joint, inside, none meeting another.
+    QVERIFY(!marks.isEmpty());
+    const int k = marks.first().joint;
+    for (qsizetype i = 0; i < marks.size(); ++i) QCOMPARE(marks[i].joint, k * int(i + 1));
+    QVERIFY(marks.last().joint + k >= n);
+    for (qsizetype a = 0; a < marks.size(); ++a) {
+        for (const QRect &part : partsOf(marks[a])) QVERIFY(diagram.contains(part));
+        for (qsizetype b = a + 1; b < marks.size(); ++b)
+            for (const QRect &pa : partsOf(marks[a]))
+                for (const QRect &pb : partsOf(marks[b]))
+                    QVERIFY2(!pa.intersects(pb), qPrintable(QStringLiteral("joints %1 and %2")
+                                                                .arg(marks[a].joint)
+                                                                .arg(marks[b].joint)));
+    }
+    // Two and five segments leave room at every joint; forty lines do not; the discs of these
+    // bars never meet.
+    if (n <= 5 || !problem.loadsMode) QCOMPARE(k, 1);
+    if (n == 40 && problem.loadsMode) QVERIFY(k > 1);
+
+    // Each mark drawn where it stands: a number and a framed box, or a white disc.
+    for (const Unit1::TJointMark &mark : marks) {
+        if (problem.loadsMode) {
+            pixels::compareText(image, mark.number.topLeft(),
+                                QStringLiteral("[%1]").arg(mark.joint), 16, false, true);
+            for (const QPoint corner : {mark.box.topLeft(), mark.box.topRight(),
+                                        mark.box.bottomLeft(), mark.box.bottomRight()})
+                QCOMPARE(pixels::charOf(image.pixel(corner)), '#');
+        } else {
+            QCOMPARE(pixels::charOf(image.pixel(mark.at)), '.');
+            QCOMPARE(pixels::charOf(image.pixel(mark.at - QPoint(5, 0))), '#');
+        }
+    }
+}
+
+// Joints on a level line so close that their marks meet are marked every k-th, k the smallest
+// that gives room: boxes 48 wide, discs 10 wide, and the discs at both ends are always there.
+void tst_Diagram::thinning_data() {
+    QTest::addColumn<bool>("loadsMode");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("spacing");
+    QTest::addColumn<int>("step");
+
+    QTest::newRow("boxes with room") << true << 10 << 60 << 1;
+    QTest::newRow("boxes 30 apart") << true << 10 << 30 << 2;
+    QTest::newRow("boxes 20 apart") << true << 10 << 20 << 3;
+    QTest::newRow("boxes 13 apart") << true << 12 << 13 << 4;
+    QTest::newRow("discs with room") << false << 10 << 12 << 1;
+    QTest::newRow("discs 6 apart") << false << 10 << 6 << 2;
+    // Every second would leave joint 10 against the end's disc.
+    QTest::newRow("discs 6 apart, the end in the way") << false << 11 << 6 << 3;
+}
+
+void tst_Diagram::thinning() {
+    QFETCH(bool, loadsMode);
+    QFETCH(int, count);
+    QFETCH(int, spacing);
+    QFETCH(int, step);
+
+    const double each = spacing / 48.0;
+    const calc_unit::TProblem problem =
+        chains::makeProblem(loadsMode, count * each, std::vector<double>(std::size_t(count), each),
+                            std::vector<double>(std::size_t(count - 1), 1));
+    QVERIFY(!calc_unit::stepSolverRuns(problem));
+    const Unit1::TChainPicture chain{problem,
+                                     calc_unit::TSeries<calc_unit::TVector>(count, {each, 0}),
+                                     {1, {24, 120}, count * spacing, 0}};
+    QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
+    TCanvas canvas(&image);
+    const QList<Unit1::TJointMark> marks = Unit1::jointMarks(canvas, chain);
+    QList<int> joints;
+    for (const Unit1::TJointMark &mark : marks) joints << mark.joint;
+    QList<int> expected;
+    for (int j = step; j < count; j += step) expected << j;
+    QCOMPARE(joints, expected);
+}
+
+// The units the problem gives are named after the horizontal scale numbers: the length unit, and
+// the loads' unit where the diagram shows loads. Nothing else changes.
+void tst_Diagram::unitsCaption_data() {
+    QTest::addColumn<calc_unit::TProblem>("problem");
+    QTest::addColumn<calc_unit::TUnits>("units");
+    QTest::addColumn<QString>("caption");
+
+    QTest::newRow("lines, both units")
+        << hanging::problem(true, 40, 0) << calc_unit::TUnits{"kN", "m"} << "m, loads in kN";
+    QTest::newRow("bars show no loads")
+        << hanging::problem(false, 12, 0.8) << calc_unit::TUnits{"kN", "m"} << "m";
+    QTest::newRow("the loads' unit alone")
+        << hanging::problem(true, 5, -0.8) << calc_unit::TUnits{"kN", ""} << "loads in kN";
+    QTest::newRow("the start-up chain")
+        << calc_unit::TProblem{} << calc_unit::TUnits{"", "ft"} << "ft";
+}
+
+void tst_Diagram::unitsCaption() {
+    QFETCH(calc_unit::TProblem, problem);
+    QFETCH(calc_unit::TUnits, units);
+    QFETCH(QString, caption);
+
+    const QImage plain = diagram(solved(problem).chain);
+    problem.units = units;
+    const Unit1::TChainPicture chain = solved(problem).chain;
+    const QImage named = diagram(chain);
+    QRect diff;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != named.pixel(x, y)) diff |= QRect(x, y, 1, 1);
+    // Only the caption's ink, in the row of the numbers above the horizontal axis.
+    QVERIFY(!diff.isEmpty());
+    const int axis = chain.view.origin.y();
+    QVERIFY2(diff.top() >= axis - 17 && diff.bottom() < axis,
+             qPrintable(QStringLiteral("%1..%2 by the axis at %3")
+                            .arg(diff.top())
+                            .arg(diff.bottom())
+                            .arg(axis)));
+    QImage alone = pixels::blank(400, 40);
+    {
+        TCanvas canvas(&alone);
+        canvas.Font.Height = 14;
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        canvas.TextOut(0, 0, caption);
+    }
+    const QRect ink = pixels::boundsOf(alone, qRgb(255, 255, 255), alone.rect());
+    QCOMPARE(diff.size(), ink.size());
+    QCOMPARE(pixels::ink(named, diff), pixels::ink(alone, ink));
+}
+
+// The catenary of the chain's length runs as a thin line of its own colour from support 1's
+// pixel to support 2's, in the diagram's mapping, without a gap.
+void tst_Diagram::catenary_data() {
+    QTest::addColumn<calc_unit::TProblem>("problem");
+
+    QTest::newRow("the start-up chain") << calc_unit::TProblem{};
+    QTest::newRow("40 lines") << hanging::problem(true, 40, 0);
+    QTest::newRow("40 bars, support 2 higher") << hanging::problem(false, 40, 0.8);
+    QTest::newRow("12 lines, support 2 lower") << hanging::problem(true, 12, -0.8);
+}
+
+void tst_Diagram::catenary() {
+    QFETCH(calc_unit::TProblem, problem);
+
+    const Unit1::TChainPicture chain = solved(problem).chain;
+    const std::optional<calc_unit::TCatenary> curve =
+        calc_unit::catenaryOf(problem.base, problem.height, calc_unit::lineSum(problem));
+    QVERIFY(curve);
+    QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
+    {
+        TCanvas canvas(&image);
+        Unit1::drawCatenary(canvas, chain, *curve);
+    }
+    const QRgb colour = Unit1::colours::catenary.rgb();
+    const Unit1::TDiagramView &view = chain.view;
+    const QPoint support1 = view.origin;
+    const QPoint support2 = view.origin + QPoint(view.basePx, -view.heightPx);
+    QCOMPARE(image.pixel(support1), colour);
+    QCOMPARE(image.pixel(support2), colour);
+
+    const double perUnit = 48 / view.scale;
+    int drawn = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        int inColumn = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            if (image.pixel(x, y) == Unit1::colours::white.rgb()) continue;
+            QCOMPARE(image.pixel(x, y), colour);
+            ++inColumn;
+            // Within a pixel and a half of the curve.
+            const calc_unit::TVector at{(x - support1.x()) / perUnit, (y - support1.y()) / perUnit};
+            QVERIFY2(calc_unit::catenaryDistance(*curve, at) * perUnit <= 1.5,
+                     qPrintable(QStringLiteral("%1, %2").arg(x).arg(y)));
+        }
+        // Every column between the supports holds the curve.
+        if (x >= support1.x() && x <= support2.x()) QVERIFY(inColumn > 0);
+        drawn += inColumn;
+    }
+    // Thin: where it runs flat, a pixel or two a column.
+    const int flat = support1.x() + int(std::lround(curve->lowest.x * perUnit));
+    if (flat > support1.x() && flat < support2.x()) {
+        int inColumn = 0;
+        for (int y = 0; y < image.height(); ++y) inColumn += image.pixel(flat, y) == colour;
+        QVERIFY(inColumn <= 2);
+    }
+    QVERIFY(drawn >= support2.x() - support1.x());
 }
 
 QTEST_MAIN(tst_Diagram)
