@@ -180,6 +180,34 @@ TEditorUpdate act(TEditorState state, const TAction &action) {
                 } else if constexpr (std::is_same_v<A, TKeepAction>) {
                     state.kept = state.problem;
                     return unchanged(std::move(state));
+                } else if constexpr (std::is_same_v<A, TOpenAction>) {
+                    if (a.chains.empty()) return unchanged(std::move(state), "no chain line");
+                    state.sheet.reset();
+                    if (a.chains.size() > 1) state.sheet = TSheet{a.chains, 0};
+                    TProblem first = a.chains.front().problem;
+                    if (first == state.problem) {
+                        // The same chain again: no change to undo, but the sheet is taken.
+                        return unchanged(std::move(state));
+                    }
+                    return changed(std::move(state), std::move(first), {"open"});
+                } else if constexpr (std::is_same_v<A, TTurnAction>) {
+                    if (!state.sheet)
+                        return unchanged(std::move(state), "no sheet of chains is open");
+                    const int count = static_cast<int>(state.sheet->chains.size());
+                    const int to = state.sheet->at + a.by;
+                    if (to < 0 || to >= count)
+                        return unchanged(std::move(state),
+                                         "chain " + std::to_string(state.sheet->at + 1) + " of " +
+                                             std::to_string(count) +
+                                             (to < 0 ? " is the first" : " is the last"));
+                    state.sheet->at = to;
+                    TProblem turned = state.sheet->chains[static_cast<std::size_t>(to)].problem;
+                    TEditorUpdate next = changed(std::move(state), std::move(turned),
+                                                 {a.by > 0 ? "next chain" : "previous chain"});
+                    // A turn to a chain like the one shown is still a turn of the sheet.
+                    if (!next.change)
+                        next.change = TChange{a.by > 0 ? "next chain" : "previous chain"};
+                    return next;
                 } else if constexpr (std::is_same_v<A, TDragStartAction>) {
                     if (!state.dragFrom) state.dragFrom = state.problem;
                     return unchanged(std::move(state));
@@ -331,6 +359,7 @@ TEditorState restored(const TEditorState &current, const TEditorState &stored) {
     state.problem = stored.problem;
     state.selected = stored.selected;
     state.deltaIndex = stored.deltaIndex;
+    state.sheet = stored.sheet;
     state.typing.reset();
     state.dragFrom.reset();
     return state;

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "chain_file.h"
 #include "problem.h"
 #include "stepping.h"
 
@@ -20,6 +21,14 @@ struct TTyping {
     TField field;
     std::string text;
     bool operator==(const TTyping &) const = default;
+};
+
+/// The chains of a file being worked through, and which of them is shown.
+struct TSheet {
+    std::vector<TFileChain> chains;
+    /// The chain shown, from 0.
+    int at = 0;
+    bool operator==(const TSheet &) const = default;
 };
 
 /// Everything the window edits.
@@ -36,6 +45,8 @@ struct TEditorState {
     std::optional<TProblem> kept{};
     /// The problem as it was when a drag of support 2 began, while one goes on.
     std::optional<TProblem> dragFrom{};
+    /// The file of chains opened last, while it has more than one.
+    std::optional<TSheet> sheet{};
     bool operator==(const TEditorState &) const = default;
 };
 
@@ -80,6 +91,14 @@ struct TReplaceAction {
 };
 /// Keeps the problem as it stands to compare with.
 struct TKeepAction {};
+/// A file of chains opened: its first chain shown, a sheet to work through where it has more.
+struct TOpenAction {
+    std::vector<TFileChain> chains;
+};
+/// The next chain of the sheet (by 1) or the one before (by -1).
+struct TTurnAction {
+    int by;
+};
 /// Support 2 grabbed, moved to (x, y) in model units (y downward), and let go.
 struct TDragStartAction {};
 struct TDragToAction {
@@ -88,10 +107,11 @@ struct TDragToAction {
 };
 struct TDragEndAction {};
 
-using TAction = std::variant<TStepAction, TTypeAction, TBackspaceAction, TApplyAction,
-                             TEscapeAction, TNextAction, TPreviousAction, TSelectAction,
-                             TModeAction, TCountAction, TResetAction, TReplaceAction, TKeepAction,
-                             TDragStartAction, TDragToAction, TDragEndAction>;
+using TAction =
+    std::variant<TStepAction, TTypeAction, TBackspaceAction, TApplyAction, TEscapeAction,
+                 TNextAction, TPreviousAction, TSelectAction, TModeAction, TCountAction,
+                 TResetAction, TReplaceAction, TKeepAction, TOpenAction, TTurnAction,
+                 TDragStartAction, TDragToAction, TDragEndAction>;
 
 /// What an action did to the problem, naming it for undo.
 struct TChange {
@@ -139,8 +159,8 @@ inline constexpr int maxTypedLength = 8;
 /// Most decimals a typed value has: the boxes show three.
 inline constexpr int maxTypedDecimals = 3;
 
-/// The problem, the selection and the step of stored, the rest of current: what an undo or a
-/// redo puts back, with typing ended.
+/// The problem, the selection, the step and the sheet's place of stored, the rest of current:
+/// what an undo or a redo puts back, with typing ended.
 TEditorState restored(const TEditorState &current, const TEditorState &stored);
 
 /// The defaults of problem's mode at count segments on the default base.
