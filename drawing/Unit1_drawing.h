@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QRectF>
 #include <array>
+#include <optional>
 
 #include "calc_unit.h"
 #include "canvas.h"
@@ -58,6 +59,15 @@ struct TDiagramView {
 /// eq, with what is drawn around each, a margin inside the diagram, support 1 on a major grid
 /// line.
 TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TEquilibrium &eq);
+/// view with its scale and origin kept and the supports where problem puts them: the view held
+/// while support 2 is dragged, so that the diagram does not move under the pointer.
+TDiagramView supportsIn(TDiagramView view, const calc_unit::TProblem &problem);
+
+/// A chain kept to compare with: its problem and its exact equilibrium.
+struct TKeptShape {
+    calc_unit::TProblem problem;
+    calc_unit::TEquilibrium eq;
+};
 
 /// What the diagram and the results panel draw of a chain.
 struct TChainPicture {
@@ -67,6 +77,8 @@ struct TChainPicture {
     /// equilibrium's otherwise (zero vectors where there is none).
     calc_unit::TSeries<calc_unit::TVector> vectors;
     TDiagramView view;
+    /// A shape kept to compare with, drawn faintly under the chain; none when nothing is kept.
+    std::optional<TKeptShape> kept{};
 };
 
 /// A chain with what both solvers made of it: what the window shows and what leaves it.
@@ -74,6 +86,8 @@ struct TSolvedChain {
     calc_unit::TProblem problem;
     calc_unit::TStepResult step;
     calc_unit::TEquilibrium eq;
+    /// A shape kept to compare with, while one is.
+    std::optional<TKeptShape> kept;
     /// The step solver kept its log ("process info").
     bool processInfo = false;
 };
@@ -117,6 +131,12 @@ void drawLinesLoads(TCanvas &canvas, const TChainPicture &chain);
 /// The whole diagram as recalc draws it: grid, the units the problem gives (after the scale
 /// numbers), supports, then bars or lines by the mode.
 void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height);
+/// The kept shape in view: its members dashed, its joints small rings, in the colour of kept
+/// shapes; a shape the kept chain does not have draws nothing. Leaves the pen black and 1 wide,
+/// the brush white and solid, as the supports do.
+void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const TKeptShape &kept);
+/// A line naming the kept chain at the diagram's lower left, cut to its width.
+void drawKeptLegend(TCanvas &canvas, const TKeptShape &kept, int width, int height);
 /// The diagram pixels of the points 0..N (support 1 first) of the shape vectors, as a chain is
 /// drawn in view.
 QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,

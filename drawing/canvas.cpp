@@ -19,8 +19,15 @@ namespace Unit1 {
 
 namespace {
 
-/// Length of each run of ink and of each gap of a dotted line, logical pixels.
+/// Length of each run of ink and of each gap of a dotted line, and of a dashed one, logical
+/// pixels.
 constexpr int dotRun = 2;
+constexpr int dashRun = 5;
+
+/// The run of a thin line of style, logical pixels; 0 for a solid one.
+int runOf(TPenStyle style) {
+    return style == TPenStyle::psDot ? dotRun : style == TPenStyle::psDash ? dashRun : 0;
+}
 
 /// A font resolved for one (face, cell height, bold, smoothing) request, with the metrics text
 /// placement needs.
@@ -285,14 +292,17 @@ void TCanvas::LineTo(int x, int y) {
     const QPoint to(x, y);
     const int w = d->width(Pen.Width);
     if (Pen.Width <= 1) {
-        const int dot = Pen.Style == TPenStyle::psDot ? d->width(dotRun) : 0;
+        const int run = runOf(Pen.Style);
+        const int dot = run == 0 ? 0 : d->width(run);
         const auto [first, past] = d->thinEnds(from, to, w);
         thinLine(painter, first, past, w, dot, Pen.Color);
     } else {
         // Round caps let consecutive segments meet without a gap. An odd-width stroke is centred
         // on the pixel's middle, an even one on its corner, so both edges fall on pixel borders.
         const double shift = w % 2 == 1 ? 0.5 : 0.0;
-        const Qt::PenStyle style = Pen.Style == TPenStyle::psDot ? Qt::DotLine : Qt::SolidLine;
+        const Qt::PenStyle style = Pen.Style == TPenStyle::psDot    ? Qt::DotLine
+                                   : Pen.Style == TPenStyle::psDash ? Qt::DashLine
+                                                                    : Qt::SolidLine;
         painter.setPen(QPen(Pen.Color, w, style, Qt::RoundCap, Qt::RoundJoin));
         painter.drawLine(QPointF(d->px(from)) + QPointF(shift, shift),
                          QPointF(d->px(to)) + QPointF(shift, shift));

@@ -20,8 +20,8 @@ QFont controlFont(int pixelHeight, bool bold);
 
 /// Fill style of the brush: solid fills shapes and text backgrounds, clear leaves them open.
 enum class TBrushStyle { bsSolid, bsClear };
-/// Line style of the pen: solid, or dotted (runs of ink and gaps).
-enum class TPenStyle { psSolid, psDot };
+/// Line style of the pen: solid, dotted (short runs of ink and gaps) or dashed (long runs).
+enum class TPenStyle { psSolid, psDot, psDash };
 
 /// The one place that knows how pictures are made. Pen, brush and font are plain settings that
 /// persist from call to call; each call reads them when it draws. Coordinates are whole logical

@@ -25,6 +25,8 @@ inline const QColor compression{200, 30, 30};
 inline const QColor trueShape{0, 160, 0};
 /// The catenary drawn over the diagram for comparison.
 inline const QColor catenary{230, 120, 0};
+/// A shape kept to compare with, under the live chain.
+inline const QColor kept{128, 128, 128};
 /// Grid lines bounding the 48-pixel squares.
 inline const QColor majorGrid{144, 144, 255};
 /// Grid lines half-way between the major ones.

@@ -359,6 +359,12 @@ void drawUnitsCaption(TCanvas &canvas, const TChainPicture &chain, int width) {
 
 }  // namespace
 
+TDiagramView supportsIn(TDiagramView view, const calc_unit::TProblem &problem) {
+    view.basePx = viewPixels(problem.base, view.scale);
+    view.heightPx = viewPixels(problem.height, view.scale);
+    return view;
+}
+
 TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TEquilibrium &eq) {
     TDiagramView view;
     if (calc_unit::stepSolverRuns(problem)) {
@@ -539,12 +545,14 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
     drawGrid(canvas, chain.view, width, height);
     drawUnitsCaption(canvas, chain, width);
     drawSupports(canvas, chain.view);
+    if (chain.kept) drawKeptShape(canvas, chain.view, *chain.kept);
     if (chain.problem.loadsMode) {
         drawLinesLoads(canvas, chain);
     } else {
         // The bars' joint discs are filled: they keep the solid brush the supports leave.
         drawBars(canvas, chain);
     }
+    if (chain.kept) drawKeptLegend(canvas, *chain.kept, width, height);
 }
 
 }  // namespace Unit1
