@@ -79,12 +79,14 @@ Control *TForm1::make(const char *name) {
     return control;
 }
 
-TForm1::TForm1() : fitting(this) {
+TForm1::TForm1(Tkor7Timer *stopwatch) : fitting(this) {
     setWindowTitle(QStringLiteral("Quenbry"));
     setWindowIcon(programIcon());
 
     ui.PaintBox1 = make<TPaintBox>("PaintBox1");
     ui.PaintBox1->OnPaint = [this] { PaintBox1Paint(); };
+    // The pointer shows where support 2 can be grabbed.
+    ui.PaintBox1->setMouseTracking(true);
     ui.barimage = make<TImage>("barimage");
     ui.lineImage = make<TImage>("lineImage");
     for (TImage *icon : {ui.barimage, ui.lineImage})
@@ -141,7 +143,8 @@ TForm1::TForm1() : fitting(this) {
     connect(ui.Timer1, &QTimer::timeout, this, [this] { Timer1Timer(); });
     ui.Image1 = make<TImage>("Image1");
     ui.Image1->OnClick = [this] { Image1Click(); };
-    ui.kor7Timer1 = new Tkor7Timer(this);
+    ui.kor7Timer1 = stopwatch != nullptr ? stopwatch : new Tkor7Timer(this);
+    ui.kor7Timer1->setParent(this);
     ui.infocheck = make<QCheckBox>("infocheck");
     connect(ui.infocheck, &QCheckBox::clicked, this, [this] { infocheckClick(); });
     ui.forcesView = new TForcesView(this, fitting);
@@ -289,6 +292,8 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
+            // While support 2 is dragged only Escape counts: it gives the support back.
+            if (dragView && key->key() != Qt::Key_Escape) return true;
             ui.messageLine->dismiss();
             if (typedKey(*key)) return true;
             if (const std::optional<TCommand> command = keyCommand(*key)) {
@@ -300,6 +305,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         case QEvent::Wheel:
+            if (dragView) return true;
             inputArrived();
             FormMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
             return true;
@@ -309,8 +315,26 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             if (mouse->button() == Qt::RightButton &&
                 (watched == ui.PaintBox1 || watched == ui.PaintBox2))
                 popupMenu(mouse->globalPosition().toPoint());
+            if (watched == ui.PaintBox1 && mouse->button() == Qt::LeftButton)
+                PaintBox1MouseDown(mouse->position());
             return false;
         }
+        case QEvent::MouseMove:
+            if (watched == ui.PaintBox1)
+                PaintBox1MouseMove(static_cast<QMouseEvent *>(event)->position());
+            return false;
+        case QEvent::MouseButtonRelease:
+            if (watched == ui.PaintBox1 &&
+                static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton)
+                PaintBox1MouseUp();
+            return false;
+        case QEvent::MouseButtonDblClick:
+            // A double click on the diagram edits the chain.
+            if (watched != ui.PaintBox1 ||
+                static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
+                return false;
+            editChain();
+            return true;
         default:
             return QWidget::eventFilter(watched, event);
     }
@@ -353,7 +377,13 @@ void TForm1::recalc() {
     if (!chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
     ui.kor7Timer1->Stop();
     if (chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
+    if (!editor.kept)
+        chain.kept.reset();
+    else if (!chain.kept || chain.kept->problem != *editor.kept)
+        chain.kept = TKeptShape{*editor.kept, trueEquilibrium(*editor.kept)};
     picture = chainPicture(chain.problem, chain.step, chain.eq);
+    picture.kept = chain.kept;
+    if (dragView) picture.view = supportsIn(*dragView, chain.problem);
     showNumber(ui.scaleLabel, picture.view.scale);
     redrawDiagram();
     ui.Timer1->start();
@@ -456,18 +486,37 @@ void TForm1::showBoxes() {
     }
 }
 
-// A chain the boxes cannot describe keeps its count in the line of words while it is shown.
+// The line of words keeps standing notes while nothing else is said: the place on a sheet of
+// chains, and the count of a chain the boxes cannot describe. The window's title names the
+// chain where its file gives it a title.
 void TForm1::showMode() {
     if (editor.problem.loadsMode)
         setLoadsMode();
     else
         setBarsMode();
-    if (boxShown(editor.problem, {TFieldKind::length, 1}))
-        ui.messageLine->setNote({});
-    else
-        ui.messageLine->setNote(
-            QStringLiteral("the chain has %1 segments: the boxes step its base and the step")
-                .arg(lineCount(editor.problem)));
+    QStringList notes;
+    QString title = QStringLiteral("Quenbry");
+    if (const std::optional<TSheet> &sheet = editor.sheet) {
+        const TFileChain &shown = sheet->chains[static_cast<std::size_t>(sheet->at)];
+        QString place =
+            QStringLiteral("chain %1 of %2").arg(sheet->at + 1).arg(sheet->chains.size());
+        if (!shown.title.empty()) {
+            place += QStringLiteral(": ") + QString::fromStdString(shown.title);
+            title += QStringLiteral(" \u2013 ") + QString::fromStdString(shown.title);
+        }
+        notes << place + QStringLiteral(" (Ctrl+Page Down: the next)");
+    }
+    if (statedByPositions(editor.problem))
+        notes << QStringLiteral(
+            "the chain is stated by load positions: Ctrl+E edits it, the boxes "
+            "step its base and the step");
+    else if (!boxShown(editor.problem, {TFieldKind::length, 1}))
+        notes << QStringLiteral(
+                     "the chain has %1 segments: Ctrl+E edits it, the boxes step its "
+                     "base and the step")
+                     .arg(lineCount(editor.problem));
+    ui.messageLine->setNote(notes.join(QStringLiteral("; ")));
+    setWindowTitle(title);
 }
 
 // ---- selection and stepping ----
@@ -507,6 +556,48 @@ void TForm1::FormMouseWheel(int WheelDelta) {
         act(TStepAction{TStepInput::wheelAway});
     else if (WheelDelta == -wheelNotch)
         act(TStepAction{TStepInput::wheelTowards});
+}
+
+// ---- support 2 dragged ----
+
+namespace {
+
+/// How near support 2's point a press grabs it, diagram pixels: within its block.
+constexpr double grabPx = 12;
+
+}  // namespace
+
+QPointF TForm1::diagramPoint(QPointF position) const {
+    return position / fitting.zoom();
+}
+
+bool TForm1::onSupport2(QPointF position) const {
+    const TDiagramView &view = picture.view;
+    const QPointF support(view.origin.x() + view.basePx, view.origin.y() - view.heightPx);
+    const QPointF off = diagramPoint(position) - support;
+    return std::max(std::fabs(off.x()), std::fabs(off.y())) <= grabPx;
+}
+
+// The view holds still while the support moves, so that the support stays under the pointer.
+void TForm1::PaintBox1MouseDown(QPointF position) {
+    if (!onSupport2(position)) return;
+    dragView = picture.view;
+    ui.PaintBox1->setCursor(Qt::ClosedHandCursor);
+    act(TDragStartAction{});
+}
+
+void TForm1::PaintBox1MouseMove(QPointF position) {
+    if (!dragView) {
+        ui.PaintBox1->setCursor(onSupport2(position) ? Qt::OpenHandCursor : Qt::ArrowCursor);
+        return;
+    }
+    const QPointF at = diagramPoint(position) - QPointF(dragView->origin);
+    act(TDragToAction{at.x() * dragView->scale / squarePx, at.y() * dragView->scale / squarePx});
+}
+
+void TForm1::PaintBox1MouseUp() {
+    if (!dragView) return;
+    act(TDragEndAction{});
 }
 
 // ---- mode, count, reset and links ----

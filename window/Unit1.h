@@ -113,8 +113,10 @@ class TForm1 : public QWidget {
         const TControls &ui;
     };
 
-    /// Builds every control and the stopwatch, then runs FormCreate.
-    TForm1();
+    /// Builds every control and the stopwatch, then runs FormCreate. The stopwatch, when given,
+    /// takes the place of the one the window calibrates itself, which takes half a second; the
+    /// window owns it.
+    explicit TForm1(Tkor7Timer *stopwatch = nullptr);
     ~TForm1() override;
 
     TView view() const;
@@ -148,6 +150,8 @@ class TForm1 : public QWidget {
     unsigned stepRun = 0;
     /// The editor as a drag of support 2 found it, for its one undo step.
     std::optional<calc_unit::TEditorState> dragBefore;
+    /// The diagram's view as a drag of support 2 found it, held while the drag goes on.
+    std::optional<TDiagramView> dragView;
     TPrinting *printing = nullptr;
 
     /// A control of kind Control, laid out, captioned and tagged by the layout's row name.
@@ -176,6 +180,11 @@ class TForm1 : public QWidget {
     void Image1Click();
     /// Shows or hides the forces view.
     void forcesBtnClick();
+    /// A press on support 2 grabs it; moving drags it, letting go keeps it where it is. The
+    /// positions are PaintBox1's.
+    void PaintBox1MouseDown(QPointF position);
+    void PaintBox1MouseMove(QPointF position);
+    void PaintBox1MouseUp();
 
     // ---- the editor ----
     /// The one road from an input to the window: the editor's next state shown, what it says
@@ -227,6 +236,12 @@ class TForm1 : public QWidget {
                       const char *header);
     void frameModeIcons(TCanvas &canvas);
     void repaintModeFrames();
+
+    // ---- support 2 dragged ----
+    /// A position on PaintBox1 in diagram pixels.
+    QPointF diagramPoint(QPointF position) const;
+    /// Whether position on PaintBox1 lies on support 2.
+    bool onSupport2(QPointF position) const;
 
     // ---- the pictures ----
     /// A picture of size design (layout pixels) at the screen's resolution under the zoom.

@@ -65,6 +65,12 @@ void TForm1::runCommand(TCommand command) {
         case TCommand::keep:
             act(TKeepAction{});
             break;
+        case TCommand::nextChain:
+            act(TTurnAction{1});
+            break;
+        case TCommand::previousChain:
+            act(TTurnAction{-1});
+            break;
         case TCommand::forces:
             forcesBtnClick();
             break;
@@ -88,13 +94,13 @@ void TForm1::pasteChain() {
 
 bool TForm1::openChainFile(const QString &path) {
     QString why;
-    std::optional<TProblem> read = readChainFile(path, why);
+    std::optional<std::vector<TFileChain>> read = readChainFile(path, why);
     if (!read) {
         tellProblem(this, QStringLiteral("Chain not opened"),
                     QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
         return false;
     }
-    act(TReplaceAction{std::move(*read), "open"});
+    act(TOpenAction{std::move(*read)});
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Unit1.h"
 #include "message_line.h"
+#include "paint_box.h"
 #include "speed_button.h"
 #include "static_text.h"
 
@@ -60,7 +61,14 @@ void TForm1::act(const TAction &action) {
 }
 
 void TForm1::showState(const TEditorState &state) {
-    const bool redraw = state.problem != editor.problem || state.kept != editor.kept;
+    bool redraw =
+        state.problem != editor.problem || state.kept != editor.kept || state.sheet != editor.sheet;
+    // A drag that has ended, or been given up, lets the view fit the chain again.
+    if (dragView && !state.dragFrom) {
+        dragView.reset();
+        ui.PaintBox1->setCursor(Qt::ArrowCursor);
+        redraw = true;
+    }
     const bool stepChanged = state.deltaIndex != editor.deltaIndex;
     editor = state;
     if (const std::uint8_t box = boxOf(editor.selected); box != selField && box != 0)

@@ -36,7 +36,7 @@ std::optional<calc_unit::TProblem> chainOfText(const QByteArray &text, QString &
     return chain;
 }
 
-std::optional<calc_unit::TProblem> readChainFile(const QString &path, QString &why) {
+std::optional<std::vector<calc_unit::TFileChain>> readChainFile(const QString &path, QString &why) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         why = file.errorString();
@@ -51,7 +51,11 @@ std::optional<calc_unit::TProblem> readChainFile(const QString &path, QString &w
         why = file.errorString();
         return {};
     }
-    return chainOfText(text, why);
+    calc_unit::TChainFile chains =
+        calc_unit::readChainFile(std::string_view(text.data(), text.size()));
+    why = QString::fromStdString(chains.error);
+    if (!chains.error.empty()) return {};
+    return std::move(chains.chains);
 }
 
 QByteArray chainFileText(const calc_unit::TProblem &chain) {

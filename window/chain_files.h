@@ -4,7 +4,9 @@
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
+#include "chain_file.h"
 #include "problem.h"
 
 class QFileDialog;
@@ -24,8 +26,9 @@ inline constexpr qint64 maxChainFileBytes = 1 << 20;
 /// The problem of text, the first chain line of it, if the model takes it; otherwise nothing,
 /// and why in one line.
 std::optional<calc_unit::TProblem> chainOfText(const QByteArray &text, QString &why);
-/// The problem of the file at path, as chainOfText; why also says when it cannot be read.
-std::optional<calc_unit::TProblem> readChainFile(const QString &path, QString &why);
+/// The chains of the file at path, every chain line of it; nothing, and why in one line that
+/// names the line at fault, when it holds none or a line that is no chain, or cannot be read.
+std::optional<std::vector<calc_unit::TFileChain>> readChainFile(const QString &path, QString &why);
 /// The text of a chain file holding problem.
 QByteArray chainFileText(const calc_unit::TProblem &problem);
 

@@ -19,6 +19,8 @@ enum class TCommand {
     copyNumbers,
     paste,
     open,
+    nextChain,
+    previousChain,
     save,
     print,
     edit,

@@ -43,6 +43,8 @@ class TFitting : public QObject {
     void setForcesShown(bool shown);
     /// A picture of size design (layout pixels) at the screen's resolution under the zoom.
     QImage makePicture(QSize design, QImage::Format format) const;
+    /// The fit has been made with the frame the window manager put around the window.
+    bool framed() const { return fitted_; }
     /// Runs after a change of zoom, once every control has its new place and font.
     std::function<void()> OnZoomed;
 

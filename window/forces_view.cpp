@@ -1,4 +1,5 @@
 #include "forces_view.h"
+#include "compare.h"
 #include "words.h"
 
 #include "Unit1_drawing.h"
@@ -12,6 +13,24 @@ namespace Unit1 {
 namespace {
 
 /// The table as rich text: the forces table, then the step solver's comparison.
+/// The member forces, H and the reactions now beside the kept chain's, with the change.
+QString keptText(const TSolvedChain &chain) {
+    const auto cell = [](const std::string &text) {
+        return QString::fromStdString(text).toHtmlEscaped();
+    };
+    QString rows = QStringLiteral(
+        "<tr><th></th><th align=\"right\">&nbsp;&nbsp;now</th>"
+        "<th align=\"right\">&nbsp;&nbsp;kept</th><th "
+        "align=\"right\">&nbsp;&nbsp;change</th></tr>");
+    for (const calc_unit::TForceChange &row : calc_unit::forceChanges(chain.eq, chain.kept->eq))
+        rows += QStringLiteral(
+                    "<tr><td>%1</td><td align=\"right\">&nbsp;&nbsp;%2</td>"
+                    "<td align=\"right\">&nbsp;&nbsp;%3</td>"
+                    "<td align=\"right\">&nbsp;&nbsp;%4</td></tr>")
+                    .arg(cell(row.name), cell(row.live), cell(row.kept), cell(row.change));
+    return QStringLiteral("<p>beside the kept shape</p><table>%1</table>").arg(rows);
+}
+
 QString tableText(const TSolvedChain &chain) {
     QString rows;
     for (const calc_unit::TForceRow &row : forceRows(chain.problem, chain.eq))
@@ -20,9 +39,10 @@ QString tableText(const TSolvedChain &chain) {
                     "<td>&nbsp;&nbsp;%3</td></tr>")
                     .arg(QString::fromStdString(row.name), QString::fromStdString(row.value),
                          QString::fromStdString(row.note));
-    return QStringLiteral("<table>%1</table><p>%2</p>")
-        .arg(rows, QString::fromStdString(stepSolverComparison(chain.problem, chain.step, chain.eq))
-                       .toHtmlEscaped());
+    return QStringLiteral("<table>%1</table>%2<p>%3</p>")
+        .arg(rows, chain.kept ? keptText(chain) : QString(),
+             QString::fromStdString(stepSolverComparison(chain.problem, chain.step, chain.eq))
+                 .toHtmlEscaped());
 }
 
 }  // namespace
@@ -42,11 +62,23 @@ TForcesView::TForcesView(QWidget *owner, TFitting &fitting) : QWidget(owner), fi
         canvas.Draw(0, 0, polygon_);
     };
     place(polygonBox, "forcesPolygon");
-    table = new QLabel(this);
+    // A long chain's table scrolls in its place; the wheel over it stays the window's, as
+    // everywhere in the view, and the bar beside it scrolls.
+    tableArea = new QScrollArea(this);
+    tableArea->setFrameShape(QFrame::NoFrame);
+    tableArea->setWidgetResizable(true);
+    tableArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    place(tableArea, "forcesTable");
+    table = new QLabel;
     table->setTextFormat(Qt::RichText);
     table->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     table->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    place(table, "forcesTable");
+    table->setWordWrap(true);
+    tableArea->setWidget(table);
+    QPalette white = tableArea->palette();
+    white.setColor(QPalette::Window, colours::white);
+    tableArea->setPalette(white);
+    table->setPalette(white);
     trueShapeCheck = new QCheckBox(QString::fromLatin1(controlRow("trueShapeCheck").caption), this);
     place(trueShapeCheck, "trueShapeCheck");
     connect(trueShapeCheck, &QCheckBox::toggled, this, [this] {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QWidget>
 #include <functional>
 
@@ -33,8 +34,11 @@ class TForcesView : public QWidget {
     TPaintBox *polygonBox;
     /// What happens to a chain that does not simply hang; hidden when it hangs.
     QLabel *sentence;
-    /// Member forces, H, V1, V2, the total load and the step solver's comparison.
+    /// Member forces, H, V1, V2, the total load, what the shape answers and the step solver's
+    /// comparison.
     QLabel *table;
+    /// Holds the table, which can be longer than the room the view has for it.
+    QScrollArea *tableArea;
     QCheckBox *trueShapeCheck;
     /// Runs when the check box changes.
     std::function<void()> OnTrueShapeChanged;

@@ -75,7 +75,7 @@ QList<QStringList> numberRows(const TSolvedChain &chain) {
     if (!sentence.isEmpty()) rows.append({QStringLiteral("equilibrium"), sentence});
     const std::vector<calc_unit::TForceRow> forces = calc_unit::forceRows(chain.problem, eq);
     if (!forces.empty())
-        rows.append({QStringLiteral("force"), QStringLiteral("value"), QStringLiteral("state")});
+        rows.append({QStringLiteral("quantity"), QStringLiteral("value"), QStringLiteral("note")});
     for (const calc_unit::TForceRow &force : forces)
         rows.append({QString::fromStdString(force.name), QString::fromStdString(force.value),
                      QString::fromStdString(force.note)});

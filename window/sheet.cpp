@@ -40,8 +40,9 @@ QImage diagramAt(const TSolvedChain &chain, double scale) {
     QImage image = blank({diagramWidth, diagramHeight}, scale);
     {
         TCanvas canvas(&image);
-        drawDiagram(canvas, chainPicture(chain.problem, chain.step, chain.eq), diagramWidth,
-                    diagramHeight);
+        TChainPicture picture = chainPicture(chain.problem, chain.step, chain.eq);
+        picture.kept = chain.kept;
+        drawDiagram(canvas, picture, diagramWidth, diagramHeight);
     }
     return image;
 }

@@ -14,6 +14,7 @@
 #include "kor7components.h"
 #include "layout.h"
 #include "paint_box.h"
+#include "quick_window.h"
 #include "static_text.h"
 
 using namespace Unit1;
@@ -71,11 +72,11 @@ class tst_Fit : public QObject {
 
   private slots:
     void initTestCase() {
-        window = new TForm1;
+        window = quickForm();
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         // The fit is made again once the frame is known.
-        QTest::qWait(400);
+        QTRY_VERIFY_WITH_TIMEOUT(view().fitting.framed(), 5000);
     }
 
     void cleanupTestCase() { delete window; }

@@ -337,6 +337,46 @@ class tst_Out : public QObject {
         QCOMPARE(chainLine(), startLine);
     }
 
+    /// A file of many chains opens as its first, with its place on the sheet and its title on the
+    /// line of words; Ctrl+Page Down and Up turn the sheet a chain at a time, each turn one
+    /// change to undo. A line that is no chain is named by its number.
+    void openSheet() {
+        QFile sheet(path("sheet.chain"));
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write(
+            "# Sheet 4\n# Example 1: a level span\nbase=10 lengths=6,6 loads=10\n\n"
+            "# Example 2\nbase=12 positions=4,8 loads=6,6 depth=1:3\n"
+            "mode=bars base=20 lengths=8,8,8,8\n");
+        sheet.close();
+        chooseFile(Qt::Key_O, sheet.fileName());
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=10 lengths=6,6 loads=10"));
+        QVERIFY(shownMessage().startsWith(QStringLiteral("chain 1 of 3: Example 1: a level span")));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quenbry \u2013 Example 1: a level span"));
+        QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(chainLine(),
+                 QStringLiteral("mode=loads base=12 positions=4,8 loads=6,6 depth=1:3"));
+        QVERIFY(shownMessage().startsWith(QStringLiteral("chain 2 of 3: Example 2")));
+        QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(chainLine(), QStringLiteral("mode=bars base=20 lengths=8,8,8,8"));
+        QVERIFY(shownMessage().startsWith(QStringLiteral("chain 3 of 3 (")));
+        QCOMPARE(window->windowTitle(), QStringLiteral("Quenbry"));
+        QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+        QCOMPARE(shownMessage(), QStringLiteral("chain 3 of 3 is the last"));
+        key(Qt::Key_Z);
+        QCOMPARE(chainLine(),
+                 QStringLiteral("mode=loads base=12 positions=4,8 loads=6,6 depth=1:3"));
+        QTest::keyClick(window, Qt::Key_PageUp, Qt::ControlModifier);
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=10 lengths=6,6 loads=10"));
+
+        QFile bad(path("misspelt.chain"));
+        QVERIFY(bad.open(QIODevice::WriteOnly));
+        bad.write("# a chain\nbase=10 lenghts=6,6 loads=10\n");
+        bad.close();
+        chooseFile(Qt::Key_O, bad.fileName());
+        QVERIFY(closeMessageBox().endsWith(QStringLiteral(": line 2: unknown key 'lenghts'")));
+        QCOMPARE(chainLine(), QStringLiteral("mode=loads base=10 lengths=6,6 loads=10"));
+    }
+
     /// The chain a program starts with from a file is its start: nothing to undo.
     void startWith() {
         const QString file = path("start.chain");
@@ -369,12 +409,13 @@ class tst_Out : public QObject {
         QStringList texts;
         for (const QAction *action : ui().contextMenu->actions())
             if (!action->isSeparator()) texts << action->text();
-        QCOMPARE(texts, QStringList({"Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z",
-                                     "Copy chain and diagram\tCtrl+C", "Copy numbers\tCtrl+Shift+C",
-                                     "Paste chain\tCtrl+V", "Open chain\u2026\tCtrl+O",
-                                     "Save as\u2026\tCtrl+S", "Print\u2026\tCtrl+P",
-                                     "Edit chain\u2026\tCtrl+E", "Keep shape to compare\tCtrl+K",
-                                     "Forces view\tCtrl+F", "Help\tF1"}));
+        QCOMPARE(texts, QStringList(
+                            {"Undo\tCtrl+Z", "Redo\tCtrl+Shift+Z", "Copy chain and diagram\tCtrl+C",
+                             "Copy numbers\tCtrl+Shift+C", "Paste chain\tCtrl+V",
+                             "Open chain\u2026\tCtrl+O", "Next chain of the sheet\tCtrl+PgDown",
+                             "Previous chain of the sheet\tCtrl+PgUp", "Save as\u2026\tCtrl+S",
+                             "Print\u2026\tCtrl+P", "Edit chain\u2026\tCtrl+E",
+                             "Keep shape to compare\tCtrl+K", "Forces view\tCtrl+F", "Help\tF1"}));
         QGuiApplication::clipboard()->clear();
         ui().contextMenu->actions()[3]->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), startLine);

@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <set>
 
@@ -611,7 +612,8 @@ class tst_Storm : public QObject {
     /// Any order of keys, notches, clicks and pastes keeps the chain, the display, the forces
     /// view and the log sound.
     void randomInput() {
-        TForm1 window;
+        std::unique_ptr<TForm1> made(quickForm());
+        TForm1 &window = *made;
         form = &window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));

@@ -1,6 +1,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -416,15 +417,27 @@ class tst_Window : public QObject {
         QVERIFY(lineSum(problem()) - 2 * 50 > 1050);
     }
 
+    /// The window the program makes calibrates its stopwatch at start, busy for half a second of
+    /// the system's clock; the tests' windows take one that is ready at once.
+    void startupCalibrates() {
+        QElapsedTimer clock;
+        clock.start();
+        const TForm1 own;
+        QVERIFY(clock.elapsed() >= 500);
+    }
+
     void panelOnceAfterBurst() {
         const QImage before = view().panelImage;
         setStep(4);
         QTest::mouseClick(ui().baselabel, Qt::LeftButton);
         QSignalSpy fired(ui().Timer1, &QTimer::timeout);
+        // Each change starts the count again, whatever time the machine takes between them:
+        // what is left of it never shrinks from one change to the next.
         for (int i = 0; i < 3; ++i) {
+            const int left = ui().Timer1->isActive() ? ui().Timer1->remainingTime() : 0;
             QTest::keyClick(window, Qt::Key_Down);
             QVERIFY(ui().Timer1->isActive());
-            QVERIFY(ui().Timer1->remainingTime() > 300);
+            QVERIFY(ui().Timer1->remainingTime() >= left);
         }
         QCOMPARE(view().panelImage, before);
         const QImage after = freshPanel();

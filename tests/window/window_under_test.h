@@ -8,6 +8,7 @@
 #include "chain_line.h"
 #include "message_line.h"
 #include "problem.h"
+#include "quick_window.h"
 
 // The one window a test drives, read only through its view.
 
@@ -34,12 +35,14 @@ inline const calc_unit::TProblem &problem() {
 
 /// The picture of the chain the window shows, made afresh from its answers.
 inline Unit1::TChainPicture picture() {
-    return Unit1::chainPicture(chain().problem, chain().step, chain().eq);
+    Unit1::TChainPicture made = Unit1::chainPicture(chain().problem, chain().step, chain().eq);
+    made.kept = chain().kept;
+    return made;
 }
 
 /// Makes the window under test and shows it; true once it is on the screen.
 inline bool openForm() {
-    form = new Unit1::TForm1;
+    form = quickForm();
     form->show();
     return QTest::qWaitForWindowExposed(form);
 }
@@ -63,7 +66,8 @@ inline QString shownMessage() {
 /// The note that stands on the line of words while the boxes cannot show a chain of count
 /// segments.
 inline QString countNote(int count) {
-    return QStringLiteral("the chain has %1 segments: the boxes step its base and the step")
+    return QStringLiteral(
+               "the chain has %1 segments: Ctrl+E edits it, the boxes step its base and the step")
         .arg(count);
 }
 

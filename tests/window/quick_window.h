@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstdint>
+
+#include "Unit1.h"
+#include "kor7components.h"
+
+/// A millisecond count that advances at every reading: a stopwatch calibrated against it is
+/// ready at once, where the program's own waits half a second.
+inline std::uint32_t hurriedTicks() {
+    thread_local std::uint32_t ticks = 0;
+    return ++ticks;
+}
+
+/// A window whose stopwatch is ready at once, for the tests.
+inline Unit1::TForm1 *quickForm() {
+    return new Unit1::TForm1(new Tkor7Timer(&hurriedTicks, &Tkor7Timer::ReadCounter));
+}
