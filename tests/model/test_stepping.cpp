@@ -87,8 +87,10 @@ constexpr auto down = TStepInput::arrowDown;
 constexpr auto away = TStepInput::wheelAway;
 constexpr auto towards = TStepInput::wheelTowards;
 
-// From the start chain (10, 10, 10 on base 20, unit loads) unless a case says otherwise; the
-// arrows move base and step against the lengths and loads, the wheel moves all alike.
+// The one table of the step limits: for each limit the last value it takes and the first it
+// refuses, with the directions of the arrows and the wheel. From the start chain (10, 10, 10 on
+// base 20, unit loads) unless a case says otherwise; the arrows move base and step against the
+// lengths and loads, the wheel moves all alike.
 INSTANTIATE_TEST_SUITE_P(
     Table, StepField,
     ::testing::Values(
@@ -98,10 +100,13 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"baseWheelTowards", {}, 1, base, towards, true, 20.1},
         StepCase{"baseOffTheGridUp", {20.3}, 4, base, up, true, 21},
         StepCase{"baseOffTheGridDown", {20.3}, 4, base, down, true, 19},
+        // Two steps short of 30.
         StepCase{"baseUpTo27", {26}, 4, base, up, true, 27},
         StepCase{"baseUpTo28", {27}, 4, base, up, false, 0},
+        // 0.39 of 30 is 11.7.
         StepCase{"baseDownTo12", {13}, 4, base, down, true, 12},
         StepCase{"baseDownTo11", {12}, 4, base, down, false, 0},
+        StepCase{"baseUpTo1000", {950, {0, 900, 900, 900, 0}}, 9, base, up, true, 1000},
         StepCase{"baseUpPastTheTable", {1000, {0, 900, 900, 900, 0}}, 3, base, up, false, 0},
         StepCase{"stepArrowUp", {}, 1, delta, up, true, 0.2},
         StepCase{"stepArrowDown", {}, 2, delta, down, true, 0.1},
@@ -120,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"hiddenLine4OfThree", {20, {0, 10, 10, 10, 0}}, 1, line(4), towards, false, 0},
         StepCase{"lineUpTo19", {20, {0, 18, 10, 10, 0}}, 4, line(1), down, true, 19},
         StepCase{"lineUpToTheBase", {20, {0, 19, 10, 10, 0}}, 4, line(1), down, false, 0},
+        // 59 + 1 is not below three bases; 58 + 1 is.
         StepCase{"lineUpToThreeBases", {20, {0, 19, 19, 19, 2}}, 4, line(4), down, false, 0},
+        StepCase{"lineUpBelowThreeBases", {20, {0, 19, 19, 19, 1}}, 4, line(4), down, true, 2},
         // 59.9 + 0.1 lies below 60 in binary: the finest step reaches three bases.
         StepCase{"lineUpToThreeBasesByTheFinestStep",
                  {20, {0, 19, 19, 19, 2.9}},
@@ -129,9 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
                  down,
                  true,
                  3},
+        // base + 1 = 21 <= 22 - 1.
         StepCase{"lineDownTo1", {20, {0, 2, 10, 10, 0}}, 4, line(1), up, true, 1},
+        StepCase{"lineDownByAHalf", {20, {0, 2.5, 10, 10, 0}}, 3, line(1), up, true, 2},
+        // The fourth length counts in the sum the shorter chain must keep.
+        StepCase{"lineDownWithTheFourth", {20, {0, 3, 1, 1, 20}}, 4, line(1), up, true, 2},
         StepCase{"lineDownBelowTheScale", {20, {0, 1, 20, 10, 0}}, 1, line(1), up, false, 0},
         StepCase{"lineDownTooShortAChain", {20, {0, 5, 8, 8, 0}}, 4, line(1), up, false, 0},
+        StepCase{"lineDownToZero", {20, {0, 1, 10, 10, 0}}, 4, line(1), up, false, 0},
         StepCase{"load1ArrowUp", {}, 1, load(1), up, true, 0.9},
         StepCase{"load1ArrowDown", {}, 1, load(1), down, true, 1.1},
         StepCase{"load2WheelAway", {}, 1, load(2), away, true, 0.9},
@@ -145,6 +157,13 @@ INSTANTIATE_TEST_SUITE_P(
                  50},
         StepCase{
             "loadPast50", {20, {0, 10, 10, 10, 0}, {0, 50, 1, 1}}, 1, load(1), towards, false, 0},
+        StepCase{"loadDownToTheStep",
+                 {20, {0, 10, 10, 10, 0}, {0, 0.2, 1, 1}},
+                 1,
+                 load(1),
+                 away,
+                 true,
+                 0.1},
         StepCase{"loadDownToZero", {}, 4, load(1), away, false, 0},
         StepCase{"loadDownBelowTheStep",
                  {20, {0, 10, 10, 10, 0}, {0, 1.5, 1, 1}},
@@ -156,6 +175,33 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"noStepIndex0", {}, 0, base, up, false, 0},
         StepCase{"noStepIndex10", {}, 10, load(1), up, false, 0}),
     [](const auto &p) { return std::string(p.param.name); });
+
+struct SnapCase {
+    double old;
+    double step;
+    int direction;
+    double expected;
+};
+
+class Stepped : public ::testing::TestWithParam<SnapCase> {};
+
+// A value off the step's grid is pulled down onto it, and a quotient a hair below a whole
+// number counts as that number.
+TEST_P(Stepped, SnapsDownToTheStepGrid) {
+    const SnapCase c = GetParam();
+    EXPECT_DOUBLE_EQ(cu::stepped(c.old, c.step, c.direction), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, Stepped,
+                         ::testing::Values(SnapCase{20.3, 1, +1, 21}, SnapCase{20.3, 1, -1, 19},
+                                           SnapCase{0.3, 0.1, +1, 0.4}, SnapCase{0.7, 0.1, -1, 0.6},
+                                           SnapCase{49.7, 0.1, +1, 49.8}, SnapCase{20, 50, +1, 50},
+                                           SnapCase{20, 50, -1, 0}));
+
+TEST(LineSum, AddsEverySegment) {
+    EXPECT_EQ(cu::lineSum(chains::makeProblem(true, 20, {1, 2, 3}, {1, 1})), 6);
+    EXPECT_EQ(cu::lineSum(chains::makeProblem(false, 20, {1, 2, 3, 100, 0.5})), 106.5);
+}
 
 struct OtherStepCase {
     const char *name;
