@@ -36,7 +36,9 @@ struct FontChoice {
     QFontMetrics metrics;
     int ascent;  ///< pixels from the cell's top to the baseline
     int cell;    ///< ascent + descent, pixels
-    /// The font's glyphs, for smooth text; null for a font that draws only whole pixels.
+    /// The font's glyphs, for text laid out glyph by glyph. Those of a font that draws whole
+    /// pixels are hinted fully, as its pictures are, so that the advance each picture was hinted
+    /// to is known.
     QRawFont raw;
 };
 
@@ -66,26 +68,38 @@ const FontChoice &chooseFont(const QString &name, int height, bool bold, bool sm
         if (metrics.ascent() + metrics.descent() <= height) break;
     }
     const QFontMetrics metrics(font);
+    QFont hinted = font;
+    hinted.setHintingPreference(QFont::PreferFullHinting);
     FontChoice choice{font, metrics, metrics.ascent(), metrics.ascent() + metrics.descent(),
-                      smooth ? QRawFont::fromFont(font) : QRawFont()};
+                      QRawFont::fromFont(smooth ? font : hinted)};
     return cache.emplace(key, std::move(choice)).first->second;
 }
 
 /// Text laid out glyph by glyph in one font, without shaping: a tenth of the cost of drawing a
-/// string, and the same pixels for the program's texts. Empty where the font lacks a glyph.
+/// string, and the same pixels for the program's texts. Each glyph stands at the sum of the
+/// advances before it. A `centred` hinted picture, wider or narrower than its glyph's design
+/// advance, is centred on whole pixels in it, so that words keep their design spacing: placed
+/// at the design advances from its left edge, small hinted pictures come apart or run together
+/// ("s t ep s olver"). Empty where the font lacks a glyph.
 struct GlyphLine {
     QGlyphRun run;
     double advance = 0;  ///< device pixels from the first glyph's origin to past the last
 
-    GlyphLine(const QRawFont &raw, const QString &text) {
+    GlyphLine() = default;
+    GlyphLine(const QRawFont &raw, const QString &text, bool centred = false) {
         if (!raw.isValid()) return;
         const QList<quint32> glyphs = raw.glyphIndexesForString(text);
         if (std::find(glyphs.begin(), glyphs.end(), 0u) != glyphs.end()) return;
         QList<QPointF> places;
         places.reserve(glyphs.size());
-        for (const QPointF step : raw.advancesForGlyphIndexes(glyphs)) {
-            places.append(QPointF(advance, 0));
-            advance += step.x();
+        const QList<QPointF> design = raw.advancesForGlyphIndexes(
+            glyphs, centred ? QRawFont::KernedAdvances | QRawFont::UseDesignMetrics
+                            : QRawFont::SeparateAdvances);
+        const QList<QPointF> hinted = raw.advancesForGlyphIndexes(glyphs);
+        for (qsizetype k = 0; k < glyphs.size(); ++k) {
+            const double shift = centred ? (design[k].x() - hinted[k].x()) / 2 : 0;
+            places.append(QPointF(centred ? std::round(advance + shift) : advance, 0));
+            advance += design[k].x();
         }
         run.setRawFont(raw);
         run.setGlyphIndexes(glyphs);
@@ -267,6 +281,23 @@ struct TCanvas::Impl {
     const FontChoice &font(const TFont &f, bool smooth) const {
         return chooseFont(f.Name, width(f.Height), f.Bold, smooth);
     }
+    /// Text of a few device pixels is drawn antialiased: pixel glyphs that small either lose
+    /// their dots and strokes (unhinted) or outgrow their places (hinted).
+    bool smoothText() const { return scale < 1; }
+    /// The font TextOut draws f in.
+    const FontChoice &textFont(const TFont &f) const { return font(f, smoothText()); }
+    /// text as TextOut places its glyphs: none at 100 %, where the string is drawn shaped as the
+    /// pixel pictures hold it; under any other scale each glyph at the font's own advances at
+    /// the device's size, so that words keep their spacing at every zoom.
+    GlyphLine textLine(const FontChoice &choice, const QString &text) const {
+        if (scale == 1) return GlyphLine();
+        return GlyphLine(choice.raw, text, !smoothText());
+    }
+    /// Device pixels TextOut advances over text, laid out as glyphs (none: the shaped string).
+    static int textAdvance(const FontChoice &choice, const QString &text, const GlyphLine &glyphs) {
+        return glyphs.empty() ? choice.metrics.horizontalAdvance(text)
+                              : static_cast<int>(std::lround(glyphs.advance));
+    }
 };
 
 TCanvas::TCanvas(QPaintDevice *device, double zoom) : d(std::make_unique<Impl>()) {
@@ -347,26 +378,35 @@ void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::TextOut(int x, int y, const QString &text) {
-    const FontChoice &choice = d->font(Font, false);
+    const FontChoice &choice = d->textFont(Font);
     QPainter &painter = d->open();
     const QPoint at = d->px(QPoint(x, y));
+    const GlyphLine glyphs = d->textLine(choice, text);
     if (Brush.Style == TBrushStyle::bsSolid)
-        painter.fillRect(at.x(), at.y(), choice.metrics.horizontalAdvance(text), choice.cell,
+        painter.fillRect(at.x(), at.y(), d->textAdvance(choice, text, glyphs), choice.cell,
                          Brush.Color);
+    painter.setPen(Font.Color);
+    if (!glyphs.empty()) {
+        painter.setRenderHint(QPainter::TextAntialiasing, d->smoothText());
+        painter.drawGlyphRun(QPointF(at.x(), at.y() + choice.ascent), glyphs.run);
+        painter.setRenderHint(QPainter::TextAntialiasing, false);
+        return;
+    }
     if (d->painterFont != &choice) {
         painter.setFont(choice.font);
         d->painterFont = &choice;
     }
-    painter.setPen(Font.Color);
     painter.drawText(at.x(), at.y() + choice.ascent, text);
 }
 
 int TCanvas::TextWidth(const QString &text) {
-    return d->logical(d->font(Font, false).metrics.horizontalAdvance(text));
+    const FontChoice &choice = d->textFont(Font);
+    const GlyphLine glyphs = d->textLine(choice, text);
+    return d->logical(d->textAdvance(choice, text, glyphs));
 }
 
 int TCanvas::TextHeight(const QString &) {
-    return d->logical(d->font(Font, false).cell);
+    return d->logical(d->textFont(Font).cell);
 }
 
 void TCanvas::Draw(int x, int y, const QImage &image) {

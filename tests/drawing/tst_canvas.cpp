@@ -48,6 +48,8 @@ class tst_Canvas : public QObject {
     void imagesAtScale();
     void imagePartsTile_data();
     void imagePartsTile();
+    void wordsAtZoom_data();
+    void wordsAtZoom();
 };
 
 enum class Shape { rectangle, ellipse };
@@ -565,6 +567,140 @@ void tst_Canvas::imagePartsTile() {
     QCOMPARE(pixels::art(whole), pixels::art(source));
     QCOMPARE(pixels::art(columns), pixels::art(source));
     QCOMPARE(pixels::art(rows), pixels::art(source));
+}
+
+/// How a text is drawn: as the diagram draws its words, or smooth as the force polygon's names.
+enum class TextWay { pixels, smooth };
+
+/// The columns of image that hold ink: a pixel darker than halfway to black.
+QList<bool> inkColumns(const QImage &image) {
+    QList<bool> ink(image.width(), false);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) ink[x] = ink[x] || qGray(image.pixel(x, y)) < 128;
+    return ink;
+}
+
+/// A word's ink: its first and last column and the widest run of blank columns inside it.
+struct WordInk {
+    int first;
+    int last;
+    int widestGap;
+};
+
+/// The ink of each of `words` words in a line of text: the words are parted at the words - 1
+/// widest runs of blank columns.
+QList<WordInk> wordInks(const QImage &image, qsizetype words) {
+    const QList<bool> ink = inkColumns(image);
+    QList<QPair<int, int>> gaps;  // (first blank column, width), between two inked columns
+    const auto first = std::find(ink.begin(), ink.end(), true) - ink.begin();
+    const auto last = ink.rend() - std::find(ink.rbegin(), ink.rend(), true) - 1;
+    for (qsizetype x = first; x <= last;) {
+        qsizetype end = x;
+        while (end <= last && !ink[end]) ++end;
+        if (end > x) gaps.append({int(x), int(end - x)});
+        x = end + 1;
+    }
+    QList<QPair<int, int>> parting = gaps;
+    std::stable_sort(parting.begin(), parting.end(),
+                     [](auto a, auto b) { return a.second > b.second; });
+    parting.resize(std::min(parting.size(), words - 1));
+    std::sort(parting.begin(), parting.end());
+    QList<WordInk> inks;
+    int from = int(first);
+    const auto word = [&](int to) {
+        int widest = 0;
+        for (const auto &[gap, width] : gaps)
+            if (gap > from && gap + width <= to) widest = std::max(widest, width);
+        inks.append({from, to, widest});
+    };
+    for (const auto &[gap, width] : parting) {
+        word(gap - 1);
+        from = gap + width;
+    }
+    word(int(last));
+    return inks;
+}
+
+void tst_Canvas::wordsAtZoom_data() {
+    QTest::addColumn<TextWay>("way");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("zoom");
+
+    for (const double zoom : {0.6, 0.8, 1.25}) {
+        QTest::addRow("diagram legend at %g", zoom)
+            << TextWay::pixels << 14 << false << QStringLiteral("step solver: limits exceeded")
+            << zoom;
+        QTest::addRow("polygon name at %g", zoom)
+            << TextWay::smooth << 14 << true << QStringLiteral("H = 4.500 pulls together") << zoom;
+    }
+}
+
+// Under a zoom a line of text keeps its words whole and apart: each word's ink is as wide, and
+// each gap between words as wide, as where QPainter lays the same text out whole in a face of
+// the same cell, within a pixel for each glyph of the word, with no gap inside a word wider than
+// there.
+void tst_Canvas::wordsAtZoom() {
+    QFETCH(TextWay, way);
+    QFETCH(int, height);
+    QFETCH(bool, bold);
+    QFETCH(QString, text);
+    QFETCH(double, zoom);
+
+    QImage drawn = scaledBlank(400, 24, 1, zoom);
+    int cell = 0;
+    {
+        TCanvas canvas(&drawn, zoom);
+        canvas.Font = {QString(Unit1::textFace), height, bold, Qt::black};
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        if (way == TextWay::pixels)
+            canvas.TextOut(2, 2, text);
+        else
+            canvas.SmoothText(QPointF(2, 2), text, Qt::AlignLeft | Qt::AlignTop);
+        cell = int(std::lround(canvas.TextHeight(text) * zoom));
+    }
+    // The largest face whose cell fits the cell drawn.
+    QFont face = Unit1::controlFont(1, bold);
+    for (int size = cell + 1; size >= 1; --size) {
+        face = Unit1::controlFont(size, bold);
+        const QFontMetrics metrics(face);
+        if (metrics.ascent() + metrics.descent() <= cell) break;
+    }
+    QImage whole = scaledBlank(400, 24, 1, zoom);
+    {
+        QPainter painter(&whole);
+        painter.setFont(face);
+        painter.drawText(QPointF(2, 2 + QFontMetricsF(face).ascent()), text);
+    }
+
+    const QStringList words = text.split(QLatin1Char(' '));
+    const QList<WordInk> ours = wordInks(drawn, words.size());
+    const QList<WordInk> theirs = wordInks(whole, words.size());
+    const auto pictures = [&] {
+        return pixels::art(drawn).join('\n') + "\n" + pixels::art(whole).join('\n');
+    };
+    QCOMPARE(ours.size(), theirs.size());
+    for (qsizetype i = 0; i < words.size(); ++i) {
+        const WordInk a = ours[i];
+        const WordInk b = theirs[i];
+        QVERIFY2(std::abs((a.last - a.first) - (b.last - b.first)) <= words[i].size() &&
+                     a.widestGap <= b.widestGap + 1,
+                 qPrintable(QStringLiteral("%1: %2 wide, a gap of %3 in it; whole %4 and %5\n%6")
+                                .arg(words[i])
+                                .arg(a.last - a.first)
+                                .arg(a.widestGap)
+                                .arg(b.last - b.first)
+                                .arg(b.widestGap)
+                                .arg(pictures())));
+        if (i > 0)
+            QVERIFY2(std::abs((a.first - ours[i - 1].last) - (b.first - theirs[i - 1].last)) <= 1,
+                     qPrintable(QStringLiteral("before %1: a gap of %2, whole %3\n%4")
+                                    .arg(words[i])
+                                    .arg(a.first - ours[i - 1].last)
+                                    .arg(b.first - theirs[i - 1].last)
+                                    .arg(pictures())));
+    }
 }
 
 QTEST_MAIN(tst_Canvas)
