@@ -434,6 +434,7 @@ void TForm1::showCaptions(const char *count, const char *button1, const char *bu
     int i = 1;
     for (QLabel *hdr : {ui.line1hdr, ui.line2hdr, ui.line3hdr, ui.line4hdr})
         hdr->setText(QString::fromLatin1(header) + QString::number(i++));
+    fitting.fitCaptions();
 }
 
 /// The frames of the two mode icons: the current mode's blue, the other silver. Only a paint

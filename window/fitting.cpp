@@ -1,11 +1,19 @@
 #include "fitting.h"
 
+#include <QCheckBox>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "canvas.h"
 
@@ -26,20 +34,65 @@ int zoomedPx(int px, double zoom) {
     return static_cast<int>(std::lround(px * zoom));
 }
 
+/// The text control shows: a button's without its mnemonic marks ("&&" shows as "&").
+QString shownText(const QWidget *control) {
+    if (const auto *label = qobject_cast<const QLabel *>(control)) return label->text();
+    const auto *button = qobject_cast<const QAbstractButton *>(control);
+    if (button == nullptr) return {};
+    static const QRegularExpression mnemonic(QStringLiteral("&(.)"));
+    return QString(button->text()).replace(mnemonic, QStringLiteral("\\1"));
+}
+
 }  // namespace
+
+int captionRoom(const QWidget *control) {
+    QStyleOptionButton option;
+    option.initFrom(control);
+    if (qobject_cast<const QPushButton *>(control))
+        return control->style()
+            ->subElementRect(QStyle::SE_PushButtonContents, &option, control)
+            .width();
+    if (qobject_cast<const QCheckBox *>(control))
+        return control->style()
+            ->subElementRect(QStyle::SE_CheckBoxContents, &option, control)
+            .width();
+    return control->contentsRect().width();
+}
+
+int captionWidth(const QWidget *control) {
+    const QString text = shownText(control);
+    const QFontMetrics metrics = control->fontMetrics();
+    // Where a glyph's ink reaches past its advance, as the last digit's of "line-2" does, the ink
+    // is what must show.
+    const QRect ink = metrics.boundingRect(text);
+    return std::max(metrics.horizontalAdvance(text), ink.right() + 1) - std::min(0, ink.left());
+}
 
 TFitting::TFitting(QWidget *window) : window_(window) {
     window->installEventFilter(this);
 }
 
 void TFitting::place(QWidget *control, const TControlRow &row) {
-    placed_.push_back({control, row.design, row.fontPx, row.bold});
+    placed_.push_back({control, row.design, row.fontPx, row.bold, *row.caption != '\0'});
 }
 
 // Edges are zoomed in the window, so that a control inside another stands where it would stand
-// in the window.
+// in the window. Text does not zoom as edges do: a font's whole pixels and its hinting make a
+// caption wider than its zoomed place at some zooms, and at 100 % too, and a check box's
+// indicator keeps its size; so a caption's control grows by what its text lacks: a button about
+// its centre, any other to the right as far as the next control on its row, then to the left.
 QRect TFitting::placeOf(const TPlaced &p) const {
     QRect at = zoomed(p.design);
+    if (p.captioned) {
+        const int lack =
+            captionWidth(p.control) - captionRoom(p.control) - (at.width() - p.control->width());
+        if (qobject_cast<const QPushButton *>(p.control)) {
+            if (lack > 0) at.adjust(-lack / 2, 0, lack - lack / 2, 0);
+        } else if (lack > 0) {
+            const int right = std::min(lack, roomRight(p, at));
+            at.adjust(right - lack, 0, right, 0);
+        }
+    }
     if (const QWidget *parent = p.control->parentWidget(); parent != window_)
         at.translate(-zoomed(designRect(parent)).topLeft());
     return at;
@@ -128,11 +181,33 @@ void TFitting::applyZoom(double z) {
     zoom_ = z;
     zoomed_ = true;
     window_->setFont(controlFont(zoomedPx(windowFontPx, z), false));
+    // Fonts first: a caption's place depends on its font.
     for (const TPlaced &p : placed_) {
-        p.control->setGeometry(placeOf(p));
         if (p.fontPx > 0) p.control->setFont(controlFont(zoomedPx(p.fontPx, z), p.bold));
+        p.control->setGeometry(placeOf(p));
     }
     if (OnZoomed) OnZoomed();
+}
+
+int TFitting::roomRight(const TPlaced &p, QRect at) const {
+    int room = std::numeric_limits<int>::max();
+    for (const TPlaced &q : placed_) {
+        if (q.control == p.control || q.control->parentWidget() != p.control->parentWidget())
+            continue;
+        const QRect next = zoomed(q.design);
+        if (next.top() <= at.bottom() && next.bottom() >= at.top() && next.left() > at.right())
+            room = std::min(room, next.left() - at.right() - 1);
+    }
+    return room;
+}
+
+void TFitting::setZoom(double z) {
+    applyZoom(z);
+}
+
+void TFitting::fitCaptions() {
+    for (const TPlaced &p : placed_)
+        if (p.captioned) p.control->setGeometry(placeOf(p));
 }
 
 // Once the window manager has framed the window, the fit is made with the real frame.

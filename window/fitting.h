@@ -19,6 +19,12 @@ class QWidget;
 // the results panel or without it.
 namespace Unit1 {
 
+/// Pixels across the ink of the caption control shows, at its font, mnemonic marks left out.
+int captionWidth(const QWidget *control);
+/// Pixels across that control's style gives its text: all but its frame and margins, and a check
+/// box's indicator.
+int captionRoom(const QWidget *control);
+
 class TFitting : public QObject {
   public:
     /// Fits window, whose client area is designSize() at zoom 1.
@@ -37,6 +43,12 @@ class TFitting : public QObject {
     /// Chooses the zoom that fits the window, frame included, into its screen's available area
     /// and places it there.
     void fitToScreen();
+    /// Lays every control out at zoom z, window pixels per layout pixel, leaving the window's
+    /// size and place as they are: for a look at the layout at a zoom its screen would not choose.
+    void setZoom(double z);
+    /// Widens each control that shows a caption to the text it holds at its font, where its
+    /// zoomed place is too narrow: after a caption has changed.
+    void fitCaptions();
     /// Widens the layout by the forces view, or narrows it back: the zoom fits the wider layout,
     /// the window grows to the right and moves only as far as the screen asks; narrowed again it
     /// is the window it was, where it stood, unless it has been moved meanwhile.
@@ -68,14 +80,18 @@ class TFitting : public QObject {
         QRect design;
         int fontPx;
         bool bold;
+        /// The control shows a caption, which its place must hold whole.
+        bool captioned;
     };
 
     void applyZoom(double z);
     /// Zooms the window to fit the current layout into available and sizes it; the size of its
     /// frame.
     QSize fitLayout(QRect available);
-    /// p's place in its parent at the current zoom.
+    /// p's place in its parent at the current zoom, wide enough for its caption.
     QRect placeOf(const TPlaced &p) const;
+    /// Pixels free right of at, p's zoomed place, up to the next control on its row.
+    int roomRight(const TPlaced &p, QRect at) const;
 
     QWidget *window_;
     std::vector<TPlaced> placed_;

@@ -35,6 +35,9 @@ class tst_Fit : public QObject {
     /// Device pixels per layout pixel of the window's pictures.
     double pictureScale() const { return zoom() * window->devicePixelRatioF(); }
     TForcesView *forces() const { return view().ui.forcesView; }
+    /// The window's fitting, to lay the window out at zooms its screen would not choose; the
+    /// window owns it as a value its view shows read-only.
+    TFitting &fitting() const { return const_cast<TFitting &>(view().fitting); }
 
     /// The window's frame as it stands on the screen, for a message.
     QString placeText() const {
@@ -200,14 +203,70 @@ class tst_Fit : public QObject {
         QTest::mouseClick(view().ui.load1label, Qt::LeftButton);
     }
 
-    /// Controls and fonts shrink together: each caption still fits its control.
+    /// Zooms the screens here choose, with the forces view shown or not, and zooms between.
+    void captionsFit_data() {
+        QTest::addColumn<double>("zoom");
+        QTest::addColumn<bool>("wide");
+        const struct {
+            const char *name;
+            QSize available;
+            QMargins frame;
+        } screens[] = {
+            {"1366 x 768", {1366, 768}, {}},
+            {"1366 x 768 framed", {1366, 728}, {8, 32, 8, 8}},
+            {"1920 x 1080 framed", {1920, 1040}, {8, 32, 8, 8}},
+            {"1024 x 768", {1024, 768}, {}},
+            {"1280 x 800 framed", {1280, 760}, {4, 30, 4, 4}},
+        };
+        for (const auto &screen : screens)
+            for (const bool wide : {false, true})
+                QTest::addRow("%s%s", screen.name, wide ? ", forces" : "")
+                    << TFitting::fitZoom(screen.available, designSize(wide), screen.frame) << wide;
+        for (const double zoom : {1.0, 0.95, 0.9, 0.8, 0.75, 0.7, 0.6, 0.5, 0.4})
+            QTest::addRow("zoom %.2f", zoom) << zoom << false;
+    }
+
+    /// Each caption's text, at its zoomed font, lies within the room its control gives text, in
+    /// both modes; a control widened for it covers no other.
     void captionsFit() {
-        for (QLabel *label : window->findChildren<QLabel *>()) {
-            if (!label->isVisible() || label->text().isEmpty()) continue;
-            const int textWidth = label->fontMetrics().horizontalAdvance(label->text());
-            QVERIFY2(textWidth <= label->width() + 4,
-                     qPrintable(label->text() +
-                                QStringLiteral(": %1 in %2").arg(textWidth).arg(label->width())));
+        QFETCH(double, zoom);
+        QFETCH(bool, wide);
+        showForces(wide);
+        fitting().setZoom(zoom);
+        // The screen's own zoom again, whatever fails.
+        const auto refit = qScopeGuard([this] { fitting().fitToScreen(); });
+        const char *const names[] = {"countlabel", "countBtn1", "countBtn2", "basehdr",  "line1hdr",
+                                     "line2hdr",   "line3hdr",  "line4hdr",  "load1hdr", "load2hdr",
+                                     "load3hdr",   "resetBtn",  "forcesBtn", "helpBtn",  "Label1",
+                                     "Label2",     "infocheck"};
+        // The other mode's captions first, then the chain's own again.
+        TImage *own = problem().loadsMode ? view().ui.lineImage : view().ui.barimage;
+        TImage *other = own == view().ui.lineImage ? view().ui.barimage : view().ui.lineImage;
+        for (TImage *mode : {other, own}) {
+            QTest::mouseClick(mode, Qt::LeftButton);
+            for (const char *name : names) {
+                const QWidget *control = window->findChild<QWidget *>(QLatin1StringView(name));
+                QVERIFY(control != nullptr);
+                if (!control->isVisible()) continue;
+                QVERIFY2(captionWidth(control) <= captionRoom(control),
+                         qPrintable(QStringLiteral("%1: %2 in %3 of %4")
+                                        .arg(QLatin1StringView(name))
+                                        .arg(captionWidth(control))
+                                        .arg(captionRoom(control))
+                                        .arg(control->width())));
+                for (const QWidget *near :
+                     window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                    if (near != control && near->isVisible())
+                        QVERIFY2(!near->geometry().intersects(control->geometry()),
+                                 qPrintable(QLatin1StringView(name) + QStringLiteral(" meets ") +
+                                            near->objectName()));
+            }
+            if (wide) {
+                const QCheckBox *check = forces()->trueShapeCheck;
+                QVERIFY2(captionWidth(check) <= captionRoom(check),
+                         qPrintable(QString::number(check->width())));
+                QVERIFY(forces()->rect().contains(check->geometry()));
+            }
         }
     }
 
