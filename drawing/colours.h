@@ -18,6 +18,9 @@ inline const QColor green{0, 128, 0};
 inline const QColor frameLightGrey{160, 160, 160};
 /// Background of the selected value box.
 inline const QColor selectedColour{255, 255, 192};
+/// Texts that stand back from the black ones, as dark as reads on white: a contrast of 4.5:1 or
+/// more.
+inline const QColor quietText{112, 112, 112};
 /// Force polygon rays of members in tension and in compression.
 inline const QColor tension{0, 70, 200};
 inline const QColor compression{200, 30, 30};

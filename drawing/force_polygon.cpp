@@ -1,3 +1,4 @@
+#include <QFontMetrics>
 #include <QPolygonF>
 #include <algorithm>
 #include <array>
@@ -28,6 +29,9 @@ constexpr int labelPx = 14;
 constexpr int notePx = 12;
 constexpr int titlePx = 13;
 constexpr int sentencePx = 14;
+/// The smallest font the texts are drawn at, device pixels across the em: smaller ones are not
+/// read at a glance.
+constexpr int leastTextPx = 9;
 /// Distance of the texts from the picture's edges.
 constexpr double edgePx = 8;
 /// Stroke widths of the load line, the rays, the guides and the leader lines.
@@ -43,6 +47,8 @@ constexpr double poleRadius = 3.5;
 constexpr double labelOffsetPx = 5;
 /// Room kept free between two texts, and between a text and any line.
 constexpr double clearancePx = 2;
+/// Room kept free under the title and the sentence: a name closer than this reads as touching it.
+constexpr double titleGapPx = 6;
 /// Where along the rays (a share of their length from the pole) the labels of the first and the
 /// last ray look first, so that the labels of close rays stand apart.
 constexpr double labelAlongFirst = 0.65;
@@ -79,8 +85,14 @@ QString shownForce(double force, const calc_unit::TUnits &units) {
     return text(calc_unit::forceText(force, units));
 }
 
-TCanvas::TFont font(int height, bool bold, QColor colour) {
-    return {QString(textFace), height, bold, colour};
+/// A font of the given cell height (logical pixels), or taller where that would draw it under
+/// leastTextPx on canvas's device: under a zoom the texts keep a legible size and the polygon
+/// shrinks around them.
+TCanvas::TFont font(const TCanvas &canvas, int height, bool bold, QColor colour) {
+    const QFontMetrics least(controlFont(leastTextPx, bold));
+    const double cell = (least.ascent() + least.descent()) / canvas.Scale();
+    return {QString(textFace), std::max(height, static_cast<int>(std::ceil(cell - 1e-9))), bold,
+            colour};
 }
 
 TLine measured(TCanvas &canvas, const QString &text, const TCanvas::TFont &font) {
@@ -217,6 +229,8 @@ class TLayout {
 
     /// Sets text at box whatever lies there: the texts that come after keep clear of it.
     void fix(TPolygonLabel text, const QRectF &box) { keep(text, placer_.take(box)); }
+    /// Keeps the texts that come after out of box, where nothing is drawn.
+    void keepClear(const QRectF &box) { placer_.addBox(box); }
 
   private:
     TForcePolygon out_;
@@ -296,18 +310,20 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     TLayout layout(room);
 
     // The title and the sentence stand at the top, one under the other.
-    QList<TLine> head = firstLines(
-        canvas,
-        wrapped(canvas, titleOf(chain), font(titlePx, false, colours::black), width - 2 * edgePx),
-        titleLines, width - 2 * edgePx);
+    QList<TLine> head =
+        firstLines(canvas,
+                   wrapped(canvas, titleOf(chain), font(canvas, titlePx, false, colours::black),
+                           width - 2 * edgePx),
+                   titleLines, width - 2 * edgePx);
     if (withSentence)
         if (const QString sentence = text(calc_unit::equilibriumSentence(chain, eq));
             !sentence.isEmpty())
-            head += wrapped(canvas, sentence, font(sentencePx, false, colours::black),
+            head += wrapped(canvas, sentence, font(canvas, sentencePx, false, colours::black),
                             width - 2 * edgePx);
     TPolygonLabel heading = label(head, Qt::AlignLeft);
     const QRectF headBox(QPointF(edgePx, edgePx / 2), heading.box.size());
     layout.fix(heading, headBox);
+    layout.keepClear(headBox.adjusted(0, 0, 0, titleGapPx - clearancePx));
     if (!calc_unit::hasShape(eq)) return layout.result();
 
     const int n = eq.lineCount;
@@ -327,22 +343,22 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     for (int j = 1; j < n; ++j)
         loadNames.append(
             named(QStringLiteral("W%1 = %2").arg(j).arg(shownForce(eq.jointLoads[j], units)),
-                  font(labelPx, false, colours::black)));
+                  font(canvas, labelPx, false, colours::black)));
     for (const auto &[k, V] : {std::pair{1, eq.V1}, std::pair{2, eq.V2}})
         reactionNames.append(named(QStringLiteral("V%1 = %2").arg(k).arg(shownForce(V, units)),
-                                   font(labelPx, true, colours::gray)));
+                                   font(canvas, labelPx, true, colours::quietText)));
     TPolygonLabel poleName;
     if (hasPole) {
         for (int k = 1; k <= n; ++k) {
             const double T = eq.tensions[k];
-            rayNames.append(
-                named(QStringLiteral("T%1 = %2").arg(k).arg(shownForce(T, units)),
-                      font(labelPx, true, T < 0 ? colours::compression : colours::tension)));
+            rayNames.append(named(
+                QStringLiteral("T%1 = %2").arg(k).arg(shownForce(T, units)),
+                font(canvas, labelPx, true, T < 0 ? colours::compression : colours::tension)));
         }
         const QString does = text(calc_unit::whatHDoes(H, false));
         poleName = label({measured(canvas, QStringLiteral("H = %1").arg(shownForce(H, units)),
-                                   font(labelPx, true, colours::gray)),
-                          measured(canvas, does, font(notePx, false, colours::gray))},
+                                   font(canvas, labelPx, true, colours::quietText)),
+                          measured(canvas, does, font(canvas, notePx, false, colours::quietText))},
                          H < 0 ? Qt::AlignRight : Qt::AlignLeft);
     }
     // The reactions' names stand in a column this far from the load line, beyond the loads'.
@@ -351,7 +367,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     const double poleSide = hasPole ? std::max(poleName.box.width(), widest(rayNames)) +
                                           poleRadius + 2 * labelOffsetPx + edgePx
                                     : edgePx;
-    const double top = headBox.bottom() + clearancePx +
+    const double top = headBox.bottom() + titleGapPx +
                        std::max(tickPx, (loadNames.isEmpty() ? 0 : loadNames[0].box.height()) / 2);
     const double roomW = width - namesSide - poleSide;
     const double roomH = height - top - scaleBand;
@@ -414,7 +430,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     layout.stroke(TKind::scale, QLineF(from, to), colours::black, guideWidth);
     layout.stroke(TKind::scale, QLineF(from - up, from + up), colours::black, guideWidth);
     layout.stroke(TKind::scale, QLineF(to - up, to + up), colours::black, guideWidth);
-    const TCanvas::TFont plain = font(labelPx, false, colours::black);
+    const TCanvas::TFont plain = font(canvas, labelPx, false, colours::black);
     TPolygonLabel scaleName = named(QStringLiteral("force scale"), plain);
     // bar is 1, 2 or 5 times a power of ten: written whole, never in exponent form.
     TPolygonLabel scaleValue =

@@ -124,6 +124,8 @@ class tst_Forces : public QObject {
     void pullOrPush();
     void inexactAndFailed();
     void namesCarryUnits();
+    void legibleAtAnyZoom_data();
+    void legibleAtAnyZoom();
 };
 
 // The default chain hangs at 60 degrees: the force polygon's rays to the top and bottom of the
@@ -582,6 +584,80 @@ void tst_Forces::namesCarryUnits() {
         QVERIFY(scale >= 0 && scale + 1 < all.size());
         QCOMPARE(all[scale + 1].endsWith(QStringLiteral(" kN")), given);
     }
+}
+
+namespace {
+
+/// The contrast of colour on white, from 1 (none) to 21, by the relative luminance of sRGB.
+double contrastOnWhite(QColor colour) {
+    const auto linear = [](int c) {
+        const double v = c / 255.0;
+        return v <= 0.04045 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    const double luminance = 0.2126 * linear(colour.red()) + 0.7152 * linear(colour.green()) +
+                             0.0722 * linear(colour.blue());
+    return 1.05 / (luminance + 0.05);
+}
+
+}  // namespace
+
+// The view's polygon under the window's zooms, with the sentence under the title or without:
+// every text is drawn in a font of 9 device pixels or more (the polygon shrinks instead), in a
+// colour of at least 4.5 : 1 on white, and no name comes near the title.
+void tst_Forces::legibleAtAnyZoom_data() {
+    QTest::addColumn<calc_unit::TProblem>("chain");
+    QTest::addColumn<double>("zoom");
+    QTest::addColumn<bool>("withSentence");
+    using chains::makeProblem;
+    const struct {
+        const char *name;
+        calc_unit::TProblem chain;
+    } chains[] = {
+        {"three lines", calc_unit::TProblem{}},
+        {"four bars", makeProblem(false, 20, {8, 8, 8, 8})},
+        {"folded bars", makeProblem(false, 16, {2, 18, 2, 2})},
+        {"slack", makeProblem(true, 15, {2, 2, 16}, {1, 1})},
+        // Names that stand right under the title: V1 and T1 of a light or a steep first line.
+        {"light first load", makeProblem(true, 12, {10, 2.6, 0.7}, {0.3, 38.3})},
+        {"steep first line", makeProblem(true, 19, {21.8, 2.2, 10}, {27.4, 48.3})},
+    };
+    for (const auto &c : chains)
+        for (const double zoom : {0.6, 0.8, 1.0, 1.25})
+            for (const bool withSentence : {false, true})
+                QTest::addRow("%s at %g%s", c.name, zoom, withSentence ? ", sentence" : "")
+                    << c.chain << zoom << withSentence;
+}
+
+void tst_Forces::legibleAtAnyZoom() {
+    QFETCH(calc_unit::TProblem, chain);
+    QFETCH(double, zoom);
+    QFETCH(bool, withSentence);
+    const QSize size(420, 540);
+    QImage image(int(std::lround(size.width() * zoom)), int(std::lround(size.height() * zoom)),
+                 QImage::Format_RGB32);
+    image.setDevicePixelRatio(zoom);
+    TCanvas canvas(&image);
+    const Unit1::TForcePolygon laidOut =
+        Unit1::layoutForcePolygon(canvas, chain, calc_unit::trueEquilibrium(chain), size.width(),
+                                  size.height(), withSentence);
+    QVERIFY(laidOut.labels.size() > 4);
+    // The title and the sentence under it come first.
+    const Unit1::TPolygonLabel &title = laidOut.labels.front();
+    for (const Unit1::TPolygonLabel &label : laidOut.labels) {
+        for (const auto &line : label.lines) {
+            const QFontMetrics least(Unit1::controlFont(9, line.font.Bold));
+            QVERIFY2(std::lround(line.font.Height * zoom) >= least.ascent() + least.descent(),
+                     qPrintable(line.text + QStringLiteral(": %1").arg(line.font.Height)));
+            QVERIFY2(contrastOnWhite(line.font.Color) >= 4.5,
+                     qPrintable(line.text + QStringLiteral(": %1").arg(line.font.Color.name())));
+        }
+        // Kept further from the title than names from each other, where ink would touch.
+        if (&label != &title)
+            QVERIFY2(!label.box.intersects(title.box.adjusted(-4, -4, 4, 4)),
+                     qPrintable(label.lines.at(0).text));
+    }
+    const QString fault = collision(laidOut, size);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_MAIN(tst_Forces)
