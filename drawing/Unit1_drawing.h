@@ -8,6 +8,7 @@
 #include <QList>
 #include <QPoint>
 #include <QRectF>
+#include <QStringList>
 #include <array>
 #include <optional>
 
@@ -146,10 +147,15 @@ QPoint diagramPixel(const TDiagramView &view, calc_unit::TVector p);
 /// The catenary curve over chain's diagram, in the diagram's mapping, as a thin line of its own
 /// colour from support 1's pixel to support 2's.
 void drawCatenary(TCanvas &canvas, const TChainPicture &chain, const calc_unit::TCatenary &curve);
-/// The true equilibrium eq over chain's diagram in a colour of its own, a slack line dotted, with
-/// a legend where it crosses neither shape; stepSolved says whether the shape under it is one.
+/// The true equilibrium eq over chain's diagram in a colour of its own, a slack line dotted, each
+/// of its joints that lies outside the diagram shown by an arrow at the edge pointing towards it,
+/// with a legend where it crosses neither shape; stepSolved says whether the shape under it is
+/// one.
 void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
                    const calc_unit::TEquilibrium &eq);
+/// The rows of the legend drawTrueShape draws, from the top.
+QStringList trueShapeLegend(const TChainPicture &chain, bool stepSolved,
+                            const calc_unit::TEquilibrium &eq);
 
 /// A text of the force polygon as placed: its lines from the top down, each in its own font and
 /// of its measured size (logical pixels), the box they fill, and the leader line from what it

@@ -1,5 +1,9 @@
+#include <QLineF>
+#include <QPolygonF>
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <optional>
 
 #include "Unit1_drawing.h"
 #include "colours.h"
@@ -26,11 +30,56 @@ constexpr int barSampleWidth = 4;
 constexpr int legendEdge = 12;
 /// How far the legend keeps from a line of either shape.
 constexpr double legendClearance = 6;
+/// The arrow towards a joint outside the diagram: its length, half its width at the back, and how
+/// far its tip stands inside the diagram's edge.
+constexpr double arrowLengthPx = 16;
+constexpr double arrowHalfWidthPx = 6;
+constexpr double arrowInsetPx = 3;
+
+/// The arrow at the diagram's edge towards the point `at` outside it, from its tip back along its
+/// length; none where `at` lies inside. The tip stands where `at` would be, brought inside.
+std::optional<QLineF> arrowTowards(QPoint at) {
+    const QRectF inside(arrowInsetPx, arrowInsetPx, diagramWidth - 1 - 2 * arrowInsetPx,
+                        diagramHeight - 1 - 2 * arrowInsetPx);
+    if (QRect(0, 0, diagramWidth, diagramHeight).contains(at)) return std::nullopt;
+    const QPointF tip(std::clamp<double>(at.x(), inside.left(), inside.right()),
+                      std::clamp<double>(at.y(), inside.top(), inside.bottom()));
+    const QLineF towards(tip, at);
+    if (towards.length() <= 0) return std::nullopt;
+    const QPointF d = (towards.p2() - towards.p1()) / towards.length();
+    return QLineF(tip, tip - d * arrowLengthPx);
+}
+
+/// The arrows towards the true joints outside the diagram.
+QList<QLineF> outsideArrows(const QList<QPoint> &truePoints) {
+    QList<QLineF> arrows;
+    for (qsizetype k = 1; k + 1 < truePoints.size(); ++k)
+        if (const std::optional<QLineF> arrow = arrowTowards(truePoints[k])) arrows << *arrow;
+    return arrows;
+}
+
+/// Fills the arrow from its tip (p1) back to p2 in the true shape's colour.
+void drawArrow(TCanvas &canvas, const QLineF &arrow) {
+    const QPointF back = arrow.p2();
+    const QPointF across = QPointF(-(back - arrow.p1()).y(), (back - arrow.p1()).x()) /
+                           arrow.length() * arrowHalfWidthPx;
+    canvas.Brush = {colours::trueShape, TBrushStyle::bsSolid};
+    canvas.SmoothPolygon(QPolygonF{arrow.p1(), back + across, back - across});
+}
+
+QStringList legendRows(bool stepSolved, bool outside) {
+    QStringList rows{QStringLiteral("true equilibrium"),
+                     stepSolved ? QStringLiteral("step solver")
+                                : QStringLiteral("step solver: limits exceeded")};
+    if (outside) rows << QStringLiteral("true joint outside the diagram");
+    return rows;
+}
 
 /// The legend of the diagram with the true shape on it, in the first corner where it covers
-/// neither shape: which line is the true equilibrium, which the step solver's answer.
+/// neither shape nor an arrow: which line is the true equilibrium, which the step solver's
+/// answer, and what an arrow at the edge means where there is one.
 void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
-                     const QList<QPoint> &truePoints) {
+                     const QList<QPoint> &truePoints, const QList<QLineF> &arrows) {
     const bool loadsMode = chain.problem.loadsMode;
     const double lineHalfWidth = lineWidthPx / 2.0;
     TLabelPlacer placer(QRectF(0, 0, diagramWidth, diagramHeight), legendClearance, 0);
@@ -40,6 +89,7 @@ void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolve
             {QLineF(stepPoints[k - 1], stepPoints[k]), loadsMode ? lineHalfWidth : barHalfWidthPx});
     for (qsizetype k = 1; k < truePoints.size(); ++k)
         placer.addStroke({QLineF(truePoints[k - 1], truePoints[k]), trueWidthPx / 2.0});
+    for (const QLineF &arrow : arrows) placer.addStroke({arrow, arrowHalfWidthPx});
     // A weight box hangs under each joint, as wide as the box, down to its bottom.
     if (loadsMode)
         for (qsizetype j = 1; j + 1 < stepPoints.size(); ++j)
@@ -47,13 +97,12 @@ void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolve
                               weightHalfWidthPx});
 
     canvas.Font = {QString(textFace), legendPx, false, colours::black};
-    const QString trueText = QStringLiteral("true equilibrium");
-    const QString stepText =
-        stepSolved ? QStringLiteral("step solver") : QStringLiteral("step solver: limits exceeded");
-    const int rowHeight = canvas.TextHeight(trueText) + legendPad / 2;
-    const int w = 3 * legendPad + legendSample +
-                  std::max(canvas.TextWidth(trueText), canvas.TextWidth(stepText));
-    const int h = 2 * legendPad + 2 * rowHeight;
+    const QStringList rows = legendRows(stepSolved, !arrows.isEmpty());
+    const int rowHeight = canvas.TextHeight(rows[0]) + legendPad / 2;
+    int widest = 0;
+    for (const QString &row : rows) widest = std::max(widest, canvas.TextWidth(row));
+    const int w = 3 * legendPad + legendSample + widest;
+    const int h = 2 * legendPad + static_cast<int>(rows.size()) * rowHeight;
     const int right = diagramWidth - legendEdge - w;
     const int bottom = diagramHeight - legendEdge - h;
     const int left = 2 * originPx + legendEdge;
@@ -66,24 +115,32 @@ void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolve
     canvas.Pen = {colours::gray, 1};
     canvas.Brush = {colours::white, TBrushStyle::bsSolid};
     canvas.Rectangle(box.left(), box.top(), box.left() + w, box.top() + h);
-    canvas.Brush.Style = TBrushStyle::bsClear;
     const int sampleX = box.left() + legendPad;
     const int textX = sampleX + legendSample + legendPad;
-    for (int row = 0; row < 2; ++row) {
+    for (int row = 0; row < rows.size(); ++row) {
         const int y = box.top() + legendPad + row * rowHeight;
         const int middle = y + rowHeight / 2;
-        canvas.Pen = row == 0
-                         ? TCanvas::TPen{colours::trueShape, trueWidthPx}
+        if (row == 2) {
+            // An arrow pointing away to the right, as at the diagram's right edge.
+            drawArrow(canvas, QLineF(QPointF(sampleX + legendSample, middle),
+                                     QPointF(sampleX + legendSample - arrowLengthPx, middle)));
+        } else {
+            canvas.Pen =
+                row == 0 ? TCanvas::TPen{colours::trueShape, trueWidthPx}
                          : TCanvas::TPen{colours::black, loadsMode ? lineWidthPx : barSampleWidth};
-        canvas.MoveTo(sampleX, middle);
-        canvas.LineTo(sampleX + legendSample, middle);
-        canvas.TextOut(textX, y, row == 0 ? trueText : stepText);
+            canvas.MoveTo(sampleX, middle);
+            canvas.LineTo(sampleX + legendSample, middle);
+        }
+        canvas.Brush.Style = TBrushStyle::bsClear;
+        canvas.TextOut(textX, y, rows[row]);
     }
 }
 
 }  // namespace
 
-// The true shape over the diagram, in the diagram's own mapping and pixel rules.
+// The true shape over the diagram, in the diagram's own mapping and pixel rules. Its joints can
+// lie outside the diagram, which is fitted to the step solver's shape: an arrow at the edge
+// points towards each.
 void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
                    const calc_unit::TEquilibrium &eq) {
     if (!calc_unit::hasShape(eq)) return;
@@ -102,7 +159,15 @@ void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
         canvas.Ellipse(p.x() - trueJointHalfPx, p.y() - trueJointHalfPx, p.x() + trueJointHalfPx,
                        p.y() + trueJointHalfPx);
     }
-    drawShapeLegend(canvas, chain, stepSolved, points);
+    const QList<QLineF> arrows = outsideArrows(points);
+    for (const QLineF &arrow : arrows) drawArrow(canvas, arrow);
+    drawShapeLegend(canvas, chain, stepSolved, points, arrows);
+}
+
+QStringList trueShapeLegend(const TChainPicture &chain, bool stepSolved,
+                            const calc_unit::TEquilibrium &eq) {
+    if (!calc_unit::hasShape(eq)) return {};
+    return legendRows(stepSolved, !outsideArrows(chainPixels(eq.vectors, chain.view)).isEmpty());
 }
 
 }  // namespace Unit1

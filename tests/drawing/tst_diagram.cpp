@@ -105,6 +105,8 @@ class tst_Diagram : public QObject {
     void unitsCaption();
     void catenary_data();
     void catenary();
+    void outsideJoints_data();
+    void outsideJoints();
 };
 
 void tst_Diagram::gridLines() {
@@ -795,6 +797,64 @@ void tst_Diagram::catenary() {
         QVERIFY(inColumn <= 2);
     }
     QVERIFY(drawn >= support2.x() - support1.x());
+}
+
+// The step solver's view of a 3- or 4-segment chain is fixed by its base, so the true shape
+// drawn over it can leave the diagram: each true joint outside it is shown by an arrow at the
+// edge, pointing towards it, and the legend says what the arrow means. A chain whose true
+// joints are all inside has no arrow and no such row.
+void tst_Diagram::outsideJoints_data() {
+    QTest::addColumn<calc_unit::TProblem>("chain");
+    QTest::addColumn<bool>("outside");
+    QTest::newRow("folded bars, a joint at x = -0.69")
+        << chains::makeProblem(false, 16, {2, 18, 2, 2}) << true;
+    QTest::newRow("three lines") << calc_unit::TProblem{} << false;
+    QTest::newRow("four bars") << chains::makeProblem(false, 20, {8, 8, 8, 8}) << false;
+}
+
+void tst_Diagram::outsideJoints() {
+    QFETCH(calc_unit::TProblem, chain);
+    QFETCH(bool, outside);
+    calc_unit::TStepResult step;
+    calc_unit::solveChain(chain, false, step);
+    const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+    const Unit1::TChainPicture picture = Unit1::chainPicture(chain, step, eq);
+    QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
+    {
+        TCanvas canvas(&image);
+        Unit1::drawDiagram(canvas, picture, Unit1::diagramWidth, Unit1::diagramHeight);
+        Unit1::drawTrueShape(canvas, picture, step.solved, eq);
+    }
+    const QRect diagram = image.rect();
+    const QList<QPoint> joints = Unit1::chainPixels(eq.vectors, picture.view);
+    int away = 0;
+    for (qsizetype k = 1; k + 1 < joints.size(); ++k) {
+        const QPoint joint = joints[k];
+        if (diagram.contains(joint)) continue;
+        ++away;
+        // Halfway along the arrow, from a tip a few pixels inside the edge nearest the joint
+        // back into the diagram, the arrow is filled in the true shape's colour, wider than a
+        // line of the shape.
+        const QPoint tip(std::clamp(joint.x(), 3, diagram.right() - 3),
+                         std::clamp(joint.y(), 3, diagram.bottom() - 3));
+        const QPointF d = QPointF(joint - tip) / QLineF(tip, joint).length();
+        const QPointF middle = QPointF(tip) - d * 10;
+        for (const double across : {-2.0, 0.0, 2.0})
+            QCOMPARE(image.pixelColor((middle + QPointF(-d.y(), d.x()) * across).toPoint()),
+                     Unit1::colours::trueShape);
+    }
+    QCOMPARE(away > 0, outside);
+    // No other ink of the true shape's colour stands along the edges.
+    int edgeInk = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!diagram.adjusted(20, 20, -20, -20).contains(x, y) &&
+                image.pixelColor(x, y) == Unit1::colours::trueShape)
+                ++edgeInk;
+    QCOMPARE(edgeInk > 0, outside);
+    const QStringList legend = Unit1::trueShapeLegend(picture, step.solved, eq);
+    QCOMPARE(legend.size(), outside ? 3 : 2);
+    QCOMPARE(legend.back() == QStringLiteral("true joint outside the diagram"), outside);
 }
 
 QTEST_MAIN(tst_Diagram)
