@@ -303,8 +303,8 @@ class tst_Window : public QObject {
                                                 << "1" << 960;
         QTest::newRow("base wheel 60 ignored") << 1 << 1 << none << int(Wheel60) << 1 << "20"
                                                << "1" << 960;
-        QTest::newRow("base down stops at 12") << 1 << 4 << none << int(KeyDown) << 20 << "12"
-                                               << "1" << 576;
+        // The limits are the model's, in one table of its own; through the keys one refused
+        // step is enough to show that the window keeps the value, its scale and its picture.
         QTest::newRow("base up stops at 27") << 1 << 4 << none << int(KeyUp) << 20 << "27"
                                              << "2" << 648;
         QTest::newRow("base 20.3 up snaps to 21") << 1 << 4 << 20.3 << int(KeyUp) << 1 << "21"
@@ -314,14 +314,6 @@ class tst_Window : public QObject {
         QTest::newRow("step up") << 2 << 1 << none << int(KeyUp) << 1 << "0.2"
                                  << "1" << 960;
         QTest::newRow("step wheel toward is up") << 2 << 1 << none << int(WheelToward) << 1 << "0.2"
-                                                 << "1" << 960;
-        QTest::newRow("step down at 0.1") << 2 << 1 << none << int(KeyDown) << 1 << "0.1"
-                                          << "1" << 960;
-        QTest::newRow("step wheel away at 0.1") << 2 << 1 << none << int(WheelAway) << 1 << "0.1"
-                                                << "1" << 960;
-        QTest::newRow("step up at 50") << 2 << 9 << none << int(KeyUp) << 1 << "50"
-                                       << "1" << 960;
-        QTest::newRow("step wheel toward at 50") << 2 << 9 << none << int(WheelToward) << 1 << "50"
                                                  << "1" << 960;
         QTest::newRow("step down from 50") << 2 << 9 << none << int(KeyDown) << 1 << "20"
                                            << "1" << 960;
@@ -334,24 +326,10 @@ class tst_Window : public QObject {
         QTest::newRow("length wheel toward lengthens")
             << 3 << 4 << none << int(WheelToward) << 1 << "11"
             << "1" << 960;
-        QTest::newRow("length stops at 1") << 3 << 4 << none << int(KeyUp) << 20 << "1"
-                                           << "1" << 960;
-        QTest::newRow("length stops at 19") << 3 << 4 << none << int(KeyDown) << 20 << "19"
-                                            << "1" << 960;
         QTest::newRow("load down key adds") << 7 << 4 << none << int(KeyDown) << 1 << "2"
                                             << "1" << 960;
         QTest::newRow("load wheel toward adds") << 8 << 4 << none << int(WheelToward) << 1 << "2"
                                                 << "1" << 960;
-        QTest::newRow("load 1 minus 1 refused") << 7 << 4 << none << int(KeyUp) << 1 << "1"
-                                                << "1" << 960;
-        QTest::newRow("load 1 wheel away refused") << 7 << 4 << none << int(WheelAway) << 1 << "1"
-                                                   << "1" << 960;
-        QTest::newRow("load 1.5 minus 1 refused") << 7 << 4 << 1.5 << int(KeyUp) << 1 << "1.5"
-                                                  << "1" << 960;
-        QTest::newRow("load stops at 50 by 1") << 7 << 4 << none << int(KeyDown) << 60 << "50"
-                                               << "1" << 960;
-        QTest::newRow("load takes 50 by 0.1") << 8 << 1 << 49.7 << int(KeyDown) << 5 << "50"
-                                              << "1" << 960;
     }
 
     void stepping() {
@@ -821,6 +799,77 @@ class tst_Window : public QObject {
         QCOMPARE(chainLine(), defaults);
         QCOMPARE(shownMessage(), countNote(count));
         QVERIFY(!ui().line1label->isVisible());
+    }
+
+    void typedInAnyOrder_data() {
+        QTest::addColumn<QList<int>>("fields");
+        QTest::addColumn<QStringList>("typed");
+        // The chain after typed value midway (0 the first) is midwayLine.
+        QTest::addColumn<int>("midway");
+        QTest::addColumn<QString>("midwayLine");
+        QTest::addColumn<bool>("midwayHasShape");
+        QTest::addColumn<QString>("arrives");
+        const QString target = QStringLiteral("mode=loads base=10 lengths=4,3,5 loads=1,1");
+        // The base of 10 under lengths of 30 in all: the deepest sag the boxes can type.
+        QTest::newRow("base first, through a deep sag")
+            << QList<int>{1, 3, 4, 5} << QStringList{"10", "4", "3", "5"} << 0
+            << QStringLiteral("mode=loads base=10 lengths=10,10,10 loads=1,1") << true << target;
+        // Lengths of 17 in all on the base of 20 reach no support: no shape on the way.
+        QTest::newRow("lengths first, through no shape")
+            << QList<int>{3, 4, 5, 1} << QStringList{"4", "3", "5", "10"} << 1
+            << QStringLiteral("mode=loads base=20 lengths=4,3,10 loads=1,1") << false << target;
+    }
+
+    /// Values typed one box at a time reach the chain meant whatever the order, each taken as
+    /// typed with no words of refusal, through the chains between; each is one change to undo.
+    void typedInAnyOrder() {
+        QFETCH(QList<int>, fields);
+        QFETCH(QStringList, typed);
+        QFETCH(int, midway);
+        QFETCH(QString, midwayLine);
+        QFETCH(bool, midwayHasShape);
+        QFETCH(QString, arrives);
+        for (int i = 0; i < fields.size(); ++i) {
+            QTest::mouseClick(view().fields[fields[i]], Qt::LeftButton);
+            QTest::keyClicks(window, typed[i]);
+            QTest::keyClick(window, Qt::Key_Return);
+            QCOMPARE(shownMessage(), QString());
+            QCOMPARE(view().fields[fields[i]]->text(), typed[i]);
+            if (i != midway) continue;
+            QCOMPARE(chainLine(), midwayLine);
+            QCOMPARE(hasShape(chain().eq), midwayHasShape);
+            QCOMPARE(view().diagram, freshDiagram());
+        }
+        QCOMPARE(chainLine(), arrives);
+        QVERIFY(chain().step.solved);
+        for (qsizetype i = 0; i < fields.size(); ++i)
+            QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(chainLine(), startLine);
+    }
+
+    /// A drag of support 2 stops where the model refuses the chain: a load position may not lie
+    /// on or beyond support 2, so a base of 8 under positions 4 and 8 is passed by, and the
+    /// support stays at 9, the last place taken, as one change to undo.
+    void dragRefusedByTheModel() {
+        setStep(4);
+        const QString stated =
+            QStringLiteral("mode=loads base=12 positions=4,8 loads=6,6 length=15");
+        QGuiApplication::clipboard()->setText(stated);
+        QTest::keyClick(window, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(chainLine(), stated);
+        const TDiagramView shown = picture().view;
+        const double perUnit = shown.basePx / problem().base;
+        const auto atBase = [&shown, perUnit](double base) {
+            return QPoint(shown.origin.x() + int(std::lround(base * perUnit)), shown.origin.y());
+        };
+        QTest::mousePress(ui().PaintBox1, Qt::LeftButton, {}, atBase(12));
+        for (const double base : {10.0, 9.0, 8.0, 6.0})
+            QTest::mouseMove(ui().PaintBox1, atBase(base));
+        QTest::mouseRelease(ui().PaintBox1, Qt::LeftButton, {}, atBase(6));
+        QCOMPARE(chainLine(),
+                 QStringLiteral("mode=loads base=9 positions=4,8 loads=6,6 length=15"));
+        QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(chainLine(), stated);
     }
 };
 
