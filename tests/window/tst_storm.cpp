@@ -2,9 +2,16 @@
 #include <unistd.h>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QtTest>
 #include <algorithm>
 #include <array>
@@ -24,6 +31,7 @@
 #include "image.h"
 #include "input.h"
 #include "paint_box.h"
+#include "problem_editor.h"
 #include "speed_button.h"
 #include "static_text.h"
 #include "window_under_test.h"
@@ -66,7 +74,10 @@ enum Kind {
     EntryKey,
     UndoRedo,
     CopyPaste,
-    RightClick
+    RightClick,
+    EditChain,
+    DragSupport2,
+    KeepShape
 };
 
 const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down};
@@ -83,6 +94,23 @@ const Qt::Key entryKeys[] = {Qt::Key_Return, Qt::Key_Return,    Qt::Key_Enter,
 const QKeyCombination undoKeys[] = {
     Qt::ControlModifier | Qt::Key_Z, Qt::ControlModifier | Qt::Key_Z,
     Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z};
+/// What a cell or a line edit of the problem editor may be given besides a number.
+const char *const oddCells[] = {"", "0", "-3", ".", "1x", "1e3", "4,5", " 7 "};
+/// The units the problem editor may be given, a pair of them or not.
+const char *const unitWords[] = {"", "kN", "m", "N"};
+/// Keys that move about the problem editor.
+const Qt::Key editorMoves[] = {Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Up,
+                               Qt::Key_Down, Qt::Key_Left,    Qt::Key_Right};
+/// Keys sent while support 2 is dragged, which the drag must not take.
+const Qt::Key keysInADrag[] = {Qt::Key_Up, Qt::Key_Down,   Qt::Key_Left,
+                               Qt::Key_5,  Qt::Key_Return, Qt::Key_Z};
+/// How far from support 2 a drag is pressed and a move may go, diagram pixels: the press may
+/// miss it (it grabs within 12), a move may reach where the chain has no shape.
+constexpr int pressReach = 15;
+constexpr int moveReach = 400;
+/// Most actions in the problem editor while it is open once, and moves in a drag.
+constexpr int editorActions = 10;
+constexpr int dragMoves = 6;
 /// Lines a paste may meet: chains within the limits, chains beyond them, chains of counts the
 /// boxes do not show, on level supports and not, and lines that are none.
 const char *const pastedLines[] = {
@@ -341,6 +369,19 @@ QString viewFault() {
     return {};
 }
 
+/// Whether the window shows the editor's state: its problem, and its kept shape exactly while
+/// one is kept; empty if it does.
+QString editorFault() {
+    const TEditorState &editor = view().editor;
+    if (problem() != editor.problem)
+        return QStringLiteral("the chain shown is %1, the editor's is %2")
+            .arg(chainLine(), QString::fromStdString(writeChainLine(editor.problem)));
+    const std::optional<TKeptShape> &kept = chain().kept;
+    if (kept.has_value() != editor.kept.has_value() || (kept && kept->problem != *editor.kept))
+        return QStringLiteral("the kept shape shown is not the editor's");
+    return {};
+}
+
 /// The first invariant the state breaks, or empty. withinLimits: the chain shown must pass the
 /// step limits, as every chain that steps and typed values reach from one that does.
 QString fault(bool withinLimits) {
@@ -350,6 +391,8 @@ QString fault(bool withinLimits) {
     if (const auto refused = problemRefusal(p))
         return QStringLiteral("the model takes no such chain: %1")
             .arg(QString::fromStdString(*refused));
+    if (const QString broken = editorFault(); !broken.isEmpty()) return broken;
+    if (view().editor.dragFrom) return QStringLiteral("a drag of support 2 is left under way");
     if (withinLimits)
         if (const auto refused = chainRefusal(p))
             return QStringLiteral("the chain shown is outside its limits: %1")
@@ -399,7 +442,14 @@ QString fault(bool withinLimits) {
         ui().load3label->isVisible() != (boxes && p.loadsMode && n == 4))
         return QStringLiteral("display does not follow mode and count");
     // With nothing said, the line of words holds the note of a chain the boxes cannot show.
-    if (ui().messageLine->said().isEmpty() && shownMessage() != (boxes ? QString() : countNote(n)))
+    const QString note =
+        statedByPositions(p)
+            ? QStringLiteral(
+                  "the chain is stated by load positions: Ctrl+E edits it, the boxes "
+                  "step its base and the step")
+        : boxes ? QString()
+                : countNote(n);
+    if (ui().messageLine->said().isEmpty() && shownMessage() != note)
         return QStringLiteral("the line of words says \"%1\"").arg(shownMessage());
     if (const QString broken = viewFault(); !broken.isEmpty()) return broken;
     if (const QString broken = boxesFault(); !broken.isEmpty()) return broken;
@@ -415,7 +465,9 @@ QString diagramFault() {
     const QImage &diagram = view().diagram;
     const TEquilibrium eq = trueEquilibrium(problem());
     if (const QString broken = equilibriumFault(eq); !broken.isEmpty()) return broken;
-    const TChainPicture fresh = chainPicture(problem(), chain().step, eq);
+    TChainPicture fresh = chainPicture(problem(), chain().step, eq);
+    if (const std::optional<TProblem> &kept = view().editor.kept)
+        fresh.kept = TKeptShape{*kept, trueEquilibrium(*kept)};
     QImage image(diagram.size(), QImage::Format_RGB32);
     image.setDevicePixelRatio(diagram.devicePixelRatio());
     {
@@ -444,12 +496,31 @@ class Storm {
         const bool forcesOpen = ui().forcesView->isVisible();
         const double toggle = forcesOpen ? 0.5 : 0.25;
         const double tick = forcesOpen ? 1 : 0;
-        const std::array<double, 16> weights{
-            17,   stepKeys, 30, 1, 14, resetWeight, resetWeight * 1.5, resetWeight * 0.5, 2, toggle,
-            tick, 8,        3,  2, 1,  0.3};
+        // The problem editor, a drag of support 2 and a kept shape take the place of some of
+        // the pastes, the slowest of the other inputs, so that the storm takes its time as before.
+        const std::array<double, 19> weights{17,
+                                             stepKeys,
+                                             30,
+                                             1,
+                                             14,
+                                             resetWeight,
+                                             resetWeight * 1.5,
+                                             resetWeight * 0.5,
+                                             2,
+                                             toggle,
+                                             tick,
+                                             8,
+                                             3,
+                                             2,
+                                             0.7,
+                                             0.3,
+                                             0.06,
+                                             0.4,
+                                             0.5};
         const auto kind =
             Kind(std::discrete_distribution<int>(weights.begin(), weights.end())(random));
         last = kind;
+        broken.clear();
         switch (kind) {
             case SideArrow:
             case StepArrow: {
@@ -541,12 +612,24 @@ class Storm {
                     .arg(at.x())
                     .arg(at.y());
             }
+            case EditChain:
+                return editChain();
+            case DragSupport2:
+                return dragSupport2();
+            case KeepShape:
+                QTest::keyClick(below(4) == 0 ? anyVisibleChild() : form, Qt::Key_K,
+                                Qt::ControlModifier);
+                if (view().editor.kept != problem())
+                    broken = QStringLiteral("Ctrl+K kept no shape of the chain");
+                return QStringLiteral("Ctrl+K");
         }
         return {};
     }
 
     /// The kind of the last event sent.
     Kind last = SideArrow;
+    /// The first invariant the last event broke on its way, before it ended; empty if none.
+    QString broken;
 
   private:
     std::mt19937 random;
@@ -559,6 +642,296 @@ class Storm {
     }
     double pick(std::initializer_list<double> values) {
         return values.begin()[below(values.size())];
+    }
+
+    /// Text for a cell or a line edit: mostly a number between low and high, now and then one
+    /// that is no number or that the model refuses.
+    QString cellText(double low, double high) {
+        if (below(6) == 0) return QString::fromLatin1(oddCells[below(std::size(oddCells))]);
+        const double value = std::uniform_real_distribution<double>(low, high)(random);
+        return QString::number(value, 'f', below(3));
+    }
+
+    /// Keys for whatever has the keyboard, a character at a time.
+    static void typeText(const QString &text) {
+        for (const QChar c : text) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+    }
+
+    /// Opens the problem editor by Ctrl+E or a double click on the diagram away from support 2,
+    /// drives it with a few random actions and ends it by OK, Enter, Cancel or Escape. While it
+    /// is open the window shows each problem the model takes of its cells; then the chain is
+    /// the one it was (Cancel, Escape) or the edited one, which one undo takes back.
+    QString editChain() {
+        // An open menu would keep the keyboard from the dialog.
+        if (QWidget *popup = QApplication::activePopupWidget()) popup->close();
+        const TProblem before = problem();
+        QString said;
+        if (below(3) == 0) {
+            // Away from support 2, which a press there would grab.
+            const QPoint support = supportOnBox();
+            QPoint at;
+            do at = QPoint(40 + below(900), 40 + below(700));
+            while ((at - support).manhattanLength() < 4 * pressReach);
+            QTest::mouseDClick(ui().PaintBox1, Qt::LeftButton, {}, at);
+            said = QStringLiteral("double click on the diagram at %1,%2").arg(at.x()).arg(at.y());
+        } else {
+            QTest::keyClick(form, Qt::Key_E, Qt::ControlModifier);
+            said = QStringLiteral("Ctrl+E");
+        }
+        QPointer<TProblemEditor> dialog;
+        if (!QTest::qWaitFor([&dialog] {
+                for (auto *found : form->findChildren<TProblemEditor *>())
+                    if (found->isVisible()) dialog = found;
+                return dialog && dialog->isActiveWindow();
+            })) {
+            broken = QStringLiteral("no problem editor took the keyboard");
+            return said;
+        }
+        // What the cells made when the dialog ended: an Enter among the actions may end it.
+        int result = -1;
+        std::optional<TProblem> taken;
+        const QMetaObject::Connection ended =
+            QObject::connect(dialog, &QDialog::finished, [&result, &taken, &dialog](int r) {
+                result = r;
+                taken = dialog->problem();
+            });
+        const auto open = [&dialog] { return dialog && dialog->isVisible(); };
+        for (int n = 1 + below(editorActions); n > 0 && open() && broken.isEmpty(); --n) {
+            said += QStringLiteral("; ") + editorAction(*dialog);
+            if (open()) broken = previewFault(*dialog);
+        }
+        if (!broken.isEmpty()) return said;
+        if (open()) said += QStringLiteral("; ") + endEditor(dialog);
+        const bool closed = QTest::qWaitFor([&open] { return !open(); });
+        QObject::disconnect(ended);
+        if (!closed) {
+            broken = QStringLiteral("the problem editor stayed open");
+            return said;
+        }
+        if (result != QDialog::Accepted) {
+            if (problem() != before) broken = QStringLiteral("Cancel kept another chain");
+            return said;
+        }
+        if (!taken)
+            broken = QStringLiteral("OK kept %1 while the cells made none").arg(chainLine());
+        else if (problem() != *taken)
+            broken = QStringLiteral("OK kept %1, not the problem of the cells").arg(chainLine());
+        else if (problem() != before)
+            broken = undoneAndRedone(before);
+        return said;
+    }
+
+    /// One random action in the open problem editor, named.
+    QString editorAction(TProblemEditor &dialog) {
+        QTableWidget *table = dialog.table;
+        switch (below(12)) {
+            case 0:
+            case 1:
+            case 2:
+            case 3:
+            case 4: {
+                // A cell typed into, then Enter, Escape (the cell given back) or neither.
+                std::vector<int> columns;
+                for (int c = 0; c < TProblemEditor::columnCount; ++c)
+                    if (!table->isColumnHidden(c)) columns.push_back(c);
+                const int row = below(static_cast<std::size_t>(table->rowCount()));
+                const int column = columns[below(columns.size())];
+                table->setFocus();
+                table->setCurrentCell(row, column);
+                const QString text = cellText(0.1, 12);
+                typeText(text.isEmpty() ? QStringLiteral("\b") : text);
+                const int end = below(4);
+                if (end < 2) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+                if (end == 2) QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                return QStringLiteral("cell %1,%2 typed \"%3\", %4")
+                    .arg(row)
+                    .arg(column)
+                    .arg(text)
+                    .arg(end < 2    ? "Enter"
+                         : end == 2 ? "Escape"
+                                    : "left open");
+            }
+            case 5:
+            case 6: {
+                const QString unit = QString::fromLatin1(unitWords[below(std::size(unitWords))]);
+                const struct {
+                    QLineEdit *edit;
+                    const char *name;
+                    QString text;
+                } edits[] = {{dialog.baseEdit, "base", cellText(1, 30)},
+                             {dialog.heightEdit, "height", cellText(-8, 8)},
+                             {dialog.factValue, "fact", cellText(0.1, 20)},
+                             {dialog.forceUnit, "force unit", unit},
+                             {dialog.lengthUnit, "length unit", unit}};
+                const auto &[edit, name, text] = edits[below(std::size(edits))];
+                if (!edit->isEnabled()) return QStringLiteral("%1 disabled").arg(name);
+                edit->setFocus();
+                edit->selectAll();
+                QTest::keyClick(edit, Qt::Key_Backspace);
+                typeText(text);
+                return QStringLiteral("%1 retyped \"%2\"").arg(name, text);
+            }
+            case 7: {
+                // A segment added or joined, by its key in the table or by its button.
+                table->setFocus();
+                table->setCurrentCell(below(static_cast<std::size_t>(table->rowCount())), 0);
+                const bool add = below(2) == 0;
+                if (below(2) == 0) {
+                    QTest::keyClick(table, add ? Qt::Key_Insert : Qt::Key_Delete);
+                    return add ? QStringLiteral("Insert") : QStringLiteral("Delete");
+                }
+                (add ? dialog.addButton : dialog.removeButton)->click();
+                return add ? QStringLiteral("Add segment") : QStringLiteral("Remove segment");
+            }
+            case 8: {
+                // Another statement: by lengths or by positions with a fact.
+                if (below(2) == 0) {
+                    (below(2) == 0 ? dialog.byLengthsRadio : dialog.byPositionsRadio)->click();
+                    return QStringLiteral("statement clicked");
+                }
+                if (below(2) == 0) {
+                    dialog.factKind->setCurrentIndex(below(dialog.factKind->count()));
+                    return QStringLiteral("fact %1").arg(dialog.factKind->currentIndex());
+                }
+                dialog.factJoint->setValue(
+                    dialog.factJoint->minimum() +
+                    below(dialog.factJoint->maximum() - dialog.factJoint->minimum() + 1));
+                return QStringLiteral("fact of joint %1").arg(dialog.factJoint->value());
+            }
+            case 9:
+                (below(2) == 0 ? dialog.linesRadio : dialog.barsRadio)->click();
+                return QStringLiteral("mode clicked");
+            default: {
+                const Qt::Key key = editorMoves[below(std::size(editorMoves))];
+                QTest::keyClick(QApplication::focusWidget(), key);
+                return QStringLiteral("key %1").arg(key);
+            }
+        }
+    }
+
+    /// Ends the problem editor by the OK or the Cancel button, Enter or Escape; an Enter that
+    /// only ends a cell, or finds the cells refused, is followed by another and then Escape.
+    QString endEditor(const QPointer<TProblemEditor> &dialog) {
+        switch (below(4)) {
+            case 0:
+                dialog->buttons->button(QDialogButtonBox::Ok)->click();
+                if (dialog && dialog->isVisible())
+                    dialog->buttons->button(QDialogButtonBox::Cancel)->click();
+                return QStringLiteral("OK");
+            case 1:
+                dialog->buttons->button(QDialogButtonBox::Cancel)->click();
+                return QStringLiteral("Cancel");
+            default:
+                break;
+        }
+        const Qt::Key first = below(3) == 0 ? Qt::Key_Escape : Qt::Key_Return;
+        for (const Qt::Key key : {first, first, Qt::Key_Escape, Qt::Key_Escape})
+            if (dialog && dialog->isVisible()) QTest::keyClick(QApplication::focusWidget(), key);
+        return first == Qt::Key_Return ? QStringLiteral("Enter") : QStringLiteral("Escape");
+    }
+
+    /// Whether the window shows what the open problem editor's cells make: the problem the model
+    /// takes of them, OK enabled and no words of refusal exactly then; empty if it does.
+    static QString previewFault(const TProblemEditor &dialog) {
+        const std::optional<TProblem> &taken = dialog.problem();
+        if (taken && problem() != *taken)
+            return QStringLiteral("the window shows %1 while the cells make %2")
+                .arg(chainLine(), QString::fromStdString(writeChainLine(*taken)));
+        if (dialog.buttons->button(QDialogButtonBox::Ok)->isEnabled() != taken.has_value() ||
+            dialog.refusal().isEmpty() != taken.has_value())
+            return QStringLiteral("OK and the words beside the table say \"%1\" of %2")
+                .arg(dialog.refusal(),
+                     taken ? QStringLiteral("a problem taken") : QStringLiteral("cells refused"));
+        return fault(false);
+    }
+
+    /// Presses support 2, or beside it, moves the pointer about with the button held (a key or a
+    /// wheel notch now and then, which the drag must not take) and lets go or gives the drag
+    /// up by Escape. Every move leaves the problem it was, or one with only support 2 moved,
+    /// onto the step's grid, where the chain has a shape; a drag let go is one change to undo.
+    QString dragSupport2() {
+        const TProblem before = problem();
+        const QPointF support = support2();
+        const auto onBox = [](QPointF diagram) {
+            return (diagram * view().fitting.zoom()).toPoint();
+        };
+        QPointF at = support + QPointF(below(2 * pressReach + 1) - pressReach,
+                                       below(2 * pressReach + 1) - pressReach);
+        QTest::mousePress(ui().PaintBox1, Qt::LeftButton, {}, onBox(at));
+        QString said = QStringLiteral("press at %1,%2 of the diagram").arg(at.x()).arg(at.y());
+        // A press that misses the support grabs nothing, and the keys would be keys as ever.
+        const bool grabbed = view().editor.dragFrom.has_value();
+        const double step = deltas[view().deltaIndex];
+        for (int n = 1 + below(dragMoves); n > 0 && broken.isEmpty(); --n) {
+            const TProblem was = problem();
+            if (grabbed && below(4) == 0) {
+                const Qt::Key key = keysInADrag[below(std::size(keysInADrag))];
+                QTest::keyClick(form, key, below(2) == 0 ? Qt::ControlModifier : Qt::NoModifier);
+                sendWheel(ui().PaintBox1, below(2) == 0 ? 120 : -120);
+                said += QStringLiteral("; key %1 and a notch").arg(key);
+                if (problem() != was)
+                    broken = QStringLiteral("a key or a notch moved the chain in a drag");
+                continue;
+            }
+            at = support + QPointF(below(2 * moveReach + 1) - moveReach,
+                                   below(2 * moveReach + 1) - moveReach);
+            QTest::mouseMove(ui().PaintBox1, onBox(at));
+            said += QStringLiteral("; move to %1,%2").arg(at.x()).arg(at.y());
+            broken = dragFault(before, step);
+        }
+        if (!broken.isEmpty()) return said;
+        const TProblem dragged = problem();
+        const bool escaped = below(4) == 0;
+        if (escaped) {
+            QTest::keyClick(form, Qt::Key_Escape);
+            said += QStringLiteral("; Escape");
+            if (problem() != before) broken = QStringLiteral("Escape kept the support dragged");
+        }
+        QTest::mouseRelease(ui().PaintBox1, Qt::LeftButton, {}, onBox(at));
+        said += QStringLiteral("; release");
+        if (!broken.isEmpty()) return said;
+        if (problem() != (escaped ? before : dragged))
+            broken = QStringLiteral("the release moved the support");
+        else if (problem() != before)
+            broken = undoneAndRedone(before);
+        return said;
+    }
+
+    /// Support 2 on the diagram, diagram pixels, and on the diagram's box, window pixels.
+    static QPointF support2() {
+        const TDiagramView shown = picture().view;
+        return {double(shown.origin.x() + shown.basePx), double(shown.origin.y() - shown.heightPx)};
+    }
+    static QPoint supportOnBox() { return (support2() * view().fitting.zoom()).toPoint(); }
+
+    /// Whether the chain in a drag from before is before, or before with support 2 on the
+    /// grid of step where the chain has a shape; empty if it is.
+    static QString dragFault(const TProblem &before, double step) {
+        if (const QString broken = editorFault(); !broken.isEmpty()) return broken;
+        const TProblem &p = problem();
+        if (p == before) return {};
+        TProblem supportBack = p;
+        supportBack.base = before.base;
+        supportBack.height = before.height;
+        if (supportBack != before) return QStringLiteral("a drag changed more than support 2");
+        const auto onGrid = [step](double x) { return x == step * std::nearbyint(x / step); };
+        if (!onGrid(p.base) || !onGrid(p.height))
+            return QStringLiteral("support 2 is off the grid of the step");
+        if (problemRefusal(p) || !hasShape(chain().eq))
+            return QStringLiteral("support 2 was dragged to where the chain has no shape");
+        return {};
+    }
+
+    /// Whether Ctrl+Z takes the chain back to before and Ctrl+Y brings it again; empty if so.
+    static QString undoneAndRedone(const TProblem &before) {
+        const TProblem after = problem();
+        QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
+        if (problem() != before)
+            return QStringLiteral("undo gave %1, not the chain before").arg(chainLine());
+        QTest::keyClick(form, Qt::Key_Y, Qt::ControlModifier);
+        if (problem() != after)
+            return QStringLiteral("redo gave %1, not the chain after").arg(chainLine());
+        return {};
     }
 
     QWidget *anyVisibleChild() {
@@ -630,12 +1003,15 @@ class tst_Storm : public QObject {
             // Steps and switches keep a chain within the limits; a paste or a typed value may
             // take it beyond them, and an undo or redo back to a chain shown before.
             bool withinLimits = wasWithin;
-            if ((storm.last == CopyPaste || storm.last == EntryKey) && after != before)
+            if ((storm.last == CopyPaste || storm.last == EntryKey || storm.last == EditChain ||
+                 storm.last == DragSupport2) &&
+                after != before)
                 withinLimits = false;
             if (storm.last == UndoRedo) withinLimits = !beyondShown.contains(after);
             if (chainRefusal(problem())) beyondShown.insert(after);
-            const QString broken =
-                i % pictureEvery == 0 ? diagramFault() + fault(withinLimits) : fault(withinLimits);
+            const QString broken = !storm.broken.isEmpty() ? storm.broken
+                                   : i % pictureEvery == 0 ? diagramFault() + fault(withinLimits)
+                                                           : fault(withinLimits);
             if (!broken.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("seed %1, event %2 (%3): %4\n   state: %5")
                                      .arg(seed)
