@@ -258,8 +258,16 @@ void TForm1::FormPaint() {
     frameModeIcons(canvas);
 }
 
+// The box's edges are zoomed and rounded apart from its picture's size, so the box can be a
+// device pixel wider or taller than the picture: that strip is painted white with the paper, or
+// it would keep what stood there before, such as the panel's edge at the forces view's zoom.
 void TForm1::PaintBox1Paint() {
     TCanvas canvas(ui.PaintBox1);
+    const int right = static_cast<int>(diagram->width() / canvas.Scale());
+    const int bottom = static_cast<int>(diagram->height() / canvas.Scale());
+    canvas.Brush = {colours::white, TBrushStyle::bsSolid};
+    canvas.FillRect(right, 0, ui.PaintBox1->width(), ui.PaintBox1->height());
+    canvas.FillRect(0, bottom, ui.PaintBox1->width(), ui.PaintBox1->height());
     canvas.Draw(0, 0, *diagram);
 }
 

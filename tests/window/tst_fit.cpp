@@ -364,6 +364,54 @@ class tst_Fit : public QObject {
         QCOMPARE(view().diagram, diagramBefore);
     }
 
+    void diagramAfterForcesView_data() {
+        QTest::addColumn<bool>("wider");
+        QTest::newRow("the screen's zoom") << false;
+        QTest::newRow("a zoom that rounds the box wider than its picture") << true;
+    }
+
+    /// After the forces view has been open with the true shape over the diagram, and closed
+    /// again, the diagram shows as drawn afresh, to its last device pixel: nothing of the view's
+    /// zoom or of the shape stays along its edges, also where the box's zoomed edges round it a
+    /// device pixel wider or taller than its picture.
+    void diagramAfterForcesView() {
+        QFETCH(bool, wider);
+        showForces(true);
+        clickCheck(forces()->trueShapeCheck);
+        QVERIFY(forces()->trueShapeCheck->isChecked());
+        showForces(false);
+        const auto refit = qScopeGuard([this] { fitting().fitToScreen(); });
+        if (wider) {
+            const QRect design = view().fitting.designRect(view().ui.PaintBox1);
+            const double ratio = window->devicePixelRatioF();
+            double z = 0.6;
+            for (; z < 1; z += 0.0001) {
+                fitting().setZoom(z);
+                const QSize box = view().ui.PaintBox1->size() * ratio;
+                if (box.width() > std::lround(design.width() * z * ratio)) break;
+            }
+            QVERIFY2(z < 1, "no zoom rounds the box wider");
+        }
+        const QImage shown = view().ui.PaintBox1->grab().toImage();
+        QImage fresh = freshPicture({diagramWidth, diagramHeight});
+        {
+            TCanvas canvas(&fresh);
+            drawDiagram(canvas, picture(), diagramWidth, diagramHeight);
+        }
+        // Device pixel for device pixel: white where the box reaches past its picture.
+        fresh.setDevicePixelRatio(1);
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.fill(colours::white);
+        {
+            QPainter painter(&expected);
+            painter.drawImage(QPoint(0, 0), fresh);
+        }
+        expected.setDevicePixelRatio(shown.devicePixelRatio());
+        QCOMPARE(shown.convertToFormat(QImage::Format_RGB32), expected);
+        showForces(true);
+        clickCheck(forces()->trueShapeCheck);
+    }
+
     /// Keys and wheel notches aimed at the open view or anything in it reach the window's
     /// handlers: load 1 goes from 1 to 3 by a key and a notch, and back the next time.
     void forcesViewPassesInput() {
