@@ -155,6 +155,9 @@ double pullForLength(const TBeam &b, double length) {
         else
             lo = u;
         double next = slope > 0 ? u - f / slope : 0.5 * (lo + hi);
+        // Newton's step under half a bit: u is the root. u is one end of the bracket, so the
+        // test must come before a step outside it is turned into a halving.
+        if (next == u) break;
         if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
         if (next == u || hi - lo <= 1e-16 * hi) break;
         u = next;
@@ -175,8 +178,13 @@ std::string depthBound(int joint, double chord) {
     return name + "below support 1";
 }
 
-/// The pull the fact asks for, or why no chain meets it.
-std::optional<double> pullOf(const TProblem &p, const TBeam &b, std::string &why, bool &twoChains) {
+/// What pullOf is asked: the pull itself, or only whether some chain meets the fact.
+enum class TPullAsk { pull, whetherMet };
+
+/// The pull the fact asks for, or why no chain meets it. Asked only whether the fact is met, a
+/// length's pull, the one fact found by iteration, is not worked out: any pull stands for it.
+std::optional<double> pullOf(const TProblem &p, const TBeam &b, TPullAsk ask, std::string &why,
+                             bool &twoChains) {
     const TFact &fact = *p.fact;
     const std::string word = factWord(fact) + ": ";
     twoChains = false;
@@ -227,7 +235,7 @@ std::optional<double> pullOf(const TProblem &p, const TBeam &b, std::string &why
                 why = word + "the chain must be longer than the span, " + number(span);
                 return {};
             }
-            return pullForLength(b, fact.value);
+            return ask == TPullAsk::pull ? pullForLength(b, fact.value) : fact.value;
         }
     }
     return {};
@@ -274,7 +282,7 @@ std::optional<std::string> positionsRefusal(const TProblem &problem) {
     std::string why;
     bool twoChains = false;
     const TBeam beam = beamOf(problem);
-    if (!pullOf(problem, beam, why, twoChains)) return why;
+    if (!pullOf(problem, beam, TPullAsk::whetherMet, why, twoChains)) return why;
     return {};
 }
 
@@ -284,7 +292,7 @@ std::optional<TFunicular> funicularOf(const TProblem &problem) {
     const TBeam b = beamOf(problem);
     std::string why;
     TFunicular f;
-    const std::optional<double> H = pullOf(problem, b, why, f.twoChains);
+    const std::optional<double> H = pullOf(problem, b, TPullAsk::pull, why, f.twoChains);
     if (!H || !std::isfinite(*H)) return {};
     f.H = *H;
     f.V = b.R1 - b.beta * f.H;
