@@ -1,11 +1,8 @@
 #include <benchmark/benchmark.h>
 
-#include <cmath>
-#include <random>
-#include <vector>
-
 #include "calc_unit.h"
 #include "chains.h"
+#include "problems.h"
 #include "statics.h"
 
 namespace cu = calc_unit;
@@ -69,32 +66,35 @@ void BM_exact_far_loads(benchmark::State &state) {
 }
 BENCHMARK(BM_exact_far_loads);
 
-/// A random uneven problem of n lines: lengths 0.5 to 3, loads 0.1 to 10, support 2 well above
-/// support 1 on a base of 100, the same for every run.
-cu::TProblem unevenProblem(int n) {
-    std::mt19937 random(20261216);
-    std::uniform_real_distribution<double> length(0.5, 3);
-    std::uniform_real_distribution<double> load(0.1, 10);
-    std::vector<double> lengths, loads;
-    for (int k = 1; k <= n; ++k) lengths.push_back(length(random));
-    for (int j = 1; j < n; ++j) loads.push_back(load(random));
-    // The lengths are scaled so that the chain is half again as long as its span.
-    const double span = std::hypot(100.0, 37.0);
-    double total = 0;
-    for (const double l : lengths) total += l;
-    for (double &l : lengths) l *= 1.5 * span / total;
-    return chains::makeProblem(true, 100, lengths, loads, 37);
-}
-
 // Goal: n1000 within 12 times n100, the cost growing no faster than the count.
 void BM_exact_n100(benchmark::State &state) {
-    exactProblemLoop(state, unevenProblem(100));
+    exactProblemLoop(state, bench::unevenProblem(100));
 }
 BENCHMARK(BM_exact_n100)->Unit(benchmark::kMicrosecond);
 
 void BM_exact_n1000(benchmark::State &state) {
-    exactProblemLoop(state, unevenProblem(1000));
+    exactProblemLoop(state, bench::unevenProblem(1000));
 }
 BENCHMARK(BM_exact_n1000)->Unit(benchmark::kMicrosecond);
+
+// A statement by load positions is solved as the window and the batch tool solve it: its fact
+// fixes the funicular polygon, whose lengths make the problem the exact solve answers.
+
+// Loads of 6 at 4 and 8 on a base of 12, support 2 lying 3 below support 1, joint 1 4 deep;
+// goal: within 3 times BM_exact_default.
+void BM_positions_3(benchmark::State &state) {
+    cu::TProblem problem = chains::makeProblem(true, 12, {}, {6, 6}, -3);
+    problem.positions = {4, 8};
+    problem.fact = cu::TFact{cu::TFactKind::depth, 1, 4};
+    exactProblemLoop(state, problem);
+}
+BENCHMARK(BM_positions_3);
+
+// 99 loads placed at random and the chain's whole length, whose pull is found by iteration; goal:
+// within 3 times BM_exact_n100.
+void BM_positions_100(benchmark::State &state) {
+    exactProblemLoop(state, bench::unevenPositions(100));
+}
+BENCHMARK(BM_positions_100)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,10 +1,15 @@
 #include <benchmark/benchmark.h>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QPushButton>
+#include <QTemporaryFile>
 
 #include "Unit1.h"
+#include "chain_line.h"
+#include "problem.h"
+#include "problems.h"
 
 namespace {
 
@@ -63,6 +68,33 @@ void BM_recalc_forces_open(benchmark::State &state) {
     ui.forcesBtn->click();
 }
 BENCHMARK(BM_recalc_forces_open);
+
+/// Opens problem in form as a chain file opened by a user; false where the window did not take it.
+bool openProblem(Unit1::TForm1 *form, const calc_unit::TProblem &problem) {
+    QTemporaryFile file(QDir::temp().filePath(QStringLiteral("bench-XXXXXX.chain")));
+    if (!file.open()) return false;
+    file.write((calc_unit::writeChainLine(problem) + '\n').c_str());
+    file.close();
+    form->startWith(file.fileName());
+    return form->view().chain.problem == problem;
+}
+
+// A chain of 100 lines between supports at different heights: the view's table has a row a
+// member, its polygon a ray a member. Goal: within 16 ms.
+void BM_recalc_n100_forces_open(benchmark::State &state) {
+    Unit1::TForm1 *form = sharedWindow().form;
+    const Unit1::TForm1::TControls &ui = form->view().ui;
+    if (!openProblem(form, bench::unevenProblem(100))) {
+        state.SkipWithError("the window did not take the chain");
+        return;
+    }
+    ui.forcesBtn->click();
+    for (auto _ : state) form->recalc();
+    ui.forcesBtn->click();
+    // The start-up chain again, for the benchmarks after this one.
+    openProblem(form, calc_unit::TProblem{});
+}
+BENCHMARK(BM_recalc_n100_forces_open)->Unit(benchmark::kMillisecond);
 
 // Reported against the stopwatch's 500 ms calibration, which start-up cannot avoid.
 void BM_start_to_first_paint(benchmark::State &state) {
