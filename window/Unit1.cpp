@@ -148,7 +148,7 @@ TForm1::TForm1(Tkor7Timer *stopwatch) : fitting(this) {
     ui.infocheck = make<QCheckBox>("infocheck");
     connect(ui.infocheck, &QCheckBox::clicked, this, [this] { infocheckClick(); });
     ui.forcesView = new TForcesView(this, fitting);
-    ui.forcesView->OnTrueShapeChanged = [this] { redrawDiagram(); };
+    ui.forcesView->OnOverDiagramChanged = [this] { redrawDiagram(); };
 
     // No control takes the focus, and keys and wheel notches aimed at any of them, or at the
     // forces view, reach the window's handlers.
@@ -216,8 +216,7 @@ void TForm1::redrawDiagram() {
     {
         TCanvas canvas(diagram.get());
         drawDiagram(canvas, picture, diagramWidth, diagramHeight);
-        if (forces && ui.forcesView->trueShapeOnDiagram())
-            drawTrueShape(canvas, picture, chain.step.solved, chain.eq);
+        if (forces) ui.forcesView->drawOverDiagram(canvas, picture, chain);
     }
     if (forces) ui.forcesView->showChain(chain);
     ui.PaintBox1->update();

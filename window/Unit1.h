@@ -248,8 +248,8 @@ class TForm1 : public QWidget {
     QImage makePicture(QSize design, QImage::Format format) const;
     /// Every picture drawn again at the screen's pixels under the zoom.
     void drawPictures();
-    /// Draws the diagram of the chain, with its true shape over it when the forces view asks,
-    /// and brings the forces view up to date.
+    /// Draws the diagram of the chain, with what the forces view asks for over it (the
+    /// catenary, the true shape), and brings the forces view up to date.
     void redrawDiagram();
     void paintPanel();
 };

@@ -1,5 +1,10 @@
 #include "forces_view.h"
+
+#include <optional>
+
+#include "catenary.h"
 #include "compare.h"
+#include "positions.h"
 #include "words.h"
 
 #include "Unit1_drawing.h"
@@ -12,7 +17,6 @@ namespace Unit1 {
 
 namespace {
 
-/// The table as rich text: the forces table, then the step solver's comparison.
 /// The member forces, H and the reactions now beside the kept chain's, with the change.
 QString keptText(const TSolvedChain &chain) {
     const auto cell = [](const std::string &text) {
@@ -31,6 +35,17 @@ QString keptText(const TSolvedChain &chain) {
     return QStringLiteral("<p>beside the kept shape</p><table>%1</table>").arg(rows);
 }
 
+/// The catenary as long as the chain, between its supports; a statement by positions is as long
+/// as the lengths it comes to. None where no catenary is that long.
+std::optional<calc_unit::TCatenary> catenaryOfChain(const calc_unit::TProblem &problem) {
+    const std::optional<calc_unit::TProblem> byLengths = calc_unit::lengthsStated(problem);
+    if (!byLengths) return std::nullopt;
+    double length = 0;
+    for (const double segment : byLengths->lineLen) length += segment;
+    return calc_unit::catenaryOf(problem.base, problem.height, length);
+}
+
+/// The table as rich text: the forces table, then the step solver's comparison.
 QString tableText(const TSolvedChain &chain) {
     QString rows;
     for (const calc_unit::TForceRow &row : forceRows(chain.problem, chain.eq))
@@ -79,12 +94,24 @@ TForcesView::TForcesView(QWidget *owner, TFitting &fitting) : QWidget(owner), fi
     white.setColor(QPalette::Window, colours::white);
     tableArea->setPalette(white);
     table->setPalette(white);
-    trueShapeCheck = new QCheckBox(QString::fromLatin1(controlRow("trueShapeCheck").caption), this);
-    place(trueShapeCheck, "trueShapeCheck");
-    connect(trueShapeCheck, &QCheckBox::toggled, this, [this] {
-        if (OnTrueShapeChanged) OnTrueShapeChanged();
-    });
+    trueShapeCheck = check("trueShapeCheck");
+    // The caption in the curve's colour names the thin line on the diagram.
+    catenaryCheck = check("catenaryCheck");
+    QPalette orange = catenaryCheck->palette();
+    orange.setColor(QPalette::WindowText, colours::catenary);
+    catenaryCheck->setPalette(orange);
     hide();
+}
+
+QCheckBox *TForcesView::check(const char *name) {
+    const TControlRow &row = controlRow(name);
+    auto *box = new QCheckBox(QString::fromLatin1(row.caption), this);
+    if (*row.hint != '\0') box->setToolTip(QString::fromUtf8(row.hint));
+    place(box, name);
+    connect(box, &QCheckBox::toggled, this, [this] {
+        if (OnOverDiagramChanged) OnOverDiagramChanged();
+    });
+    return box;
 }
 
 void TForcesView::place(QWidget *control, const char *name) {
@@ -107,8 +134,12 @@ void TForcesView::showChain(const TSolvedChain &chain) {
     polygonBox->update();
 }
 
-bool TForcesView::trueShapeOnDiagram() const {
-    return trueShapeCheck->isChecked();
+void TForcesView::drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
+                                  const TSolvedChain &chain) const {
+    if (catenaryCheck->isChecked())
+        if (const std::optional<calc_unit::TCatenary> curve = catenaryOfChain(chain.problem))
+            drawCatenary(canvas, picture, *curve);
+    if (trueShapeCheck->isChecked()) drawTrueShape(canvas, picture, chain.step.solved, chain.eq);
 }
 
 // White like the results panel; the window frames it like the panel.

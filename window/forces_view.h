@@ -25,8 +25,10 @@ class TForcesView : public QWidget {
 
     /// Shows the true equilibrium of chain beside the step solver's answer.
     void showChain(const TSolvedChain &chain);
-    /// The true shape is to be drawn over the diagram.
-    bool trueShapeOnDiagram() const;
+    /// Draws over chain's diagram what the ticked boxes ask for: the catenary of the chain's
+    /// length, then the true shape. picture is the diagram's view of chain.
+    void drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
+                         const TSolvedChain &chain) const;
     /// The force polygon as the view shows it, at the screen's resolution.
     const QImage &polygonPicture() const { return polygon_; }
 
@@ -39,9 +41,12 @@ class TForcesView : public QWidget {
     QLabel *table;
     /// Holds the table, which can be longer than the room the view has for it.
     QScrollArea *tableArea;
+    /// Ticked, the true shape goes on the diagram, with its legend.
     QCheckBox *trueShapeCheck;
-    /// Runs when the check box changes.
-    std::function<void()> OnTrueShapeChanged;
+    /// Ticked, the catenary as long as the chain between the same supports goes on the diagram.
+    QCheckBox *catenaryCheck;
+    /// Runs when a check box of what goes over the diagram changes.
+    std::function<void()> OnOverDiagramChanged;
 
   protected:
     void paintEvent(QPaintEvent *event) override;
@@ -52,6 +57,8 @@ class TForcesView : public QWidget {
 
     /// Names control by its row of the layout and has fitting lay it out.
     void place(QWidget *control, const char *name);
+    /// A check box of what goes over the diagram, captioned, hinted and placed by its row.
+    QCheckBox *check(const char *name);
 };
 
 }  // namespace Unit1

@@ -30,6 +30,10 @@ constexpr int tableTop = sentenceTop + sentenceHeight + 2;
 constexpr int checkHeight = 22;
 constexpr int checkTop = boxesTop + panelHeight - checkHeight - 8;
 constexpr int tableHeight = checkTop - tableTop - 2;
+/// The check boxes share their row: the true shape's on the left, the catenary's beside it.
+constexpr int trueShapeWidth = 240;
+constexpr int catenaryLeft = forcesLeft + forcesPad + trueShapeWidth;
+constexpr int catenaryWidth = forcesWidth - 2 * forcesPad - trueShapeWidth;
 /// Font of the forces view.
 constexpr int forcesFontPx = 14;
 /// Client area: the layout with a margin of 10 on the right and at the bottom.
@@ -125,11 +129,18 @@ constexpr TControlRow rows[] = {
      "",
      0},
     {"trueShapeCheck",
-     {forcesLeft + forcesPad, checkTop, forcesWidth - 2 * forcesPad, checkHeight},
+     {forcesLeft + forcesPad, checkTop, trueShapeWidth, checkHeight},
      0,
      false,
      "true shape on diagram",
      "",
+     0},
+    {"catenaryCheck",
+     {catenaryLeft, checkTop, catenaryWidth, checkHeight},
+     0,
+     false,
+     "&catenary",
+     "the curve of a uniform chain as long as this one, between the same supports (Alt+C)",
      0},
 };
 

@@ -262,10 +262,15 @@ class tst_Fit : public QObject {
                                             near->objectName()));
             }
             if (wide) {
-                const QCheckBox *check = forces()->trueShapeCheck;
-                QVERIFY2(captionWidth(check) <= captionRoom(check),
-                         qPrintable(QString::number(check->width())));
-                QVERIFY(forces()->rect().contains(check->geometry()));
+                const QCheckBox *trueShape = forces()->trueShapeCheck;
+                const QCheckBox *catenary = forces()->catenaryCheck;
+                for (const QCheckBox *check : {trueShape, catenary}) {
+                    QVERIFY2(captionWidth(check) <= captionRoom(check),
+                             qPrintable(check->objectName() + QStringLiteral(": ") +
+                                        QString::number(check->width())));
+                    QVERIFY(forces()->rect().contains(check->geometry()));
+                }
+                QVERIFY(!trueShape->geometry().intersects(catenary->geometry()));
             }
         }
     }

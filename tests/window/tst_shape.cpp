@@ -1,12 +1,17 @@
+#include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QtTest>
+#include <cmath>
+#include <optional>
 
 #include "Unit1.h"
 #include "Unit1_drawing.h"
+#include "catenary.h"
 #include "colours.h"
 #include "forces_view.h"
+#include "input.h"
 #include "paint_box.h"
 #include "speed_button.h"
 #include "window_under_test.h"
@@ -52,6 +57,46 @@ int pixelsOf(const QImage &image, QColor colour) {
     return count;
 }
 
+/// The diagram drawn afresh, at the resolution of the window's own.
+QImage freshDiagram() {
+    QImage fresh(view().diagram.size(), QImage::Format_RGB32);
+    fresh.setDevicePixelRatio(view().diagram.devicePixelRatio());
+    {
+        TCanvas canvas(&fresh);
+        drawDiagram(canvas, picture(), diagramWidth, diagramHeight);
+    }
+    return fresh;
+}
+
+/// Whether the diagram has the catenary's colour within a pixel of where it puts the model
+/// point p, whatever the zoom.
+bool catenaryAt(TVector p) {
+    const QImage &diagram = view().diagram;
+    const double scale = diagram.devicePixelRatio();
+    const QPoint at = diagramPixel(picture().view, p);
+    const int reach = int(std::ceil(scale)) + 1;
+    for (int dy = -reach; dy <= reach; ++dy)
+        for (int dx = -reach; dx <= reach; ++dx) {
+            const QPoint device(int(std::lround(at.x() * scale)) + dx,
+                                int(std::lround(at.y() * scale)) + dy);
+            if (diagram.valid(device) && diagram.pixelColor(device) == colours::catenary)
+                return true;
+        }
+    return false;
+}
+
+/// Whether the diagram shows the catenary of the given length between the chain's supports at
+/// a quarter, a half and three quarters of the base.
+bool catenaryDrawn(double length) {
+    const std::optional<TCatenary> curve = catenaryOf(problem().base, problem().height, length);
+    if (!curve) return false;
+    for (const double part : {0.25, 0.5, 0.75}) {
+        const double x = part * problem().base;
+        if (!catenaryAt({x, catenaryY(*curve, x)})) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 class tst_Shape : public QObject {
@@ -61,9 +106,14 @@ class tst_Shape : public QObject {
     void initTestCase() { QVERIFY(openForm()); }
     void cleanupTestCase() { closeForm(); }
 
-    // The start chain, nothing kept, the forces view closed, the finest step.
+    // The start chain, nothing kept, the catenary clear, the forces view closed, the finest
+    // step.
     void init() {
         key(Qt::Key_Escape);
+        if (ui().forcesView->catenaryCheck->isChecked()) {
+            if (!ui().forcesView->isVisible()) key(Qt::Key_F, Qt::ControlModifier);
+            clickCheck(ui().forcesView->catenaryCheck);
+        }
         if (ui().forcesView->isVisible()) key(Qt::Key_F, Qt::ControlModifier);
         paste(startLine);
         QVERIFY(!chain().kept);
@@ -156,6 +206,63 @@ class tst_Shape : public QObject {
         QVERIFY(table.contains(words(forceText(chain().eq.tensions[1]))));
         QVERIFY(table.contains(QStringLiteral("+") +
                                words(forceText(chain().eq.tensions[1] - kept.tensions[1]))));
+    }
+
+    void catenaryOnDiagram_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<double>("length");
+        QStringList bars;
+        for (int i = 0; i < 32; ++i) bars << QStringLiteral("1");
+        QTest::newRow("32 equal bars")
+            << QStringLiteral("mode=bars base=20 lengths=") + bars.join(',') << 32.0;
+        QTest::newRow("24 bars, support 2 high")
+            << QStringLiteral("mode=bars base=16 height=6 lengths=") + bars.mid(8).join(',')
+            << 24.0;
+        // A statement by positions is as long as the lengths its shape comes to.
+        QTest::newRow("lines stated by positions")
+            << QStringLiteral("mode=loads base=12 height=-3 positions=4,8 loads=6,6 length=15")
+            << 15.0;
+    }
+
+    /// Ticked, the catenary as long as the chain hangs on the diagram between its supports in
+    /// its own colour and follows every change of the chain; ticking it is no change to undo.
+    /// Unticked, or with the view closed, the diagram is as it was; the view opened again draws
+    /// it again. Alt+C ticks and clears it.
+    void catenaryOnDiagram() {
+        QFETCH(QString, line);
+        QFETCH(double, length);
+        QCheckBox *check = ui().forcesView->catenaryCheck;
+        paste(line);
+        key(Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(pixelsOf(view().diagram, colours::catenary), 0);
+        clickCheck(check);
+        QVERIFY(pixelsOf(view().diagram, colours::catenary) > 100);
+        QVERIFY(catenaryDrawn(length));
+
+        // Undo and redo change the chain, not the box: the start chain is three lines of 10.
+        key(Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(chainLine(), startLine);
+        QVERIFY(check->isChecked());
+        QVERIFY(catenaryDrawn(30));
+        key(Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(chainLine(), line);
+        QVERIFY(catenaryDrawn(length));
+
+        key(Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(pixelsOf(view().diagram, colours::catenary), 0);
+        QCOMPARE(view().diagram, freshDiagram());
+        key(Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(catenaryDrawn(length));
+
+        key(Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(!check->isChecked());
+        QCOMPARE(pixelsOf(view().diagram, colours::catenary), 0);
+        QCOMPARE(view().diagram, freshDiagram());
+        key(Qt::Key_C, Qt::AltModifier);
+        QTRY_VERIFY(check->isChecked());
+        QVERIFY(catenaryDrawn(length));
+        clickCheck(check);
+        QCOMPARE(view().diagram, freshDiagram());
     }
 };
 
