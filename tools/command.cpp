@@ -15,7 +15,9 @@
 #include <istream>
 #include <ostream>
 #include <string>
+#include <utility>
 
+#include "answer.h"
 #include "chain_line.h"
 #include "descriptor_stream.h"
 #include "quenbry_config.h"
@@ -109,6 +111,8 @@ QString description() {
                "                same\n"
                "  tmax          the force of the member that carries the most, by size\n"
                "  tmax_member   that member, from 1\n"
+               "  reactions     the size of the force each support exerts on the chain,\n"
+               "                |(H, V)|; null when taut or without a shape\n"
                "  reaction_angles  the direction of the force each support exerts on the\n"
                "                chain, degrees from the horizontal pointing away from the other\n"
                "                support, positive upward: atan2(V, H); above 90 where the\n"
@@ -138,13 +142,17 @@ QString description() {
                "xn-1, yn-1 (the step solver's joints), a1..an, elapsed_us, status, sentence,\n"
                "T1..Tn, H, V1, V2, step_error, inexact, X1, Y1 .. Xn-1, Yn-1 (the true\n"
                "joints), A1..An (member_angles), sag1..sagn-1, depth1..depthn-1,\n"
-               "total_length, tmax, tmax_member, reaction_angle1, reaction_angle2,\n"
-               "catenary_parameter, catenary_x, catenary_y, catenary_distance and error.\n"
-               "Segments and joints are numbered from support 1, and n is the most segments of\n"
-               "any chain of the run. When lines give units, every column of forces or\n"
-               "lengths names its unit, as T1 (kN), where the lines agree on it. A cell is\n"
-               "empty where its value does not exist; a line answered with an error has its\n"
-               "text in the last column.\n"
+               "total_length, tmax, tmax_member, R1, R2 (reactions), reaction_angle1,\n"
+               "reaction_angle2, catenary_parameter, catenary_x, catenary_y, catenary_distance\n"
+               "and error. Segments and joints are numbered from support 1, and n is the most\n"
+               "segments of any chain of the run. When lines give units, every column of forces\n"
+               "or lengths names its unit, as T1 (kN), where the lines agree on it. A cell is\n"
+               "empty where its value does not exist, and so are x, y and a where the step\n"
+               "solver found no shape (the JSON keeps its last vectors). A line answered with\n"
+               "an error has it in the last column, naming the line: line 2: unknown key 'a'.\n"
+               "\n"
+               "A FILE that holds no chain line (empty, or only comments) is a warning on\n"
+               "standard error; the run goes on.\n"
                "\n"
                "Example:\n"
                "  base=20 lengths=10,10,10 loads=1,2 forces=on diagram=chain.png "
@@ -173,11 +181,12 @@ int failed(const std::string &what, int error) {
     return failed(what + ": " + std::strerror(error));
 }
 
-/// How the lines of one file went: the status of its answers, and the reason its reading
-/// stopped short, 0 when it did not.
+/// How the lines of one file went: the status of its answers, the reason its reading stopped
+/// short (0 when it did not), and whether it held a line to answer.
 struct TFileResult {
     int status = statusSolved;
     int error = 0;
+    bool answered = false;
 };
 
 /// Answers the lines of path, "-" for standard input; statusFailed when take refused an answer.
@@ -188,9 +197,14 @@ TFileResult solveFile(const std::string &path, const TAnswerTaker &take, TStopwa
     if (fd < 0) return {statusSolved, errno};
     TDescriptorReader input(fd);
     std::istream in(&input);
-    const int status = answerLines(in, stopwatch, options, take);
+    bool answered = false;
+    const int status =
+        answerLines(in, stopwatch, options, [&take, &answered](calc_unit::TChainAnswer &&answer) {
+            answered = true;
+            return take(std::move(answer));
+        });
     if (!standard) ::close(fd);
-    return {status, status == statusFailed ? 0 : input.error()};
+    return {status, status == statusFailed ? 0 : input.error(), answered};
 }
 
 }  // namespace
@@ -250,7 +264,7 @@ int runTool(int argc, char **argv) {
         if (files.size() > 1) options.file.emplace();
         // One output for all FILEs: a CSV run's header follows from the answers of every one.
         TAnswerOutput answers{out, options};
-        const TAnswerTaker take = [&answers](QJsonObject &&answer) {
+        const TAnswerTaker take = [&answers](calc_unit::TChainAnswer &&answer) {
             return answers.take(std::move(answer));
         };
         TStopwatch stopwatch;
@@ -260,17 +274,20 @@ int runTool(int argc, char **argv) {
             const TFileResult read = solveFile(path, take, stopwatch, options);
             if (read.status == statusFailed) break;
             status = std::max(status, read.status);
+            const std::string name = path == "-" ? std::string("standard input")
+                                                 : calc_unit::quotedWord(path, std::string::npos);
+            // A sheet that holds nothing to answer is most likely the wrong file; standard input
+            // alone may well be empty.
+            if (read.error == 0 && !read.answered && named) complain(name + ": no chain line");
             if (read.error == 0) continue;
             // Standard input alone fails the run as it always has; a FILE is one answer.
             if (!named) {
                 answers.finish();
                 return failed("cannot read standard input", read.error);
             }
-            const std::string name = path == "-" ? std::string("standard input")
-                                                 : calc_unit::quotedWord(path, std::string::npos);
-            QJsonObject answer =
-                inputErrorAnswer("cannot read " + name + ": " + std::strerror(read.error));
-            if (options.file) answer.insert("file", file);
+            calc_unit::TChainAnswer answer =
+                calc_unit::errorAnswer(0, "cannot read " + name + ": " + std::strerror(read.error));
+            answer.file = options.file;
             if (!take(std::move(answer))) break;
             status = statusFailed;
         }

@@ -3,22 +3,14 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
-#include <array>
-#include <charconv>
 #include <cmath>
-#include <cstdint>
 #include <string_view>
+
+#include "answer.h"
 
 namespace solve_tool {
 
 namespace {
-
-/// Whole numbers up to this size Qt keeps as integers and writes digit for digit; beyond it as
-/// doubles, whose digits past the shortest it writes as zeros.
-constexpr double exactWholeNumbers = 9007199254740992.0;  // 2^53
-
-/// Room for any double's shortest decimal.
-constexpr std::size_t numberChars = 32;
 
 char hexDigit(unsigned value) {
     return static_cast<char>(value < 10 ? '0' + value : 'a' + value - 10);
@@ -75,37 +67,6 @@ void appendString(std::string &text, const QString &s) {
 
 }  // namespace
 
-void appendJsonNumber(std::string &text, double value) {
-    std::array<char, numberChars> buffer{};
-    char *const first = buffer.data();
-    char *const bufferEnd = first + buffer.size();
-    // Qt keeps these as integers, written digit for digit even where an exponent would be shorter.
-    if (std::fabs(value) <= exactWholeNumbers && std::trunc(value) == value) {
-        text.append(first, std::to_chars(first, bufferEnd, static_cast<std::int64_t>(value)).ptr);
-        return;
-    }
-    char *const last = std::to_chars(first, bufferEnd, value).ptr;
-    const std::string_view shortest(first, static_cast<std::size_t>(last - first));
-    if (shortest.find_first_of(".e") != std::string_view::npos) {
-        text.append(shortest);
-        return;
-    }
-    // A whole double beyond 2^53 written out in full: its shortest digits, then zeros.
-    const char *const end =
-        std::to_chars(first, bufferEnd, value, std::chars_format::scientific).ptr;
-    const std::string_view scientific(first, static_cast<std::size_t>(end - first));
-    const std::size_t e = scientific.find('e');
-    int exponent = 0;
-    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1), end, exponent);
-    std::size_t digits = 0;
-    for (const char c : scientific.substr(0, e)) {
-        if (c == '.') continue;
-        text.push_back(c);
-        digits += c != '-';
-    }
-    text.append(static_cast<std::size_t>(exponent + 1) - digits, '0');
-}
-
 void appendJson(std::string &text, const QJsonValue &value) {
     switch (value.type()) {
         case QJsonValue::Bool:
@@ -114,7 +75,7 @@ void appendJson(std::string &text, const QJsonValue &value) {
         case QJsonValue::Double: {
             const double number = value.toDouble();
             if (std::isfinite(number))
-                appendJsonNumber(text, number);
+                calc_unit::appendAnswerNumber(text, number);
             else
                 text.append("null");
             return;

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "answer.h"
 #include "calc_unit.h"
 #include "pictures.h"
 #include "statics.h"
@@ -82,55 +83,22 @@ std::string parseChainLine(std::string_view text, TChainLine &line);
 using TPictureWriter = std::optional<TWriteFailure> (*)(std::span<const TPicture> pictures);
 
 /// Solves a copy of line's chain between stopwatch's Start and Stop; the answer or a write error.
-QJsonObject solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
-                           TPictureWriter write = &savePictures);
+calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
+                                       TPictureWriter write = &savePictures);
 
-/// The true equilibrium eq of problem, whose step solve step has run, as an answer carries it:
-/// the same keys whatever the status, null where a value does not exist.
-QJsonObject equilibriumObject(const calc_unit::TProblem &problem,
-                              const calc_unit::TStepResult &step,
-                              const calc_unit::TEquilibrium &eq);
+/// The true equilibrium as an answer carries it: the same keys whatever the status, null where
+/// a value does not exist.
+QJsonObject equilibriumObject(const calc_unit::TEquilibriumAnswer &eq);
 
-/// {"line":lineNo,"error":what}.
-QJsonObject errorAnswer(int lineNo, std::string_view what);
-
-/// {"error":what}: input that could not be read, which belongs to no line.
-QJsonObject inputErrorAnswer(std::string_view what);
-
-/// The columns of a CSV run. They follow from all of its answers (the longest chain numbers the
-/// segment columns, units name a unit in the header), so a CSV run keeps its answers to the end.
-struct TCsvColumns {
-    /// A file column after the line's.
-    bool file = false;
-    /// An elapsed_us column.
-    bool time = true;
-    /// Segments of the longest chain: L1..Ln, W1..Wn-1, the joints and the angles.
-    int segments = 0;
-    /// A units column: some answer gives its units.
-    bool units = false;
-    /// The unit in the header of the force and of the length columns, empty for none: the word
-    /// every answer that gives its units agrees on.
-    std::string forceUnit;
-    std::string lengthUnit;
-};
-
-/// The columns of a CSV run of options over answers.
-TCsvColumns csvColumns(std::span<const QJsonObject> answers, const TRunOptions &options);
-
-/// The CSV header of columns, ending in CRLF as RFC 4180 has it.
-std::string csvHeader(const TCsvColumns &columns);
-
-/// answer as a CSV row under csvHeader(columns), quoted as RFC 4180 says, ending in CRLF.
-std::string csvRow(const QJsonObject &answer, const TCsvColumns &columns);
-
-/// The CSV of a run: its header, then a row an answer.
-std::string csvTable(std::span<const QJsonObject> answers, const TRunOptions &options);
+/// answer as its JSON object: {"line":N,"error":what} for an error (without the line for one of
+/// no line), with "file" where it names one.
+QJsonObject answerObject(const calc_unit::TChainAnswer &answer);
 
 /// answer as one line of compact JSON ending in '\n'.
 std::string jsonLine(const QJsonObject &answer);
 
 /// Takes a run's answers one by one; false when the run must stop (its output failed).
-using TAnswerTaker = std::function<bool(QJsonObject &&answer)>;
+using TAnswerTaker = std::function<bool(calc_unit::TChainAnswer &&answer)>;
 
 /// Answers each line of in, handing each answer to take in turn and stopping when it refuses one
 /// (statusFailed); the status. options.file, when given, marks every answer with it.
@@ -142,10 +110,10 @@ int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &opti
 struct TAnswerOutput {
     std::ostream &out;
     TRunOptions options;
-    std::vector<QJsonObject> table{};
+    std::vector<calc_unit::TChainAnswer> table{};
 
     /// Writes or keeps answer; false when out failed.
-    bool take(QJsonObject &&answer);
+    bool take(calc_unit::TChainAnswer &&answer);
     /// Writes what is kept; false when out failed.
     bool finish();
 };

@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "Unit1_drawing.h"
+#include "answer_csv.h"
 #include "calc_unit.h"
 #include "chains.h"
 #include "descriptor_stream.h"
@@ -68,6 +69,11 @@ int run(const std::string &input, std::vector<QJsonObject> &answers,
 }
 
 const std::string defaultChain = "base=20 lengths=10,10,10 loads=1,1";
+
+/// The answer to a line that is not a chain, as the JSON holds it.
+QJsonObject errorObject(int lineNo, const std::string &what) {
+    return QJsonObject{{"line", lineNo}, {"error", QString::fromStdString(what)}};
+}
 
 /// count copies of value apart by commas.
 std::string repeated(const std::string &value, int count) {
@@ -326,6 +332,7 @@ TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
     EXPECT_TRUE(slack["step_error"].isNull());
     // Support 1 pulls straight up and support 2 carries nothing; the loose line counts whole.
     EXPECT_EQ(slack["reaction_angles"].toArray(), (QJsonArray{90.0, QJsonValue()}));
+    EXPECT_EQ(slack["reactions"].toArray(), (QJsonArray{2.0, 0.0}));
     EXPECT_EQ(slack["total_length"].toDouble(), 20);
     EXPECT_EQ(slack["member_angles"][0].toDouble(), 90);
     EXPECT_EQ(slack["tmax_member"].toInt(), 1);
@@ -342,6 +349,7 @@ TEST(SolveLine, ForcesAnswerTheTrueEquilibrium) {
     EXPECT_TRUE(taut["balance"].isNull());
     EXPECT_TRUE(taut["tmax"].isNull());
     EXPECT_TRUE(taut["tmax_member"].isNull());
+    EXPECT_TRUE(taut["reactions"].isNull());
     EXPECT_EQ(taut["length_error"].toDouble(), 0);
     // The straight chain: level members, no sag, pulled along itself at both ends.
     EXPECT_EQ(taut["member_angles"].toArray(), (QJsonArray{0.0, 0.0, 0.0}));
@@ -378,12 +386,13 @@ TEST(SolveLine, AFailedSolveSaysWhy) {
     calc_unit::TEquilibrium eq;
     eq.status = calc_unit::TEquilibriumStatus::failed;
     eq.failure = "no folded shape was found";
-    const QJsonObject failed = equilibriumObject(chain, step, eq);
+    const QJsonObject failed = equilibriumObject(calc_unit::equilibriumAnswer(chain, step, eq));
     EXPECT_EQ(failed["status"].toString(), QStringLiteral("failed"));
     EXPECT_EQ(failed["sentence"].toString(),
               QStringLiteral("no answer: no folded shape was found"));
-    EXPECT_EQ(failed.keys(),
-              equilibriumObject(chain, step, calc_unit::trueEquilibrium(chain)).keys());
+    EXPECT_EQ(failed.keys(), equilibriumObject(calc_unit::equilibriumAnswer(
+                                                   chain, step, calc_unit::trueEquilibrium(chain)))
+                                 .keys());
     expectStatusAndSentenceOnly(failed);
 }
 
@@ -482,6 +491,7 @@ TEST(SolveLine, TextbookProblemAnsweredInFull) {
         {"tensions", {8 * r2, std::sqrt(68.0), std::sqrt(80.0)}},
         {"member_angles", {45, std::atan(0.25) * deg, -std::atan(0.5) * deg}},
         {"reaction_angles", {45, std::atan(0.5) * deg}},
+        {"reactions", {8 * r2, std::sqrt(80.0)}},
         {"H", {8}},
         {"V1", {8}},
         {"V2", {4}},
@@ -766,9 +776,16 @@ TEST(SolveStream, CsvReadsBackAsTheJsonAnswers) {
         const QJsonObject eq = a["equilibrium"].toObject();
         const QJsonObject curve = a["catenary"].toObject();
         const auto cell = [&](const std::string &name) { return row[column(name)]; };
-        for (const char *key :
-             {"line", "error", "mode", "base", "height", "solved", "loops", "elapsed_us"})
+        for (const char *key : {"line", "mode", "base", "height", "solved", "loops", "elapsed_us"})
             EXPECT_EQ(cell(key), cellText(a[key])) << key;
+        EXPECT_EQ(cell("error"), a.contains("error")
+                                     ? "line " + cellText(a["line"]) + ": " + cellText(a["error"])
+                                     : "");
+        // The step solver's unfinished shape stays in the JSON, as the window draws it, and out
+        // of the table.
+        const bool solved = a["solved"].toBool();
+        const QJsonValue stepJoints = solved ? a["joints"] : QJsonValue();
+        const QJsonValue stepAngles = solved ? a["angles"] : QJsonValue();
         for (const char *key : {"status", "sentence", "H", "V1", "V2", "step_error", "inexact",
                                 "total_length", "tmax", "tmax_member"})
             EXPECT_EQ(cell(key), cellText(eq[key])) << key;
@@ -778,8 +795,10 @@ TEST(SolveStream, CsvReadsBackAsTheJsonAnswers) {
         EXPECT_EQ(cell("catenary_distance"), cellText(curve["largest_distance"]));
         EXPECT_EQ(cell("reaction_angle1"), cellText(eq["reaction_angles"][0]));
         EXPECT_EQ(cell("reaction_angle2"), cellText(eq["reaction_angles"][1]));
+        EXPECT_EQ(cell("R1"), cellText(eq["reactions"][0]));
+        EXPECT_EQ(cell("R2"), cellText(eq["reactions"][1]));
         const std::pair<const char *, QJsonValue> members[] = {{"L", a["lengths"]},
-                                                               {"a", a["angles"]},
+                                                               {"a", stepAngles},
                                                                {"T", eq["tensions"]},
                                                                {"A", eq["member_angles"]}};
         const std::pair<const char *, QJsonValue> joints[] = {
@@ -791,13 +810,20 @@ TEST(SolveStream, CsvReadsBackAsTheJsonAnswers) {
             if (k + 1 == segments) continue;
             for (const auto &[name, values] : joints)
                 EXPECT_EQ(cell(name + n), cellText(values[k])) << name << n;
-            EXPECT_EQ(cell("x" + n), cellText(a["joints"][k][0]));
-            EXPECT_EQ(cell("y" + n), cellText(a["joints"][k][1]));
+            EXPECT_EQ(cell("x" + n), cellText(stepJoints[k][0]));
+            EXPECT_EQ(cell("y" + n), cellText(stepJoints[k][1]));
             EXPECT_EQ(cell("X" + n), cellText(eq["joints"][k][0]));
             EXPECT_EQ(cell("Y" + n), cellText(eq["joints"][k][1]));
         }
     }
-    EXPECT_EQ(records[4][column("error")], "unknown key 'a\"b,c'");
+    EXPECT_EQ(records[4][column("error")], "line 4: unknown key 'a\"b,c'");
+    EXPECT_FALSE(answers[2]["solved"].toBool());
+    EXPECT_EQ(answers[2]["joints"].toArray().size(), 2);
+    EXPECT_EQ(records[3][column("x1")], "");
+    EXPECT_EQ(records[3][column("a1")], "");
+    // Only its shape is left out: how many steps it took before it gave up still counts.
+    EXPECT_NE(records[3][column("loops")], "");
+    EXPECT_EQ(records[3][column("solved")], "false");
     EXPECT_EQ(records[3][column("sentence")], "no shape: the lines are too short");
     EXPECT_EQ(records[5][column("T1")], "");
     EXPECT_NEAR(std::stod(records[6][column("X2")]), 8, 1e-12);
@@ -816,13 +842,13 @@ TEST(SolveStream, CsvHeaderNamesEveryColumnAndItsUnit) {
     ASSERT_EQ(plain.size(), 2u);
     const std::string names =
         "line,mode,base,height,L1,L2,W1,solved,loops,x1,y1,a1,a2,status,sentence,T1,T2,H,V1,V2,"
-        "step_error,inexact,X1,Y1,A1,A2,sag1,depth1,total_length,tmax,tmax_member,"
+        "step_error,inexact,X1,Y1,A1,A2,sag1,depth1,total_length,tmax,tmax_member,R1,R2,"
         "reaction_angle1,reaction_angle2,catenary_parameter,catenary_x,catenary_y,"
         "catenary_distance,error";
-    EXPECT_EQ(csvHeader(csvColumns({}, {.format = TFormat::csv, .time = false})),
+    EXPECT_EQ(calc_unit::csvHeader(calc_unit::csvColumns({}, {.time = false})),
               "line,mode,base,height,solved,loops,status,sentence,H,V1,V2,step_error,inexact,"
-              "total_length,tmax,tmax_member,reaction_angle1,reaction_angle2,catenary_parameter,"
-              "catenary_x,catenary_y,catenary_distance,error\r\n");
+              "total_length,tmax,tmax_member,R1,R2,reaction_angle1,reaction_angle2,"
+              "catenary_parameter,catenary_x,catenary_y,catenary_distance,error\r\n");
     std::string header;
     for (const std::string &name : plain[0]) header += (header.empty() ? "" : ",") + name;
     EXPECT_EQ(header, names);
@@ -856,6 +882,7 @@ TEST(SolveStream, CsvHeaderNamesEveryColumnAndItsUnit) {
                              "total_length (m)",
                              "tmax (kN)",
                              "tmax_member",
+                             "R2 (kN)",
                              "reaction_angle1",
                              "catenary_parameter (m)",
                              "catenary_distance (m)",
@@ -883,8 +910,8 @@ TEST(SolveStream, BadLinesAreAnsweredAndSetTheStatus) {
               1);
     ASSERT_EQ(answers.size(), 5u);
     EXPECT_TRUE(answers[0]["solved"].toBool());
-    EXPECT_EQ(answers[1], errorAnswer(2, "missing key 'lengths'"));
-    EXPECT_EQ(answers[2], errorAnswer(3, "line longer than 65536 bytes"));
+    EXPECT_EQ(answers[1], errorObject(2, "missing key 'lengths'"));
+    EXPECT_EQ(answers[2], errorObject(3, "line longer than 65536 bytes"));
     EXPECT_EQ(answers[3]["line"].toInt(), 4);
     EXPECT_TRUE(answers[3].contains("error"));
     EXPECT_EQ(answers[4]["line"].toInt(), 7);
@@ -1163,9 +1190,9 @@ TEST_F(Pictures, UnwritablePathIsAnErrorLine) {
                   answers),
               1);
     ASSERT_EQ(answers.size(), 3u);
-    EXPECT_EQ(answers[0], errorAnswer(1, "cannot write panel to '" + path("no/such/dir/p.png") +
+    EXPECT_EQ(answers[0], errorObject(1, "cannot write panel to '" + path("no/such/dir/p.png") +
                                              "': No such file or directory"));
-    EXPECT_EQ(answers[1], errorAnswer(2, "cannot write diagram to '" + path("no/d.png") +
+    EXPECT_EQ(answers[1], errorObject(2, "cannot write diagram to '" + path("no/d.png") +
                                              "': No such file or directory"));
     EXPECT_TRUE(answers[2]["solved"].toBool());
     EXPECT_EQ(names(), QStringList());
@@ -1184,7 +1211,7 @@ TEST_F(Pictures, SecondPictureFailingLeavesTheFirstUnwritten) {
                   answers),
               1);
     ASSERT_EQ(answers.size(), 2u);
-    EXPECT_EQ(answers[1], errorAnswer(2, "cannot write panel to '" + path("no/p.png") +
+    EXPECT_EQ(answers[1], errorObject(2, "cannot write panel to '" + path("no/p.png") +
                                              "': No such file or directory"));
     EXPECT_EQ(names(), QStringList{"d.png"});
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
@@ -1234,7 +1261,7 @@ TEST_P(PicturesOverNonRegularFiles, AreRefusedAndLeftAlone) {
     EXPECT_EQ(run(defaultChain + " diagram=" + target + "\n", answers), 1);
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0],
-              errorAnswer(1, "cannot write diagram to '" + target + "': not a regular file"));
+              errorObject(1, "cannot write diagram to '" + target + "': not a regular file"));
     EXPECT_EQ(std::filesystem::status(target).type(), GetParam().kind);
     EXPECT_EQ(names(), before);
 }

@@ -189,6 +189,10 @@ TEST(ToolCommandLine, HelpNamesEveryKeyAndHowToQuote) {
           "null where the step solver does not run",
           "member_angles",
           "reaction_angles",
+          "reactions     the size",
+          "R1, R2 (reactions)",
+          "naming the line: line 2:",
+          "holds no chain line",
           "tmax_member",
           "largest_distance",
           "X1, Y1",
@@ -224,6 +228,14 @@ TEST(ToolCommandLine, AnyOtherArgumentIsAShortErrorAndStatusTwo) {
     }
 }
 
+/// Writes text to the file name in dir; its path.
+std::string writeFile(const QTemporaryDir &dir, const char *name, const std::string &text) {
+    QFile file(dir.filePath(name));
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text.data(), static_cast<qint64>(text.size()));
+    return dir.filePath(name).toStdString();
+}
+
 /// The output's lines as JSON objects.
 std::vector<QJsonObject> answersOf(const std::string &out) {
     std::vector<QJsonObject> answers;
@@ -247,15 +259,10 @@ TEST(ToolExit, StatusSaysWhetherEveryLineWasAnswered) {
 TEST(ToolInput, FilesAreReadInTurn) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    const auto write = [&](const char *name, const std::string &text) {
-        QFile file(dir.filePath(name));
-        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text.data(), static_cast<qint64>(text.size()));
-        return dir.filePath(name).toStdString();
-    };
     const std::string first =
-        write("first.txt", defaultChain + "\nbase=31 lengths=10,10,10 loads=1,1\n");
-    const std::string second = write("second chains.txt", "mode=bars base=20 lengths=8,8,8,8\n");
+        writeFile(dir, "first.txt", defaultChain + "\nbase=31 lengths=10,10,10 loads=1,1\n");
+    const std::string second =
+        writeFile(dir, "second chains.txt", "mode=bars base=20 lengths=8,8,8,8\n");
     const std::string missing = dir.filePath("missing.txt").toStdString();
     const TRun run = runTool({.arguments = {first, missing, "-", second, dir.path().toStdString()},
                               .input = "base=20 lengths=10,10,10 loads=1,2\n"});
@@ -330,6 +337,70 @@ TEST(ToolOutput, CsvHasOneHeaderAndARowALine) {
     EXPECT_EQ(count, 2) << unnamed.out;
 }
 
+struct NoChainCase {
+    std::string name;
+    std::vector<std::string> arguments;
+    std::string input;
+    /// What standard output begins with; the whole of it where empty.
+    std::string out;
+    std::string err;
+};
+
+// A FILE with nothing to answer is most likely the wrong one: a warning on standard error names
+// it, the other FILEs are answered, and the run ends with status 0 and the CSV header alone or
+// no JSON at all.
+TEST(ToolInput, FileWithoutAChainLineIsAWarning) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string empty = writeFile(dir, "empty.chain", "");
+    const std::string notes = writeFile(dir, "notes.chain", "# sheet 1\n\n  \t\n   # to come\n");
+    const std::string warned = "quenbry-solve: '" + empty + "': no chain line\n";
+    const std::vector<NoChainCase> cases{
+        {"empty, JSON", {empty}, "", "", warned},
+        {"only comments, CSV",
+         {"--csv", notes},
+         "",
+         "line,mode,base,height,solved,loops,elapsed_us,status,",
+         "quenbry-solve: '" + notes + "': no chain line\n"},
+        {"beside a file of chains",
+         {"--csv", empty, "-"},
+         defaultChain + "\n",
+         "line,file,",
+         warned},
+        {"standard input named",
+         {"-"},
+         "# nothing\n",
+         "",
+         "quenbry-solve: standard input: no chain line\n"},
+    };
+    for (const NoChainCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TRun run = runTool({.arguments = c.arguments, .input = c.input});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, c.err);
+        if (c.out.empty())
+            EXPECT_EQ(run.out, "");
+        else
+            EXPECT_EQ(run.out.rfind(c.out, 0), 0u) << run.out;
+    }
+    const TRun both = runTool({.arguments = {"--csv", empty, "-"}, .input = defaultChain + "\n"});
+    EXPECT_EQ(std::count(both.out.begin(), both.out.end(), '\n'), 2) << both.out;
+}
+
+// A line's error names the line in the words the tool writes, the CSV's error cell; the JSON
+// keeps the number apart, under its own key.
+TEST(ToolOutput, ErrorsNameTheirLine) {
+    const std::string input = "# sheet 1\nbase=20 lenghts=10,10,10\n";
+    const TRun json = runTool({.input = input});
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "{\"error\":\"unknown key 'lenghts'\",\"line\":2}\n");
+    const TRun csv = runTool({.arguments = {"--csv"}, .input = input});
+    EXPECT_EQ(csv.status, 1);
+    const std::string row = csv.out.substr(csv.out.find("\r\n") + 2);
+    EXPECT_EQ(row.substr(0, 2), "2,");
+    EXPECT_EQ(row.substr(row.rfind(',') + 1), "line 2: unknown key 'lenghts'\r\n");
+}
+
 TEST(ToolInput, ClosedOrEmptyInputIsNoWork) {
     for (const bool closed : {true, false}) {
         const TRun run = runTool({.closeInput = closed});
@@ -400,8 +471,9 @@ TEST(ToolOutput, FileSizeLimitLeavesNoPicture) {
 /// its units, the catenary, and what the true equilibrium tells of its shape and forces.
 const QStringList addedKeys{"height", "positions", "depth", "sag",     "H",
                             "tmax",   "length",    "units", "catenary"};
-const QStringList addedEquilibriumKeys{"member_angles", "total_length", "sags",           "depths",
-                                       "tmax",          "tmax_member",  "reaction_angles"};
+const QStringList addedEquilibriumKeys{"member_angles", "total_length",   "sags",
+                                       "depths",        "tmax",           "tmax_member",
+                                       "reactions",     "reaction_angles"};
 
 /// answer as it was recorded: without the keys added since, written as the tool writes it.
 QByteArray withoutAddedKeys(QJsonObject answer) {

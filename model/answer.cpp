@@ -1,0 +1,141 @@
+#include "answer.h"
+
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <utility>
+
+#include "positions.h"
+#include "words.h"
+
+namespace calc_unit {
+
+namespace {
+
+/// Whole numbers up to this size are written digit for digit; beyond it, as doubles, with zeros
+/// after their shortest digits.
+constexpr double exactWholeNumbers = 9007199254740992.0;  // 2^53
+
+/// Room for any double's shortest decimal.
+constexpr std::size_t numberChars = 32;
+
+TStepAnswer stepAnswer(const TStepResult &step) {
+    TStepAnswer answer{.solved = step.solved, .loops = loopBudget - step.loopsLeft};
+    const int n = step.vectors.count();
+    for (int k = 1; k <= n; ++k) {
+        answer.vectors.push_back(step.vectors[k]);
+        answer.angles.push_back(slopeDeg(step.vectors[k]));
+        if (k < n) answer.joints.push_back(jointPos(step.vectors, k));
+    }
+    for (const std::string &line : step.info.lines()) answer.log.push_back(line);
+    return answer;
+}
+
+/// The catenary as long as lengths summed between problem's supports, and how far eq's joints
+/// lie from it.
+TCatenaryAnswer catenaryAnswer(const TProblem &problem, const std::vector<double> &lengths,
+                               const TEquilibrium &eq) {
+    TCatenaryAnswer answer;
+    if (lengths.empty()) return answer;
+    double length = 0;
+    for (const double segment : lengths) length += segment;
+    answer.curve = catenaryOf(problem.base, problem.height, length);
+    if (answer.curve && hasShape(eq)) answer.largestDistance = largestDistance(*answer.curve, eq);
+    return answer;
+}
+
+}  // namespace
+
+// A chain without a shape, or whose solve failed, has nothing but its status and sentence; a
+// taut one has a shape but no bounded forces, though they still point along it.
+TEquilibriumAnswer equilibriumAnswer(const TProblem &problem, const TStepResult &step,
+                                     const TEquilibrium &eq) {
+    TEquilibriumAnswer answer{.status = eq.status, .sentence = equilibriumSentence(problem, eq)};
+    if (!hasShape(eq)) return answer;
+    const int n = eq.lineCount;
+    for (int j = 1; j < n; ++j) {
+        const TVector joint = eq.joints[static_cast<std::size_t>(j)];
+        answer.joints.push_back(joint);
+        answer.sags.push_back(sagOf(eq, j));
+        answer.depths.push_back(joint.y);
+    }
+    for (int k = 1; k <= n; ++k) answer.memberAngles.push_back(memberAngle(eq, k));
+    answer.V1 = eq.V1;
+    answer.V2 = eq.V2;
+    answer.lengthError = eq.lengthError;
+    answer.inexact = eq.inexact;
+    if (step.solved) answer.stepError = stepError(problem, step, eq);
+    answer.totalLength = chainLength(problem, eq);
+    for (const int support : {1, 2}) answer.reactionAngles.push_back(reactionAngle(eq, support));
+    if (eq.status == TEquilibriumStatus::taut) return answer;
+    for (int k = 1; k <= n; ++k) answer.tensions.push_back(eq.tensions[k]);
+    answer.H = eq.H;
+    answer.balance = eq.balance;
+    for (const double V : {eq.V1, eq.V2}) answer.reactions.push_back(std::hypot(eq.H, V));
+    answer.tmaxMember = largestForceMember(eq);
+    answer.tmax = eq.tensions[answer.tmaxMember];
+    return answer;
+}
+
+TChainAnswer chainAnswer(int line, const TProblem &problem, const TStepResult &step,
+                         double elapsedUs, const TEquilibrium &eq, TAnswerParts parts) {
+    TChainAnswer answer{.line = line, .problem = problem};
+    answer.loads = step.loads.values();
+    // A statement by positions is answered with the lengths it comes to, so that its answer
+    // holds a chain stated by lengths too.
+    if (!statedByPositions(problem))
+        answer.lengths = problem.lineLen.values();
+    else if (const std::optional<TProblem> byLengths = lengthsStated(problem))
+        answer.lengths = byLengths->lineLen.values();
+    answer.elapsedUs = noValue;
+    if (step.ran) {
+        answer.step = stepAnswer(step);
+        answer.elapsedUs = elapsedUs;
+    }
+    if (parts.equilibrium) answer.equilibrium = equilibriumAnswer(problem, step, eq);
+    if (parts.catenary) answer.catenary = catenaryAnswer(problem, answer.lengths, eq);
+    return answer;
+}
+
+TChainAnswer errorAnswer(int line, std::string what) {
+    return TChainAnswer{.line = line, .error = std::move(what)};
+}
+
+std::string errorWords(const TChainAnswer &answer) {
+    if (answer.line == 0) return answer.error;
+    return "line " + std::to_string(answer.line) + ": " + answer.error;
+}
+
+void appendAnswerNumber(std::string &text, double value) {
+    std::array<char, numberChars> buffer{};
+    char *const first = buffer.data();
+    char *const bufferEnd = first + buffer.size();
+    if (std::fabs(value) <= exactWholeNumbers && std::trunc(value) == value) {
+        text.append(first, std::to_chars(first, bufferEnd, static_cast<std::int64_t>(value)).ptr);
+        return;
+    }
+    char *const last = std::to_chars(first, bufferEnd, value).ptr;
+    const std::string_view shortest(first, static_cast<std::size_t>(last - first));
+    if (shortest.find_first_of(".e") != std::string_view::npos) {
+        text.append(shortest);
+        return;
+    }
+    // A whole double beyond 2^53 written out in full: its shortest digits, then zeros.
+    const char *const end =
+        std::to_chars(first, bufferEnd, value, std::chars_format::scientific).ptr;
+    const std::string_view scientific(first, static_cast<std::size_t>(end - first));
+    const std::size_t e = scientific.find('e');
+    int exponent = 0;
+    std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1), end, exponent);
+    std::size_t digits = 0;
+    for (const char c : scientific.substr(0, e)) {
+        if (c == '.') continue;
+        text.push_back(c);
+        digits += c != '-';
+    }
+    text.append(static_cast<std::size_t>(exponent + 1) - digits, '0');
+}
+
+}  // namespace calc_unit

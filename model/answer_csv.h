@@ -1,0 +1,54 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "answer.h"
+
+// Answers as CSV: one header, then a row an answer, the one table the batch tool writes and the
+// window saves. Cells are apart by commas; a cell holding a comma, a quote or a line break goes in
+// quotes with its quotes doubled, and every record ends in CRLF, as RFC 4180 says. A cell is empty
+// where its value does not exist, and so are the step solver's joints and angles where it did not
+// solve.
+namespace calc_unit {
+
+/// What a CSV run adds to the columns of its answers.
+struct TCsvRun {
+    /// A file column after the line's.
+    bool file = false;
+    /// An elapsed_us column.
+    bool time = true;
+};
+
+/// The columns of a CSV table. They follow from all of its answers (the longest chain numbers
+/// the segment columns, units name a unit in the header), so a table is written once its
+/// answers are all in.
+struct TCsvColumns {
+    /// A file column after the line's.
+    bool file = false;
+    /// An elapsed_us column.
+    bool time = true;
+    /// Segments of the longest chain: L1..Ln, W1..Wn-1, the joints and the angles.
+    int segments = 0;
+    /// A units column: some answer gives its units.
+    bool units = false;
+    /// The unit in the header of the force columns, empty for none: the word every answer that
+    /// gives its units agrees on.
+    std::string forceUnit{};
+    /// The unit in the header of the length columns, empty for none, as forceUnit.
+    std::string lengthUnit{};
+};
+
+/// The columns of run over answers.
+TCsvColumns csvColumns(std::span<const TChainAnswer> answers, TCsvRun run);
+
+/// The CSV header of columns, ending in CRLF.
+std::string csvHeader(const TCsvColumns &columns);
+
+/// answer as a CSV row under csvHeader(columns), ending in CRLF.
+std::string csvRow(const TChainAnswer &answer, const TCsvColumns &columns);
+
+/// The CSV of run over answers: its header, then a row an answer.
+std::string csvTable(std::span<const TChainAnswer> answers, TCsvRun run);
+
+}  // namespace calc_unit
