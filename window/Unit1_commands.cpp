@@ -124,9 +124,8 @@ void TForm1::saveTo(const QString &path) {
             };
             break;
         case TSaveKind::numbers:
-            write = [text = commaSeparated(numberRows(chain)).toUtf8()](QIODevice &file) {
-                return file.write(text) == text.size();
-            };
+            write = [text = QByteArray::fromStdString(chainCsv(chain, ui.kor7Timer1->Elapsed()))](
+                        QIODevice &file) { return file.write(text) == text.size(); };
             break;
         case TSaveKind::picture:
             write = [picture = sheet(false, paperScale), format = QFileInfo(path).suffix()](

@@ -1,9 +1,13 @@
 #include "numbers.h"
 #include "words.h"
 
+#include <optional>
+
 #include "Unit1_drawing.h"
+#include "answer_csv.h"
 #include "chain_line.h"
 #include "format.h"
+#include "positions.h"
 
 namespace Unit1 {
 
@@ -15,30 +19,6 @@ QString panelText(double value) {
     return QString::fromStdString(number.left + number.right);
 }
 
-QString joined(const QList<QStringList> &rows, const QString &between,
-               QString (*cell)(const QString &)) {
-    QString text;
-    for (const QStringList &row : rows) {
-        QStringList cells;
-        for (const QString &value : row) cells << cell(value);
-        text += cells.join(between) + QLatin1Char('\n');
-    }
-    return text;
-}
-
-QString asItIs(const QString &value) {
-    return value;
-}
-
-QString quotedWhereNeeded(const QString &value) {
-    if (!value.contains(QLatin1Char(',')) && !value.contains(QLatin1Char('"')) &&
-        !value.contains(QLatin1Char('\n')))
-        return value;
-    QString quoted = value;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
 }  // namespace
 
 QList<QStringList> numberRows(const TSolvedChain &chain) {
@@ -46,6 +26,17 @@ QList<QStringList> numberRows(const TSolvedChain &chain) {
     const calc_unit::TEquilibrium &eq = chain.eq;
     QList<QStringList> rows{{QStringLiteral("chain"),
                              QString::fromStdString(calc_unit::writeChainLine(chain.problem))}};
+    // A statement by positions lists the lengths it comes to, as a line of the batch tool
+    // writes them.
+    if (calc_unit::statedByPositions(chain.problem)) {
+        if (const std::optional<calc_unit::TProblem> byLengths =
+                calc_unit::lengthsStated(chain.problem)) {
+            QStringList lengths{QStringLiteral("lengths")};
+            for (const double length : byLengths->lineLen)
+                lengths << QString::fromStdString(calc_unit::shortestText(length));
+            rows.append(lengths);
+        }
+    }
     // Where the step solver does not run, the exact equilibrium's shape stands in its rows.
     const bool exact = !step.ran;
     if (exact ? calc_unit::hasShape(eq) : step.solved) {
@@ -83,11 +74,15 @@ QList<QStringList> numberRows(const TSolvedChain &chain) {
 }
 
 QString tabSeparated(const QList<QStringList> &rows) {
-    return joined(rows, QStringLiteral("\t"), asItIs);
+    QString text;
+    for (const QStringList &row : rows) text += row.join(QLatin1Char('\t')) + QLatin1Char('\n');
+    return text;
 }
 
-QString commaSeparated(const QList<QStringList> &rows) {
-    return joined(rows, QStringLiteral(","), quotedWhereNeeded);
+std::string chainCsv(const TSolvedChain &chain, double elapsedUs) {
+    const calc_unit::TChainAnswer answer = calc_unit::chainAnswer(
+        1, chain.problem, chain.step, elapsedUs, chain.eq, {.equilibrium = true, .catenary = true});
+    return calc_unit::csvTable({&answer, 1}, {});
 }
 
 }  // namespace Unit1

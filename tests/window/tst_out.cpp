@@ -5,6 +5,10 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <sstream>
 
 #include "Unit1.h"
 #include "Unit1_drawing.h"
@@ -15,6 +19,8 @@
 #include "image.h"
 #include "message_line.h"
 #include "paint_box.h"
+#include "positions.h"
+#include "solve_line.h"
 #include "speed_button.h"
 #include "static_text.h"
 #include "window_under_test.h"
@@ -62,6 +68,25 @@ QString closeMessageBox() {
 QByteArray fileBytes(const QString &path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// The cells of a CSV record (without its line end), quoted ones unquoted.
+QByteArrayList csvCells(QByteArray record) {
+    if (record.endsWith('\r')) record.chop(1);
+    QByteArrayList cells{QByteArray()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < record.size(); ++i) {
+        const char c = record[i];
+        if (c == '"' && quoted && i + 1 < record.size() && record[i + 1] == '"')
+            cells.back() += record[++i];
+        else if (c == '"')
+            quoted = !quoted;
+        else if (c == ',' && !quoted)
+            cells.append(QByteArray());
+        else
+            cells.back() += c;
+    }
+    return cells;
 }
 
 /// The textbook problem as a line.
@@ -167,6 +192,99 @@ class tst_Out : public QObject {
                 name);
     }
 
+    /// Ctrl+Shift+C of a problem stated by load positions: the statement as given, the lengths it
+    /// comes to, and what a textbook asks of it. Support 2 stands 3 below support 1 at 12, loads
+    /// of 6 hang at 4 and 8, and joint 1 lies 4 deep: H = 8, V1 = 8, V2 = 4, the members run
+    /// (4, 4), (4, 1), (4, -2).
+    void copyNumbersOfAStatementByPositions() {
+        const QString line =
+            QStringLiteral("mode=loads base=12 height=-3 positions=4,8 loads=6,6 depth=1:4");
+        QGuiApplication::clipboard()->setText(line);
+        key(Qt::Key_V);
+        QCOMPARE(chainLine(), line);
+        key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+        const QStringList rows = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
+        QCOMPARE(rows[0], QStringLiteral("chain\t") + line);
+        const std::optional<TProblem> byLengths = lengthsStated(problem());
+        QVERIFY(byLengths);
+        QStringList lengths{QStringLiteral("lengths")};
+        for (const double length : byLengths->lineLen)
+            lengths << QString::fromStdString(shortestText(length));
+        QCOMPARE(rows[1], lengths.join(QLatin1Char('\t')));
+        QCOMPARE(lengths.size(), 4);
+        QVERIFY(std::abs(lengths[1].toDouble() - 4 * std::sqrt(2.0)) < 1e-12);
+        for (const char *row :
+             {"T1\t11.314\ttension", "T3\t8.944\ttension",
+              "line 2 angle\t14.036\tdegrees below the horizontal",
+              "joint 1 depth\t4.000\tbelow support 1", "joint 2 depth\t5.000\tbelow support 1",
+              "joint 2 sag\t3.000\tbelow the chord", "R1\t11.314\t", "R2\t8.944\t",
+              "R1 angle\t45.000\t", "R2 angle\t26.565\t",
+              "largest force\t11.314\tline 1, at support 1", "total length\t14.252\t"})
+            QVERIFY2(std::any_of(
+                         rows.begin(), rows.end(),
+                         [row](const QString &r) { return r.startsWith(QString::fromUtf8(row)); }),
+                     row);
+    }
+
+    void saveNumbers_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<bool>("stepSolved");
+        QTest::newRow("the step solver's shape") << textbook << true;
+        QTest::newRow("a slack line: the step solver gives up")
+            << QStringLiteral("mode=loads base=15 lengths=2,2,16 loads=1,1") << false;
+        QTest::newRow("stated by positions, in units")
+            << QStringLiteral(
+                   "mode=loads base=12 height=-3 positions=4,8 loads=6,6 depth=1:4 units=kN,m")
+            << true;
+        QTest::newRow("five bars")
+            << QStringLiteral("mode=bars base=16 lengths=4,4,4,4,4") << false;
+    }
+
+    /// Ctrl+S to a .csv writes the batch tool's CSV of the chain's line with the exact
+    /// equilibrium and the catenary: the same header and the same cells, all but the solve
+    /// time, which is the window's own; empty joints where the step solver found no shape.
+    void saveNumbers() {
+        QFETCH(QString, line);
+        QFETCH(bool, stepSolved);
+        QGuiApplication::clipboard()->setText(line);
+        key(Qt::Key_V);
+        QCOMPARE(chainLine(), line);
+        // Each row saves afresh: an existing file would stop the dialog to ask.
+        const QString target = path("numbers.csv");
+        QFile::remove(target);
+        chooseFile(Qt::Key_S, target);
+        const QByteArray saved = fileBytes(target);
+
+        std::istringstream in(line.toStdString() + " forces=on catenary=on\n");
+        std::ostringstream out;
+        solve_tool::TStopwatch stopwatch;
+        QCOMPARE(solve_tool::solveStream(in, out, stopwatch, {.format = solve_tool::TFormat::csv}),
+                 solve_tool::statusSolved);
+        const QList<QByteArray> ours = saved.split('\n');
+        const QList<QByteArray> tools = QByteArray::fromStdString(out.str()).split('\n');
+        QCOMPARE(ours.size(), 3);
+        QCOMPARE(ours[2], QByteArray());
+        QVERIFY(ours[0].endsWith('\r') && ours[1].endsWith('\r'));
+        QCOMPARE(ours[0], tools[0]);
+        const QByteArrayList header = csvCells(ours[0]);
+        QByteArrayList row = csvCells(ours[1]);
+        QByteArrayList toolRow = csvCells(tools[1]);
+        QCOMPARE(row.size(), header.size());
+        const qsizetype time = header.indexOf("elapsed_us");
+        QVERIFY(time > 0);
+        QCOMPARE(row[time].isEmpty(), !chain().step.ran);
+        QCOMPARE(row[time].isEmpty(), toolRow[time].isEmpty());
+        row.removeAt(time);
+        toolRow.removeAt(time);
+        QCOMPARE(row, toolRow);
+        QCOMPARE(row[header.indexOf("x1")].isEmpty(), !stepSolved);
+        QVERIFY(!row[header.indexOf(problem().units.given() ? "R1 (kN)" : "R1")].isEmpty());
+        // The next test starts from the start chain, which has no units.
+        QGuiApplication::clipboard()->setText(startLine);
+        key(Qt::Key_V);
+        QCOMPARE(chainLine(), startLine);
+    }
+
     void paste_data() {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("after");
@@ -262,8 +380,8 @@ class tst_Out : public QObject {
             QCOMPARE(readFirstChain(bytes.toStdString(), read), std::string());
             QCOMPARE(QString::fromStdString(writeChainLine(read)), textbook);
         } else if (suffix == QLatin1String("csv")) {
-            QVERIFY(bytes.startsWith("chain,\"" + textbook.toUtf8() + "\"\n"));
-            QVERIFY(bytes.contains("\nT1,"));
+            QVERIFY(bytes.startsWith("line,mode,base,height,L1,L2,L3,W1,W2,solved,"));
+            QVERIFY(bytes.contains("\r\n1,loads,16,0,6,8,6,3,5,true,"));
         } else if (suffix == QLatin1String("pdf")) {
             QVERIFY(bytes.startsWith("%PDF"));
         } else {
