@@ -72,23 +72,31 @@ std::string_view statusName(TEquilibriumStatus s) {
 
 TEquilibrium trueEquilibrium(const TProblem &problem) {
     const int n = lineCount(problem);
-    TEquilibrium noShape;
-    noShape.lineCount = n;
-    noShape.joints.assign(static_cast<std::size_t>(n + 1), TVector{0, 0});
-    noShape.vectors = TSeries<TVector>(n, TVector{0, 0});
-    noShape.tensions = TSeries<double>(n, 0.0);
-    noShape.jointLoads = TSeries<double>(n - 1, 0.0);
-    TEquilibrium eq = noShape;
-    if (problemRefusal(problem)) return noShape;
+    // Every answer, one without a shape too, has the problem's count of joints and members; it
+    // is sized where it is returned, so that a solve sizes one.
+    const auto sized = [n] {
+        TEquilibrium e;
+        e.lineCount = n;
+        e.joints.assign(static_cast<std::size_t>(n + 1), TVector{0, 0});
+        e.vectors.resize(n, TVector{0, 0});
+        e.tensions.resize(n, 0.0);
+        e.jointLoads.resize(n - 1, 0.0);
+        return e;
+    };
+    if (problemRefusal(problem)) return sized();
     // A problem stated by load positions hangs as the problem of its funicular polygon's lengths.
-    const std::optional<TProblem> stated = lengthsStated(problem);
-    if (!stated) return noShape;
-    const TProblem &chain = *stated;
+    std::optional<TProblem> stated;
+    if (statedByPositions(problem)) {
+        stated = lengthsStated(problem);
+        if (!stated) return sized();
+    }
+    const TProblem &chain = stated ? *stated : problem;
+    TEquilibrium eq = sized();
     const bool bars = !chain.loadsMode;
     const auto usable = [](double x) { return std::isfinite(x) && x > 0; };
     for (int j = 1; j < n; ++j) {
         eq.jointLoads[j] = bars ? barLoad(chain.lineLen[j], chain.lineLen[j + 1]) : chain.loads[j];
-        if (!usable(eq.jointLoads[j])) return noShape;
+        if (!usable(eq.jointLoads[j])) return sized();
     }
     if (bars) {
         eq.supportLoad1 = 0.5 * chain.lineLen[1];
@@ -96,12 +104,12 @@ TEquilibrium trueEquilibrium(const TProblem &problem) {
     }
     const TScaled p = scaledProblem(chain, n, eq.jointLoads);
 
-    if (p.spare < 0) return noShape;
+    if (p.spare < 0) return sized();
     if (p.spare == 0) return straight(eq, chain, p, 0);
     if (bars) {
         for (int m = 1; m <= n; ++m) {
             if (p.margin[m] < 0) {
-                TEquilibrium tooLong = noShape;
+                TEquilibrium tooLong = sized();
                 tooLong.longLine = m;
                 return tooLong;
             }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "calc_unit.h"
+#include "small_list.h"
 #include "statics.h"
 
 // The pieces of the exact solve that its files share, for the model and its tests. The symbols
@@ -135,7 +136,7 @@ inline constexpr int termByTerm = 4;
 /// expansion): the decisions and the spare length of a nearly taut chain come out exact.
 struct TExactSum {
     /// The parts, growing in size; none is 0.
-    std::vector<double> parts;
+    TSmallList<double> parts;
 };
 
 /// The direction of the straight line from support 1 to support 2, a unit vector (c, s), y
@@ -154,8 +155,8 @@ struct TDir {
     double versine = 0;
 };
 
-using TDirs = std::vector<TDir>;
-using TValues = std::vector<double>;
+using TDirs = TSmallList<TDir>;
+using TValues = TSmallList<double>;
 
 /// A chain scaled by powers of two, so that the scaling is exact and every value is near 1.
 /// Members and joints are numbered from 1; element 0 of each list is unused.

@@ -44,11 +44,14 @@ void addSquareExact(TExactSum &sum, const TExactSum &x, double sign) {
 // negligibleGap: every ratio within a gap's two sides is kept, a negligible load stays
 // negligible, and the other joints move by less than the loads themselves.
 TValues liftedLoads(const TSeries<double> &jointLoads, int n, double forceUnit) {
-    std::vector<int> order(static_cast<std::size_t>(n - 1));
+    TSmallList<int> order(static_cast<std::size_t>(n - 1));
     for (int j = 1; j < n; ++j) order[j - 1] = j;
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return jointLoads[a] > jointLoads[b]; });
-    std::vector<int> gap(static_cast<std::size_t>(std::max(n - 1, 1)));
+    // Heaviest first, equal loads in joint order: the order a stable sort gives, without the
+    // buffer it takes from the heap.
+    std::sort(order.begin(), order.end(), [&](int a, int b) {
+        return jointLoads[a] > jointLoads[b] || (jointLoads[a] == jointLoads[b] && a < b);
+    });
+    TSmallList<int> gap(static_cast<std::size_t>(std::max(n - 1, 1)));
     int span = 0;
     for (int i = 1; i < n - 1; ++i) {
         gap[i] = std::ilogb(jointLoads[order[i - 1]]) - std::ilogb(jointLoads[order[i]]);
@@ -109,7 +112,7 @@ double spareLength(const TScaled &p) {
 
 // Shewchuk's GROW-EXPANSION with the zero parts dropped.
 void addExact(TExactSum &sum, double x) {
-    std::vector<double> &parts = sum.parts;
+    TSmallList<double> &parts = sum.parts;
     std::size_t kept = 0;
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const TTwoSum t = twoSum(x, parts[i]);
@@ -128,10 +131,10 @@ void addProductExact(TExactSum &sum, double a, double b) {
 
 // Shewchuk's COMPRESS: its largest part is the sum rounded once, with the sum's sign.
 double exactValue(const TExactSum &sum) {
-    const std::vector<double> &parts = sum.parts;
+    const TSmallList<double> &parts = sum.parts;
     const int count = static_cast<int>(parts.size());
     if (count == 0) return 0;
-    std::vector<double> g(parts.size());
+    TValues g(parts.size());
     int bottom = count - 1;
     double q = parts[bottom];
     for (int i = count - 2; i >= 0; --i) {

@@ -267,13 +267,8 @@ std::optional<double> valueOf(const TProblem &problem, TField field) {
 }
 
 std::vector<TField> problemFields(const TProblem &problem) {
-    std::vector<TField> fields{{TKind::base, 0}, {TKind::height, 0}};
-    if (statedByPositions(problem)) {
-        for (int j = 1; j <= problem.positions.count(); ++j) fields.push_back({TKind::position, j});
-    } else {
-        for (int k = 1; k <= problem.lineLen.count(); ++k) fields.push_back({TKind::length, k});
-    }
-    for (int j = 1; j <= problem.loads.count(); ++j) fields.push_back({TKind::load, j});
+    std::vector<TField> fields;
+    visitFields(problem, [&fields](TField field) { fields.push_back(field); });
     return fields;
 }
 
@@ -314,9 +309,11 @@ std::optional<std::string> problemRefusal(const TProblem &problem) {
         return "loads: " + std::to_string(loads) + " needed, not " +
                std::to_string(problem.loads.count());
     if (!byPositions && problem.fact) return "a fact belongs to a statement by positions";
-    for (const TField field : problemFields(problem))
-        if (TReason reason = fieldRefusal(field, problem.loadsMode, *valueOf(problem, field)))
-            return reason;
+    TReason refused;
+    visitFields(problem, [&](TField field) {
+        if (!refused) refused = fieldRefusal(field, problem.loadsMode, *valueOf(problem, field));
+    });
+    if (refused) return refused;
     for (int j = 1; j <= problem.positions.count(); ++j) {
         const double x = problem.positions[j];
         if (j > 1 && !(x > problem.positions[j - 1]))

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace calc_unit {
+
+/// A list of plain values, numbered from 0, that holds up to Inline of them in itself and takes
+/// the heap only beyond: the exact solve of a chain of a few segments then allocates nothing,
+/// while a chain of a thousand still fits.
+template <class T, std::size_t Inline = 8>
+class TSmallList {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+  public:
+    TSmallList() = default;
+    /// count copies of value.
+    explicit TSmallList(std::size_t count, const T &value = T{}) { assign(count, value); }
+    TSmallList(const TSmallList &other) { copyFrom(other); }
+    TSmallList(TSmallList &&other) noexcept { takeFrom(other); }
+    TSmallList &operator=(const TSmallList &other) {
+        if (this != &other) copyFrom(other);
+        return *this;
+    }
+    TSmallList &operator=(TSmallList &&other) noexcept {
+        if (this != &other) takeFrom(other);
+        return *this;
+    }
+    ~TSmallList() = default;
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T *data() { return heap_ ? heap_.get() : inline_; }
+    const T *data() const { return heap_ ? heap_.get() : inline_; }
+    T &operator[](std::size_t i) { return data()[i]; }
+    const T &operator[](std::size_t i) const { return data()[i]; }
+    T &back() { return data()[size_ - 1]; }
+    const T &back() const { return data()[size_ - 1]; }
+    T *begin() { return data(); }
+    T *end() { return data() + size_; }
+    const T *begin() const { return data(); }
+    const T *end() const { return data() + size_; }
+
+    /// count copies of value, in place of what the list held.
+    void assign(std::size_t count, const T &value) {
+        reserve(count);
+        std::fill_n(data(), count, value);
+        size_ = count;
+    }
+    /// count values: the first ones kept, new ones value.
+    void resize(std::size_t count, const T &value = T{}) {
+        reserve(count);
+        if (count > size_) std::fill_n(data() + size_, count - size_, value);
+        size_ = count;
+    }
+    void push_back(const T &value) {
+        if (size_ == capacity_) reserve(2 * capacity_);
+        data()[size_++] = value;
+    }
+    void clear() { size_ = 0; }
+
+  private:
+    /// Room for capacity values, the ones held kept.
+    void reserve(std::size_t capacity) {
+        if (capacity <= capacity_) return;
+        const std::size_t grown = std::max(capacity, 2 * capacity_);
+        std::unique_ptr<T[]> bigger = std::make_unique_for_overwrite<T[]>(grown);
+        std::copy_n(data(), size_, bigger.get());
+        heap_ = std::move(bigger);
+        capacity_ = grown;
+    }
+    void copyFrom(const TSmallList &other) {
+        size_ = 0;
+        reserve(other.size_);
+        std::copy_n(other.data(), other.size_, data());
+        size_ = other.size_;
+    }
+    void takeFrom(TSmallList &other) {
+        if (other.heap_) {
+            heap_ = std::move(other.heap_);
+            capacity_ = other.capacity_;
+            size_ = other.size_;
+        } else {
+            copyFrom(other);
+        }
+        other.capacity_ = Inline;
+        other.size_ = 0;
+    }
+
+    T inline_[Inline]{};
+    std::unique_ptr<T[]> heap_;
+    std::size_t size_ = 0;
+    std::size_t capacity_ = Inline;
+};
+
+}  // namespace calc_unit
