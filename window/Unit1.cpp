@@ -435,6 +435,13 @@ void TForm1::setDelta(std::uint8_t i) {
 /// Captions of the count label, the count buttons and the segment headers.
 void TForm1::showCaptions(const char *count, const char *button1, const char *button2,
                           const char *header) {
+    // Fitting the captions measures their text, which costs more than a solve: the captions
+    // change only with the mode, not at every step.
+    if (ui.countlabel->text() == QLatin1String(count) &&
+        ui.countBtn1->text() == QLatin1String(button1) &&
+        ui.countBtn2->text() == QLatin1String(button2) &&
+        ui.line1hdr->text() == QString::fromLatin1(header) + QLatin1Char('1'))
+        return;
     ui.countlabel->setText(QString::fromLatin1(count));
     ui.countBtn1->setText(QString::fromLatin1(button1));
     ui.countBtn2->setText(QString::fromLatin1(button2));
