@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QImage>
 #include <QPaintDevice>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QRawFont>
 #include <algorithm>
@@ -223,7 +224,15 @@ struct TCanvas::Impl {
     QPaintDevice *device;
     /// Device pixels per logical pixel.
     double scale;
-    QPainter painter;
+    /// The painter of its own, opened on the device, or null where the canvas draws with one
+    /// given to it.
+    std::unique_ptr<QPainter> own;
+    QPainter *painter = nullptr;
+    /// A given painter's state is saved while the canvas draws with it.
+    bool saved = false;
+    /// The device is paper (a PDF or a printer): lines, shapes and text are drawn as such,
+    /// at fractional places, instead of as runs of pixels.
+    bool paper = false;
     /// The current point, logical pixels.
     QPoint penPos{0, 0};
     /// The font the painter holds; setting a font resolves it again, so a repeat is skipped.
@@ -232,17 +241,43 @@ struct TCanvas::Impl {
     /// The painter is opened on first use and stays open until Flush, so a run of calls pays
     /// for one begin/end. It works in device pixels, so that every edge is placed here.
     QPainter &open() {
-        if (!painter.isActive()) {
-            painter.begin(device);
+        if (own && !own->isActive()) {
+            own->begin(device);
             // Whatever scaling the device brings (its pixel ratio, where Qt applies one) is
             // undone, so that coordinates here are device pixels.
-            const QTransform brought = painter.deviceTransform();
+            const QTransform brought = own->deviceTransform();
             if (brought.m11() != 1 || brought.m22() != 1)
-                painter.scale(1 / brought.m11(), 1 / brought.m22());
-            painter.setRenderHint(QPainter::Antialiasing, false);
-            painter.setRenderHint(QPainter::TextAntialiasing, false);
+                own->scale(1 / brought.m11(), 1 / brought.m22());
+            hint();
+        } else if (!own && !saved) {
+            painter->save();
+            saved = true;
+            hint();
         }
-        return painter;
+        return *painter;
+    }
+    /// Pixels are placed whole on a screen or a picture; paper's shapes are smooth.
+    void hint() {
+        painter->setRenderHint(QPainter::Antialiasing, paper);
+        painter->setRenderHint(QPainter::TextAntialiasing, false);
+    }
+    /// Whether device is paper.
+    static bool onPaper(QPaintDevice *device) {
+        switch (device->devType()) {
+            case QInternal::Printer:
+                return true;
+            case QInternal::Widget:  // which warns when asked for its engine
+            case QInternal::Image:
+            case QInternal::Pixmap:
+                return false;
+            default:
+                const QPaintEngine *engine = device->paintEngine();
+                return engine && engine->type() == QPaintEngine::Pdf;
+        }
+    }
+    /// A logical point on the device, at a fraction `inside` of its pixel.
+    QPointF at(QPoint logical, double inside) const {
+        return (QPointF(logical) + QPointF(inside, inside)) * scale;
     }
 
     /// A logical coordinate on the device's pixel grid.
@@ -282,16 +317,22 @@ struct TCanvas::Impl {
         return chooseFont(f.Name, width(f.Height), f.Bold, smooth);
     }
     /// Text of a few device pixels is drawn antialiased: pixel glyphs that small either lose
-    /// their dots and strokes (unhinted) or outgrow their places (hinted).
-    bool smoothText() const { return scale < 1; }
+    /// their dots and strokes (unhinted) or outgrow their places (hinted). Paper takes text
+    /// as text.
+    bool smoothText() const { return scale < 1 || paper; }
     /// The font TextOut draws f in.
     const FontChoice &textFont(const TFont &f) const { return font(f, smoothText()); }
     /// text as TextOut places its glyphs: none at 100 %, where the string is drawn shaped as the
     /// pixel pictures hold it; under any other scale each glyph at the font's own advances at
     /// the device's size, so that words keep their spacing at every zoom.
     GlyphLine textLine(const FontChoice &choice, const QString &text) const {
-        if (scale == 1) return GlyphLine();
+        if (scale == 1 || paper) return GlyphLine();
         return GlyphLine(choice.raw, text, !smoothText());
+    }
+    /// text as SmoothText places its glyphs: each at the font's own advance, but on paper, which
+    /// takes a shaped string as text a reader can search.
+    GlyphLine smoothLine(const FontChoice &choice, const QString &text) const {
+        return paper ? GlyphLine() : GlyphLine(choice.raw, text);
     }
     /// Device pixels TextOut advances over text, laid out as glyphs (none: the shaped string).
     static int textAdvance(const FontChoice &choice, const QString &text, const GlyphLine &glyphs) {
@@ -303,6 +344,16 @@ struct TCanvas::Impl {
 TCanvas::TCanvas(QPaintDevice *device, double zoom) : d(std::make_unique<Impl>()) {
     d->device = device;
     d->scale = zoom * device->devicePixelRatioF();
+    d->own = std::make_unique<QPainter>();
+    d->painter = d->own.get();
+    d->paper = Impl::onPaper(device);
+}
+
+TCanvas::TCanvas(QPainter &painter, double zoom) : d(std::make_unique<Impl>()) {
+    d->device = painter.device();
+    d->scale = zoom;
+    d->painter = &painter;
+    d->paper = Impl::onPaper(d->device);
 }
 
 TCanvas::~TCanvas() {
@@ -322,7 +373,21 @@ void TCanvas::LineTo(int x, int y) {
     const QPoint from = d->penPos;
     const QPoint to(x, y);
     const int w = d->width(Pen.Width);
-    if (Pen.Width <= 1) {
+    if (d->paper) {
+        // A thin line runs through its pixels' middles, a wide one as on the screen.
+        const double width = std::max(Pen.Width, 1) * d->scale;
+        const double inside = Pen.Width <= 1 || Pen.Width % 2 == 1 ? 0.5 : 0.0;
+        QPen pen(Pen.Color, width, Qt::SolidLine, Pen.Width <= 1 ? Qt::SquareCap : Qt::RoundCap,
+                 Qt::RoundJoin);
+        if (const int run = runOf(Pen.Style); run != 0) {
+            // A dash pattern counts in pen widths.
+            const double dash = run / static_cast<double>(std::max(Pen.Width, 1));
+            pen.setCapStyle(Qt::FlatCap);
+            pen.setDashPattern({dash, dash});
+        }
+        painter.setPen(pen);
+        painter.drawLine(d->at(from, inside), d->at(to, inside));
+    } else if (Pen.Width <= 1) {
         const int run = runOf(Pen.Style);
         const int dot = run == 0 ? 0 : d->width(run);
         const auto [first, past] = d->thinEnds(from, to, w);
@@ -342,6 +407,10 @@ void TCanvas::LineTo(int x, int y) {
 }
 
 void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
+    if (d->paper) {
+        paperShape(QRect(QPoint(x1, y1), QPoint(x2, y2)), false);
+        return;
+    }
     const QPoint from = d->px(QPoint(x1, y1));
     const QPoint to = d->px(QPoint(x2, y2));
     if (to.x() <= from.x() || to.y() <= from.y()) return;
@@ -351,6 +420,10 @@ void TCanvas::Rectangle(int x1, int y1, int x2, int y2) {
 }
 
 void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
+    if (d->paper) {
+        paperShape(QRect(QPoint(x1, y1), QPoint(x2, y2)), true);
+        return;
+    }
     const QPoint from = d->px(QPoint(x1, y1));
     const QPoint to = d->px(QPoint(x2, y2));
     if (to.x() <= from.x() || to.y() <= from.y()) return;
@@ -368,6 +441,22 @@ void TCanvas::Ellipse(int x1, int y1, int x2, int y2) {
             static_cast<int>(std::floor(cx + half - 0.5))};
     }
     paintShape(d->open(), from.y(), rows, d->width(Pen.Width), *this);
+}
+
+void TCanvas::paperShape(QRect box, bool round) {
+    if (box.right() <= box.left() || box.bottom() <= box.top()) return;
+    QPainter &painter = d->open();
+    // box holds (X1, Y1, X2, Y2); the pen stays inside it, as on the screen.
+    const QRectF outer(d->at(box.topLeft(), 0), d->at(box.bottomRight(), 0));
+    const double w = std::max(Pen.Width, 1) * d->scale;
+    const QRectF stroke = outer.adjusted(w / 2, w / 2, -w / 2, -w / 2);
+    painter.setPen(QPen(Pen.Color, w, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    painter.setBrush(Brush.Style == TBrushStyle::bsSolid ? QBrush(Brush.Color) : QBrush());
+    if (round)
+        painter.drawEllipse(stroke);
+    else
+        painter.drawRect(stroke);
+    painter.setBrush(QBrush());
 }
 
 void TCanvas::FillRect(int x1, int y1, int x2, int y2) {
@@ -427,7 +516,9 @@ void TCanvas::Draw(int x, int y, const QImage &image, QRect source) {
 }
 
 void TCanvas::Flush() {
-    if (d->painter.isActive()) d->painter.end();
+    if (d->own && d->own->isActive()) d->own->end();
+    if (!d->own && d->saved) d->painter->restore();
+    d->saved = false;
     d->painterFont = nullptr;
 }
 
@@ -443,7 +534,7 @@ void TCanvas::SmoothLine(QPointF a, QPointF b) {
                         dotted ? Qt::DotLine : Qt::SolidLine, dotted ? Qt::RoundCap : Qt::FlatCap,
                         Qt::RoundJoin));
     painter.drawLine(a * d->scale, b * d->scale);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, d->paper);
 }
 
 void TCanvas::SmoothPolygon(const QPolygonF &points) {
@@ -455,12 +546,12 @@ void TCanvas::SmoothPolygon(const QPolygonF &points) {
     path.addPolygon(scaled);
     path.closeSubpath();
     painter.fillPath(path, Brush.Color);
-    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::Antialiasing, d->paper);
 }
 
 QSizeF TCanvas::SmoothTextSize(const QString &text) {
     const FontChoice &choice = d->font(Font, true);
-    const GlyphLine line(choice.raw, text);
+    const GlyphLine line = d->smoothLine(choice, text);
     const double advance = line.empty() ? choice.metrics.horizontalAdvance(text) : line.advance;
     return QSizeF(advance, choice.cell) / d->scale;
 }
@@ -468,7 +559,7 @@ QSizeF TCanvas::SmoothTextSize(const QString &text) {
 void TCanvas::SmoothText(QPointF at, const QString &text, Qt::Alignment align) {
     const FontChoice &choice = d->font(Font, true);
     QPainter &painter = d->open();
-    const GlyphLine line(choice.raw, text);
+    const GlyphLine line = d->smoothLine(choice, text);
     const double advance = line.empty() ? choice.metrics.horizontalAdvance(text) : line.advance;
     const QSizeF size(advance, choice.cell);
     QPointF topLeft = at * d->scale;

@@ -55,6 +55,11 @@ class TCanvas {
     /// Draws on device (a QImage or a widget during its paint event), zoom device-independent
     /// pixels to a logical pixel; device must outlive this.
     explicit TCanvas(QPaintDevice *device, double zoom = 1);
+    /// Draws with painter, active on its device, from the painter's origin and within its clip,
+    /// zoom device pixels to a logical pixel; the painter's state is as before once the canvas
+    /// is flushed or gone. On paper (a PDF or a printer) lines, shapes and text are drawn as
+    /// such, at fractional places, not as runs of pixels.
+    TCanvas(QPainter &painter, double zoom);
     ~TCanvas();
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
@@ -93,6 +98,9 @@ class TCanvas {
     QSizeF SmoothTextSize(const QString &text);
 
   private:
+    /// A rectangle or an ellipse in box (X1, Y1, X2, Y2) on paper.
+    void paperShape(QRect box, bool round);
+
     struct Impl;
     std::unique_ptr<Impl> d;
 };

@@ -50,6 +50,7 @@ class tst_Canvas : public QObject {
     void imagePartsTile();
     void wordsAtZoom_data();
     void wordsAtZoom();
+    void givenPainter();
 };
 
 enum class Shape { rectangle, ellipse };
@@ -701,6 +702,39 @@ void tst_Canvas::wordsAtZoom() {
                                     .arg(b.first - theirs[i - 1].last)
                                     .arg(pictures())));
     }
+}
+
+// A canvas drawing with a painter it is given draws from the painter's origin, within its clip,
+// the pixels a canvas of its own draws, and leaves the painter as it found it.
+void tst_Canvas::givenPainter() {
+    const auto draw = [](TCanvas &canvas) {
+        canvas.Pen = {Qt::blue, 1};
+        canvas.Brush = {QColor(192, 192, 192), TBrushStyle::bsSolid};
+        canvas.Rectangle(0, 0, 5, 4);
+        canvas.MoveTo(0, 5);
+        canvas.LineTo(9, 5);
+    };
+    QImage own = pixels::blank(12, 8);
+    {
+        TCanvas canvas(&own);
+        draw(canvas);
+    }
+    QImage given = pixels::blank(14, 9);
+    {
+        QPainter painter(&given);
+        painter.setPen(Qt::red);
+        painter.translate(2, 1);
+        painter.setClipRect(0, 0, 7, 8);
+        {
+            TCanvas canvas(painter, 1);
+            draw(canvas);
+        }
+        QCOMPARE(painter.pen().color(), QColor(Qt::red));
+        QCOMPARE(painter.transform(), QTransform::fromTranslate(2, 1));
+    }
+    QCOMPARE(pixels::art(given, QRect(2, 1, 7, 8)), pixels::art(own, QRect(0, 0, 7, 8)));
+    // The line, 9 pixels long, is cut at the clip.
+    QCOMPARE(pixels::boundsOf(given, qRgb(255, 255, 255), given.rect()), QRect(2, 1, 7, 6));
 }
 
 QTEST_MAIN(tst_Canvas)
