@@ -27,6 +27,11 @@ namespace {
 /// that a page shows no steps.
 constexpr double paperScale = 2;
 
+/// The printed or saved page of chain: everything the window shows, with its title.
+TSheetContent paperSheet(const TSolvedChain &chain, const QString &elapsedText, bool forces) {
+    return {chain, elapsedText, {forces, true}};
+}
+
 }  // namespace
 
 void TForm1::runCommand(TCommand command) {
@@ -57,7 +62,9 @@ void TForm1::runCommand(TCommand command) {
             saveAs();
             break;
         case TCommand::print:
-            printing->print([this] { return sheet(true, paperScale); });
+            printing->print([this] {
+                return paperSheet(chain, ui.kor7Timer1->ElapsedText(), ui.forcesView->isVisible());
+            });
             break;
         case TCommand::edit:
             editChain();
@@ -132,8 +139,9 @@ void TForm1::saveTo(const QString &path) {
                         QIODevice &file) { return picture.save(&file, qPrintable(format)); };
             break;
         case TSaveKind::pdf:
-            write = [picture = sheet(false, paperScale)](QIODevice &file) {
-                return writePdf(file, picture);
+            write = [content = paperSheet(chain, ui.kor7Timer1->ElapsedText(),
+                                          ui.forcesView->isVisible())](QIODevice &file) {
+                return writePdf(file, content);
             };
             break;
         case TSaveKind::unknown:

@@ -12,14 +12,14 @@ TPrinting::TPrinting(QWidget *owner)
     : QObject(owner),
       owner_(owner),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    // The picture is wide; a print to a file is called after the program.
+    // The sheet is wide; a print to a file is called after the program.
     printer_->setPageOrientation(QPageLayout::Landscape);
     printer_->setDocName(QStringLiteral("quenbry"));
 }
 
 TPrinting::~TPrinting() = default;
 
-void TPrinting::print(std::function<QImage()> sheet) {
+void TPrinting::print(std::function<TSheetContent()> sheet) {
     if (dialog_) {
         dialog_->raise();
         return;

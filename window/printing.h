@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QImage>
 #include <QObject>
 #include <QPointer>
 #include <functional>
@@ -12,6 +11,8 @@ class QWidget;
 
 namespace Unit1 {
 
+struct TSheetContent;
+
 /// Printing one page through the system's print dialog; the printer's settings last from one
 /// print to the next. Where no printer is installed the dialog prints to a PDF file.
 class TPrinting : public QObject {
@@ -20,9 +21,9 @@ class TPrinting : public QObject {
     explicit TPrinting(QWidget *owner);
     ~TPrinting() override;
 
-    /// Opens the print dialog, or raises the one open; once it is accepted, prints sheet's
-    /// picture as large as the page takes.
-    void print(std::function<QImage()> sheet);
+    /// Opens the print dialog, or raises the one open; once it is accepted, prints the sheet
+    /// of the content that `sheet` gives then, filling the page.
+    void print(std::function<TSheetContent()> sheet);
 
   private:
     QWidget *owner_;

@@ -5,6 +5,7 @@
 #include <QPdfWriter>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "Unit1_drawing.h"
 #include "chain_line.h"
@@ -26,6 +27,12 @@ constexpr int rowHeight = 24;
 constexpr int rowPx = 16;
 constexpr int valueRight = 200;
 constexpr int noteLeft = 220;
+/// The table's rows flow down at most this many columns on a page.
+constexpr int maxTableColumns = 4;
+/// The zoom at which the sheet's texts are measured for paper.
+constexpr double measureZoom = 8;
+/// Steps in which the page's height is shared between the chain's row and the table.
+constexpr int heightShares = 64;
 
 /// A white picture of size layout pixels at scale.
 QImage blank(QSize size, double scale) {
@@ -36,34 +43,211 @@ QImage blank(QSize size, double scale) {
     return image;
 }
 
+TChainPicture pictureOf(const TSolvedChain &chain) {
+    TChainPicture picture = chainPicture(chain.problem, chain.step, chain.eq);
+    picture.kept = chain.kept;
+    return picture;
+}
+
 QImage diagramAt(const TSolvedChain &chain, double scale) {
     QImage image = blank({diagramWidth, diagramHeight}, scale);
     {
         TCanvas canvas(&image);
-        TChainPicture picture = chainPicture(chain.problem, chain.step, chain.eq);
-        picture.kept = chain.kept;
-        drawDiagram(canvas, picture, diagramWidth, diagramHeight);
+        drawDiagram(canvas, pictureOf(chain), diagramWidth, diagramHeight);
     }
     return image;
 }
 
-/// The forces table of eq at (x, y), then the step solver's comparison.
-void drawForcesTable(TCanvas &canvas, int x, int y, const TSolvedChain &chain) {
+QString titleOf(const TSolvedChain &chain) {
+    return QString::fromStdString(calc_unit::writeChainLine(chain.problem));
+}
+
+QString comparisonOf(const TSolvedChain &chain) {
+    return QString::fromStdString(
+        calc_unit::stepSolverComparison(chain.problem, chain.step, chain.eq));
+}
+
+void titleFont(TCanvas &canvas) {
+    canvas.Brush.Style = TBrushStyle::bsClear;
+    canvas.Font = {QString(textFace), titlePx, true, colours::black};
+}
+
+void tableFont(TCanvas &canvas) {
     canvas.Brush.Style = TBrushStyle::bsClear;
     canvas.Font = {QString(textFace), rowPx, false, colours::black};
-    for (const calc_unit::TForceRow &row : calc_unit::forceRows(chain.problem, chain.eq)) {
+}
+
+/// The forces table of eq at (x, y), its rows flowing down `columns` columns `columnWidth`
+/// apart, then the step solver's comparison under them.
+void drawForcesTable(TCanvas &canvas, int x, int y, const TSolvedChain &chain, int columns,
+                     int columnWidth) {
+    tableFont(canvas);
+    const std::vector<calc_unit::TForceRow> rows = calc_unit::forceRows(chain.problem, chain.eq);
+    const int perColumn = static_cast<int>((rows.size() + columns - 1) / columns);
+    for (int i = 0; i < static_cast<int>(rows.size()); ++i) {
+        const calc_unit::TForceRow &row = rows[static_cast<std::size_t>(i)];
+        const int left = x + i / perColumn * columnWidth;
+        const int top = y + i % perColumn * rowHeight;
         const QString value = QString::fromStdString(row.value);
-        canvas.TextOut(x, y, QString::fromStdString(row.name));
-        canvas.TextOut(x + valueRight - canvas.TextWidth(value), y, value);
-        canvas.TextOut(x + noteLeft, y, QString::fromStdString(row.note));
-        y += rowHeight;
+        canvas.TextOut(left, top, QString::fromStdString(row.name));
+        canvas.TextOut(left + valueRight - canvas.TextWidth(value), top, value);
+        canvas.TextOut(left + noteLeft, top, QString::fromStdString(row.note));
     }
-    canvas.TextOut(x, y + rowHeight / 2,
-                   QString::fromStdString(
-                       calc_unit::stepSolverComparison(chain.problem, chain.step, chain.eq)));
+    canvas.TextOut(x, y + perColumn * rowHeight + rowHeight / 2, comparisonOf(chain));
+}
+
+/// Layout pixels of the table of `columns` columns: its width and height.
+QSize tableExtent(TSheetText table, int columns) {
+    const int perColumn = (table.rows + columns - 1) / columns;
+    return {std::max(columns * table.columnWidth - margin, table.comparisonWidth),
+            perColumn * rowHeight + 2 * rowHeight};
+}
+
+/// The largest zoom at which extent fits into room, device pixels.
+double fit(QSizeF extent, QSize room) {
+    return std::max(0.0, std::min(room.width() / extent.width(), room.height() / extent.height()));
+}
+
+/// The device pixels of extent layout pixels at zoom, its corner at `at`.
+QRect scaled(QPoint at, QSizeF extent, double zoom) {
+    return {at, QSize(static_cast<int>(extent.width() * zoom),
+                      static_cast<int>(extent.height() * zoom))};
+}
+
+/// Draws with painter into part (device pixels) at zoom, through a canvas whose origin is the
+/// part's corner; the part's frame, drawn around it, is kept, and nothing beyond.
+void drawPart(QPainter &painter, QRect part, double zoom,
+              const std::function<void(TCanvas &)> &draw) {
+    if (part.isEmpty()) return;
+    painter.save();
+    painter.translate(part.topLeft());
+    const int frame = static_cast<int>(std::ceil(frameWidth * zoom));
+    painter.setClipRect(QRect(QPoint(0, 0), part.size()).adjusted(-frame, -frame, frame, frame));
+    {
+        TCanvas canvas(painter, zoom);
+        draw(canvas);
+    }
+    painter.restore();
 }
 
 }  // namespace
+
+TSheetText sheetText(const TSheetContent &content) {
+    // Measured large, where the glyphs take their design advances, as on paper.
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch, measureZoom);
+    titleFont(canvas);
+    const int title = canvas.TextWidth(titleOf(content.chain));
+    tableFont(canvas);
+    const std::vector<calc_unit::TForceRow> rows =
+        calc_unit::forceRows(content.chain.problem, content.chain.eq);
+    int notes = 0;
+    for (const calc_unit::TForceRow &row : rows)
+        notes = std::max(notes, canvas.TextWidth(QString::fromStdString(row.note)));
+    return {title, noteLeft + notes + margin, static_cast<int>(rows.size()),
+            canvas.TextWidth(comparisonOf(content.chain))};
+}
+
+TSheetLayout sheetLayout(QRect page, TSheetParts parts, TSheetText text) {
+    TSheetLayout layout;
+    // The page's margin, and the room between parts, are a hundredth of its width.
+    const int gap = page.width() / 100;
+    const QRect room = page.adjusted(gap, gap, -gap, -gap);
+    int top = room.top();
+    if (parts.title) {
+        // A title line a 24th of the page high, or narrower where it would not fit across.
+        layout.titleZoom = std::min(room.height() / 24.0 / titleHeight,
+                                    room.width() / double(std::max(text.titleWidth, 1)));
+        layout.title = scaled(room.topLeft(), QSizeF(room.width() / layout.titleZoom, titleHeight),
+                              layout.titleZoom);
+        top = layout.title.bottom() + 1 + gap;
+    }
+    // The chain's row, in layout pixels at the chain's zoom: the polygon as high as the diagram.
+    const double rowWidth =
+        diagramWidth + panelWidth + (parts.forces ? margin + diagramHeight : 0) + margin;
+    const QSize below(room.width(), room.bottom() + 1 - top);
+    double rowHeightPx = below.height();
+    if (parts.forces) {
+        // The share of the height that makes the smaller of the two zooms the largest.
+        double best = -1;
+        for (int share = 1; share < heightShares; ++share) {
+            const double height = below.height() * share / double(heightShares);
+            const double chain = fit({rowWidth, double(diagramHeight)},
+                                     QSize(below.width(), static_cast<int>(height)));
+            const QSize tableRoom(below.width(),
+                                  static_cast<int>(below.height() - chain * diagramHeight - gap));
+            for (int columns = 1; columns <= maxTableColumns; ++columns) {
+                const double zoom = fit(tableExtent(text, columns), tableRoom);
+                if (std::min(chain, zoom) > best) {
+                    best = std::min(chain, zoom);
+                    rowHeightPx = chain * diagramHeight;
+                    layout.tableColumns = columns;
+                    layout.tableZoom = zoom;
+                }
+            }
+        }
+    }
+    layout.chainZoom =
+        fit({rowWidth, double(diagramHeight)}, QSize(below.width(), static_cast<int>(rowHeightPx)));
+    const double z = layout.chainZoom;
+    // The chain's row stands centred across the page.
+    const int left = room.left() + static_cast<int>((room.width() - rowWidth * z) / 2);
+    layout.diagram = scaled({left, top}, QSizeF(diagramWidth, diagramHeight), z);
+    layout.panel = scaled({layout.diagram.right() + 1 + static_cast<int>(margin * z), top},
+                          QSizeF(panelWidth, panelHeight), z);
+    if (parts.forces) {
+        layout.polygonZoom = z * diagramHeight / polygonSize;
+        layout.polygon = scaled({layout.panel.right() + 1 + static_cast<int>(margin * z), top},
+                                QSizeF(polygonSize, polygonSize), layout.polygonZoom);
+        layout.table = scaled({room.left(), layout.diagram.bottom() + 1 + gap},
+                              tableExtent(text, layout.tableColumns), layout.tableZoom);
+    }
+    return layout;
+}
+
+void paintSheet(QPainter &painter, QRect page, const TSheetContent &content) {
+    const TSolvedChain &chain = content.chain;
+    const TSheetText text = sheetText(content);
+    const TSheetLayout layout = sheetLayout(page, content.parts, text);
+    drawPart(painter, layout.title, layout.titleZoom, [&](TCanvas &canvas) {
+        titleFont(canvas);
+        canvas.TextOut(0, 0, titleOf(chain));
+    });
+    // Scaled a hair under the fit: the diagram tiles its grid from pictures where a band of it
+    // comes to whole device pixels, and paper takes the lines themselves.
+    const double chainZoom = layout.chainZoom * (1 - 1e-9);
+    drawPart(painter, layout.diagram, chainZoom, [&](TCanvas &canvas) {
+        drawDiagram(canvas, pictureOf(chain), diagramWidth, diagramHeight);
+        frameControl(canvas, {0, 0, diagramWidth, diagramHeight}, colours::black,
+                     colours::frameLightGrey);
+    });
+    drawPart(painter, layout.panel, chainZoom, [&](TCanvas &canvas) {
+        paintResults(canvas, chain.problem, chain.step, chain.eq, chain.processInfo, panelWidth,
+                     panelHeight, content.elapsedText);
+        frameControl(canvas, {0, 0, panelWidth, panelHeight}, colours::black,
+                     colours::frameLightGrey);
+    });
+    drawPart(painter, layout.polygon, layout.polygonZoom, [&](TCanvas &canvas) {
+        drawForcePolygon(canvas, chain.problem, chain.eq, polygonSize, polygonSize, true);
+        frameControl(canvas, {0, 0, polygonSize, polygonSize}, colours::black,
+                     colours::frameLightGrey);
+    });
+    drawPart(painter, layout.table, layout.tableZoom, [&](TCanvas &canvas) {
+        drawForcesTable(canvas, 0, 0, chain, layout.tableColumns, text.columnWidth);
+    });
+}
+
+bool writePdf(QIODevice &device, const TSheetContent &content) {
+    QPdfWriter pdf(&device);
+    pdf.setCreator(QStringLiteral("Quenbry"));
+    pdf.setTitle(titleOf(content.chain));
+    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
+    QPainter painter;
+    if (!painter.begin(&pdf)) return false;
+    const QRect page(QPoint(0, 0), pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
+    paintSheet(painter, page, content);
+    return painter.end();
+}
 
 QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetParts parts,
                   double scale) {
@@ -89,9 +273,8 @@ QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetP
     {
         TCanvas canvas(&sheet);
         if (parts.title) {
-            canvas.Font = {QString(textFace), titlePx, true, colours::black};
-            canvas.TextOut(margin, margin,
-                           QString::fromStdString(calc_unit::writeChainLine(chain.problem)));
+            titleFont(canvas);
+            canvas.TextOut(margin, margin, titleOf(chain));
         }
         canvas.Draw(diagram.left(), diagram.top(), diagramAt(chain, scale));
         canvas.Draw(panel.left(), panel.top(), panelPicture);
@@ -100,31 +283,10 @@ QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetP
         if (parts.forces) {
             canvas.Draw(polygon.left(), polygon.top(), polygonPicture);
             frameControl(canvas, polygon, colours::black, colours::frameLightGrey);
-            drawForcesTable(canvas, polygon.left(), polygon.bottom() + 1 + margin, chain);
+            drawForcesTable(canvas, polygon.left(), polygon.bottom() + 1 + margin, chain, 1, 0);
         }
     }
     return sheet;
-}
-
-void paintSheet(QPainter &painter, QRect page, const QImage &sheet) {
-    const QSizeF size = sheet.deviceIndependentSize();
-    const double fit = std::min(page.width() / size.width(), page.height() / size.height());
-    const QSizeF drawn = size * fit;
-    const QRectF target(page.left() + (page.width() - drawn.width()) / 2, page.top(), drawn.width(),
-                        drawn.height());
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, sheet);
-}
-
-bool writePdf(QIODevice &device, const QImage &sheet) {
-    QPdfWriter pdf(&device);
-    pdf.setCreator(QStringLiteral("Quenbry"));
-    pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF()));
-    QPainter painter;
-    if (!painter.begin(&pdf)) return false;
-    const QRect page(QPoint(0, 0), pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
-    paintSheet(painter, page, sheet);
-    return painter.end();
 }
 
 }  // namespace Unit1

@@ -9,10 +9,9 @@
 class QIODevice;
 class QPainter;
 
-// What leaves the window as a picture: the diagram and the results panel side by side, with the
-// force polygon and the forces table beside them while the forces view is shown, and the chain
-// line as a title on a printed page. Drawn afresh by the drawing functions, never copied from
-// the screen.
+// What leaves the window as a picture or on paper: the diagram and the results panel side by
+// side, with the force polygon and the forces table while the forces view is shown, and the
+// chain line as a title. Drawn afresh by the drawing functions, never copied from the screen.
 namespace Unit1 {
 
 /// What a sheet shows besides the diagram and the panel.
@@ -23,13 +22,57 @@ struct TSheetParts {
     bool title;
 };
 
-/// The sheet of chain, scale device pixels to a layout pixel; elapsedText is the stopwatch's
-/// reading of the solve, as the panel shows it.
+/// Everything a sheet is drawn from.
+struct TSheetContent {
+    TSolvedChain chain;
+    /// The stopwatch's reading of the solve, as the panel shows it.
+    QString elapsedText;
+    TSheetParts parts;
+};
+
+/// Where the parts of a sheet stand on a page, device pixels, and the zoom (device pixels to a
+/// layout pixel) each is drawn at; the parts a sheet does not show are empty.
+struct TSheetLayout {
+    QRect title;
+    QRect diagram;
+    QRect panel;
+    QRect polygon;
+    /// The forces table, its rows flowing down tableColumns columns, then the step solver's
+    /// comparison across them.
+    QRect table;
+    double titleZoom = 0;
+    /// The diagram's and the panel's zoom.
+    double chainZoom = 0;
+    double polygonZoom = 0;
+    double tableZoom = 0;
+    int tableColumns = 1;
+};
+
+/// What a sheet's texts take, layout pixels: the title line's width, the forces table's rows
+/// and the width of one column of them, and the width of the comparison line under them.
+struct TSheetText {
+    int titleWidth;
+    int columnWidth;
+    int rows;
+    int comparisonWidth;
+};
+
+/// The texts of content as a sheet lays them out.
+TSheetText sheetText(const TSheetContent &content);
+/// The parts of a sheet laid out to fill page (device pixels): the title line across the top;
+/// below it the diagram and the panel, and the polygon beside them, all of one height; below
+/// those the forces table in as many columns as make its text largest. The chain's row and the
+/// table share the height so that the smaller of their zooms is as large as it can be.
+TSheetLayout sheetLayout(QRect page, TSheetParts parts, TSheetText text);
+/// Draws content as one page filling page (device pixels) with painter, active on a page of a
+/// PDF or a printer (or any device): text stays text, lines stay lines.
+void paintSheet(QPainter &painter, QRect page, const TSheetContent &content);
+/// Writes content as a PDF of one landscape A4 page into device; false when that fails.
+bool writePdf(QIODevice &device, const TSheetContent &content);
+
+/// The sheet of chain as a picture, scale device pixels to a layout pixel; elapsedText is the
+/// stopwatch's reading of the solve, as the panel shows it.
 QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetParts parts,
                   double scale);
-/// Paints sheet as large as fits into page, centred at its top.
-void paintSheet(QPainter &painter, QRect page, const QImage &sheet);
-/// Writes sheet as a PDF of one landscape A4 page into device; false when that fails.
-bool writePdf(QIODevice &device, const QImage &sheet);
 
 }  // namespace Unit1

@@ -4,6 +4,8 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include "message_line.h"
 #include "paint_box.h"
 #include "positions.h"
+#include "sheet.h"
 #include "solve_line.h"
 #include "speed_button.h"
 #include "static_text.h"
@@ -63,6 +66,14 @@ QString closeMessageBox() {
     const QString text = box->text();
     box->close();
     return text;
+}
+
+/// What tool writes on its standard output for arguments, once it has ended.
+QString runTool(const QString &tool, const QStringList &arguments) {
+    QProcess process;
+    process.start(tool, arguments);
+    process.waitForFinished(30000);
+    return QString::fromUtf8(process.readAllStandardOutput());
 }
 
 QByteArray fileBytes(const QString &path) {
@@ -393,6 +404,105 @@ class tst_Out : public QObject {
         const QStringList left = QDir(dir.path()).entryList(QDir::Files);
         for (const QString &file : left)
             QVERIFY2(!file.contains(QLatin1Char('~')), qPrintable(file));
+    }
+
+    void savePdf_data() {
+        QTest::addColumn<bool>("forces");
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("the forces view open") << true << false;
+        QTest::newRow("the forces view closed") << false << false;
+        QTest::newRow("a shape kept to compare") << true << true;
+    }
+
+    /// Ctrl+S to a .pdf draws the page itself, not a picture of it: a reader finds its words
+    /// (the chain's title line; while the forces view is open every name, value and note of the
+    /// forces table; the kept shape's legend), it weighs little, and every quarter of the page
+    /// holds ink.
+    void savePdf() {
+        QFETCH(bool, forces);
+        QFETCH(bool, kept);
+        if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("pdftoppm")).isEmpty())
+            QSKIP("pdftotext and pdftoppm (poppler-utils) are not installed");
+        QGuiApplication::clipboard()->setText(textbook);
+        key(Qt::Key_V);
+        if (kept) {
+            key(Qt::Key_K);
+            key(Qt::Key_Down, Qt::NoModifier);
+            QVERIFY(chain().kept);
+        }
+        if (forces) key(Qt::Key_F);
+        const QString target = dir.filePath(QString::fromLatin1(QTest::currentDataTag()) + ".pdf");
+        chooseFile(Qt::Key_S, target);
+        QVERIFY(QFileInfo(target).size() < 200 * 1024);
+
+        const QString text = runTool(QStringLiteral("pdftotext"),
+                                     {QStringLiteral("-raw"), target, QStringLiteral("-")})
+                                 .simplified();
+        QVERIFY2(text.contains(QString::fromStdString(writeChainLine(problem()))),
+                 qPrintable(text));
+        bool everyRow = true;
+        for (const TForceRow &row : forceRows(problem(), chain().eq))
+            for (const std::string &cell : {row.name, row.value, row.note})
+                everyRow = everyRow && text.contains(QString::fromStdString(cell).simplified());
+        QCOMPARE(everyRow, forces);
+        QCOMPARE(text.contains(QStringLiteral("kept: ")), kept);
+
+        // The page at 20 dots an inch: ink in each quarter.
+        runTool(QStringLiteral("pdftoppm"),
+                {QStringLiteral("-r"), QStringLiteral("20"), QStringLiteral("-png"),
+                 QStringLiteral("-singlefile"), target, path("page")});
+        const QImage page(path("page.png"));
+        QVERIFY(page.width() > page.height() && page.height() > 50);
+        const QSize half(page.width() / 2, page.height() / 2);
+        for (const QPoint corner : {QPoint(0, 0), QPoint(half.width(), 0), QPoint(0, half.height()),
+                                    QPoint(half.width(), half.height())}) {
+            int ink = 0;
+            for (int y = corner.y(); y < corner.y() + half.height(); ++y)
+                for (int x = corner.x(); x < corner.x() + half.width(); ++x)
+                    ink += qGray(page.pixel(x, y)) < 160;
+            QVERIFY2(
+                ink > half.width() * half.height() / 100,
+                qPrintable(QStringLiteral("%1, %2: %3").arg(corner.x()).arg(corner.y()).arg(ink)));
+        }
+        if (kept) key(Qt::Key_Escape, Qt::NoModifier);
+    }
+
+    void sheetLayout_data() {
+        QTest::addColumn<bool>("forces");
+        QTest::addColumn<int>("rows");
+        QTest::newRow("diagram and panel") << false << 20;
+        QTest::newRow("with the forces") << true << 20;
+        QTest::newRow("with the forces of a long chain") << true << 60;
+    }
+
+    /// A landscape A4 page at 1200 dots an inch: the parts lie on the page apart from each
+    /// other, the title above them, and together they reach across nine tenths of its width and
+    /// its height; the chain's row and the table are drawn large enough to read.
+    void sheetLayout() {
+        QFETCH(bool, forces);
+        QFETCH(int, rows);
+        const QRect page(0, 0, 14031, 9921);
+        const TSheetLayout layout = Unit1::sheetLayout(page, {forces, true}, {900, 520, rows, 700});
+        QList<QRect> parts{layout.title, layout.diagram, layout.panel};
+        if (forces) parts << layout.polygon << layout.table;
+        QRect reach;
+        for (qsizetype i = 0; i < parts.size(); ++i) {
+            QVERIFY2(page.contains(parts[i]) && !parts[i].isEmpty(),
+                     qPrintable(QString::number(i)));
+            for (qsizetype j = 0; j < i; ++j)
+                QVERIFY2(!parts[i].intersects(parts[j]),
+                         qPrintable(QStringLiteral("%1 %2").arg(i).arg(j)));
+            if (i > 0) QVERIFY(parts[i].top() > layout.title.bottom());
+            reach |= parts[i];
+        }
+        QVERIFY(reach.width() > page.width() * 9 / 10);
+        QVERIFY(reach.height() > page.height() * 9 / 10);
+        QCOMPARE(layout.polygon.isEmpty(), !forces);
+        // The screen's 16-pixel text at 6 points or more.
+        const double sixPoints = 1200 / 72.0 * 6 / 16;
+        QVERIFY(layout.chainZoom > sixPoints);
+        if (forces) QVERIFY(layout.tableZoom > sixPoints);
     }
 
     /// A save that cannot be made says so in a box and leaves nothing behind.
