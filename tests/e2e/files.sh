@@ -8,6 +8,10 @@ source "$(dirname "$0")/lib.sh"
 outDir=$3
 
 needTools
+command -v pdftotext >/dev/null || {
+    echo "SKIP: missing pdftotext: install the Debian package poppler-utils" >&2
+    exit "$skipStatus"
+}
 problem="mode=bars base=15 lengths=6,6,6,6"
 
 # saveAs FILE: Ctrl+S, the file's path typed into the dialog, Enter; the file appears.
@@ -22,6 +26,16 @@ saveAs() {
 }
 # isPdf FILE: a PDF of one page.
 isPdf() { [ "$(head -c 5 "$1")" = "%PDF-" ] && [ "$(grep -a -c '/Type /Page$' "$1")" -eq 1 ]; }
+# drawnPage FILE: the page is drawn, not pictured: a reader finds the chain's line as its title
+# and the forces table's words in it, and it weighs under 200 KB.
+drawnPage() {
+    local text words
+    text=$(pdftotext -raw "$1" - | tr -s ' \n' '  ')
+    for words in "$problem" "largest force" "total length" "R1 angle" "degrees below the horizontal"; do
+        grep -qF -- "$words" <<<"$text" || fail "$1 has no text \"$words\": $text"
+    done
+    [ "$(stat -c %s "$1")" -lt 204800 ] || fail "$1 weighs $(stat -c %s "$1") bytes"
+}
 
 # Four bars on a base of 15, the forces view open, so that the pictures carry the force polygon
 # and the table too. A print to a file lands in the folder the program starts in, below its
@@ -52,9 +66,11 @@ saveAs "$work/saved.jpg"
 [ "$(identify -format '%m' "$work/saved.jpg")" = JPEG ] || fail "saved.jpg is no JPEG"
 saveAs "$work/saved.pdf"
 isPdf "$work/saved.pdf" || fail "saved.pdf is not a PDF of one page"
+drawnPage "$work/saved.pdf"
 saveAs "$work/saved.csv"
-head -n 1 "$work/saved.csv" | grep -qx "chain,\"$problem\"" || fail "saved.csv begins $(head -n 1 "$work/saved.csv")"
-grep -q '^T1,' "$work/saved.csv" || fail "saved.csv has no forces"
+# The batch tool's CSV of the chain: its header, then the chain's row, with CRLF line ends.
+head -n 1 "$work/saved.csv" | grep -q '^line,mode,base,height,L1,' || fail "saved.csv begins $(head -n 1 "$work/saved.csv")"
+grep -q $'^1,bars,15,0,6,6,6,6,.*\r$' "$work/saved.csv" || fail "saved.csv has no row of the chain: $(cat "$work/saved.csv")"
 # No file is left half written beside them.
 [ "$(ls "$work" | grep -c '^saved\.')" -eq 5 ] || fail "more than the saved files: $(ls "$work")"
 
@@ -63,6 +79,7 @@ inDialog ctrl+p Print
 keys Return
 waitFor "the print dialog stayed" dialogGone Print
 waitFor "nothing was printed to $work/quenbry.pdf" isPdf "$work/quenbry.pdf"
+drawnPage "$work/quenbry.pdf"
 checks=$((checks + 1))
 
 alive
