@@ -364,6 +364,10 @@ double TCanvas::Scale() const {
     return d->scale;
 }
 
+bool TCanvas::OnPaper() const {
+    return d->paper;
+}
+
 void TCanvas::MoveTo(int x, int y) {
     d->penPos = QPoint(x, y);
 }

@@ -85,6 +85,8 @@ class TCanvas {
     void Flush();
     /// Device pixels per logical pixel.
     double Scale() const;
+    /// Drawing on paper (a PDF or a printer), where lines, shapes and text stay what they are.
+    bool OnPaper() const;
 
     /// An antialiased line from a to b with the pen: a solid one ends flat at a and b, a dotted
     /// one in round dots.

@@ -432,9 +432,9 @@ TChainPicture chainPicture(const calc_unit::TProblem &problem, const calc_unit::
 
 void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height) {
     // Copies of the band tile the picture only where a band is a whole number of device pixels
-    // high; elsewhere the lines are drawn one by one.
+    // high; elsewhere, and on paper, which takes the lines themselves, they are drawn one by one.
     const double bandPixels = bandHeight * canvas.Scale();
-    if (bandPixels == std::round(bandPixels)) {
+    if (!canvas.OnPaper() && bandPixels == std::round(bandPixels)) {
         const QImage &band = gridBand(width, canvas.Scale());
         for (int y = 0; y < height; y += bandHeight)
             canvas.Draw(0, y, band, QRect(0, 0, width, std::min(bandHeight, height - y)));

@@ -213,15 +213,12 @@ void paintSheet(QPainter &painter, QRect page, const TSheetContent &content) {
         titleFont(canvas);
         canvas.TextOut(0, 0, titleOf(chain));
     });
-    // Scaled a hair under the fit: the diagram tiles its grid from pictures where a band of it
-    // comes to whole device pixels, and paper takes the lines themselves.
-    const double chainZoom = layout.chainZoom * (1 - 1e-9);
-    drawPart(painter, layout.diagram, chainZoom, [&](TCanvas &canvas) {
+    drawPart(painter, layout.diagram, layout.chainZoom, [&](TCanvas &canvas) {
         drawDiagram(canvas, pictureOf(chain), diagramWidth, diagramHeight);
         frameControl(canvas, {0, 0, diagramWidth, diagramHeight}, colours::black,
                      colours::frameLightGrey);
     });
-    drawPart(painter, layout.panel, chainZoom, [&](TCanvas &canvas) {
+    drawPart(painter, layout.panel, layout.chainZoom, [&](TCanvas &canvas) {
         paintResults(canvas, chain.problem, chain.step, chain.eq, chain.processInfo, panelWidth,
                      panelHeight, content.elapsedText);
         frameControl(canvas, {0, 0, panelWidth, panelHeight}, colours::black,
