@@ -65,8 +65,8 @@ void checkEquilibrium(const QJsonObject &eq, qsizetype n) {
           status == "none" || status == "failed");
     check(eq.keys() ==
           QStringList({"H", "V1", "V2", "balance", "depths", "inexact", "joints", "length_error",
-                       "member_angles", "reaction_angles", "sags", "sentence", "status",
-                       "step_error", "tensions", "tmax", "tmax_member", "total_length"}));
+                       "member_angles", "reaction_angles", "reactions", "sags", "sentence",
+                       "status", "step_error", "tensions", "tmax", "tmax_member", "total_length"}));
     // A chain that does not simply hang says why; one stated by positions may say how it is fixed.
     check(!eq["sentence"].isNull() || status == "hanging");
     if (status == "none" || status == "failed") {
@@ -83,6 +83,8 @@ void checkEquilibrium(const QJsonObject &eq, qsizetype n) {
     check(eq["member_angles"].toArray().size() == n && eq["sags"].toArray().size() == n - 1);
     for (const char *key : {"tensions", "H", "balance", "tmax"})
         check(taut ? eq[key].isNull() : allFinite(eq[key]));
+    check(taut ? eq["reactions"].isNull()
+               : eq["reactions"].toArray().size() == 2 && allFinite(eq["reactions"]));
     check(taut ? eq["tmax_member"].isNull()
                : eq["tmax_member"].toInt() >= 1 && eq["tmax_member"].toInt() <= n);
     check(finiteOrNullItems(eq["reaction_angles"], 2));
