@@ -81,6 +81,14 @@ QByteArray fileBytes(const QString &path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+/// The column of the CSV header whose name is name, with or without its unit after it ("x1" or
+/// "x1 (m)"); -1 where there is none.
+qsizetype csvColumn(const QByteArrayList &header, const QByteArray &name) {
+    for (qsizetype i = 0; i < header.size(); ++i)
+        if (header[i] == name || header[i].startsWith(name + " (")) return i;
+    return -1;
+}
+
 /// The cells of a CSV record (without its line end), quoted ones unquoted.
 QByteArrayList csvCells(QByteArray record) {
     if (record.endsWith('\r')) record.chop(1);
@@ -243,10 +251,11 @@ class tst_Out : public QObject {
         QTest::newRow("the step solver's shape") << textbook << true;
         QTest::newRow("a slack line: the step solver gives up")
             << QStringLiteral("mode=loads base=15 lengths=2,2,16 loads=1,1") << false;
+        // Between supports at different heights the step solver does not run.
         QTest::newRow("stated by positions, in units")
             << QStringLiteral(
                    "mode=loads base=12 height=-3 positions=4,8 loads=6,6 depth=1:4 units=kN,m")
-            << true;
+            << false;
         QTest::newRow("five bars")
             << QStringLiteral("mode=bars base=16 lengths=4,4,4,4,4") << false;
     }
@@ -274,6 +283,7 @@ class tst_Out : public QObject {
         const QList<QByteArray> ours = saved.split('\n');
         const QList<QByteArray> tools = QByteArray::fromStdString(out.str()).split('\n');
         QCOMPARE(ours.size(), 3);
+        QCOMPARE(tools.size(), 3);
         QCOMPARE(ours[2], QByteArray());
         QVERIFY(ours[0].endsWith('\r') && ours[1].endsWith('\r'));
         QCOMPARE(ours[0], tools[0]);
@@ -285,11 +295,14 @@ class tst_Out : public QObject {
         QVERIFY(time > 0);
         QCOMPARE(row[time].isEmpty(), !chain().step.ran);
         QCOMPARE(row[time].isEmpty(), toolRow[time].isEmpty());
+        const qsizetype x1 = csvColumn(header, "x1");
+        const qsizetype r1 = csvColumn(header, "R1");
+        QVERIFY(x1 >= 0 && r1 >= 0);
+        QCOMPARE(row[x1].isEmpty(), !stepSolved);
+        QVERIFY(!row[r1].isEmpty());
         row.removeAt(time);
         toolRow.removeAt(time);
         QCOMPARE(row, toolRow);
-        QCOMPARE(row[header.indexOf("x1")].isEmpty(), !stepSolved);
-        QVERIFY(!row[header.indexOf(problem().units.given() ? "R1 (kN)" : "R1")].isEmpty());
         // The next test starts from the start chain, which has no units.
         QGuiApplication::clipboard()->setText(startLine);
         key(Qt::Key_V);
