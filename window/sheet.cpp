@@ -253,7 +253,13 @@ QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetP
     const QRect panel(diagram.right() + 1 + margin, top, panelWidth, panelHeight);
     const QRect polygon(panel.right() + 1 + margin, top, polygonSize, polygonSize);
     const int right = (parts.forces ? polygon : panel).right() + 1 + margin;
-    QImage sheet = blank({right, diagram.bottom() + 1 + margin}, scale);
+    // The forces table stands under the polygon, one column of it, and the picture reaches
+    // down to hold it whole.
+    const int tableTop = polygon.bottom() + 1 + margin;
+    const int rows = static_cast<int>(calc_unit::forceRows(chain.problem, chain.eq).size());
+    const int tableBottom = tableTop + tableExtent({0, 0, rows, 0}, 1).height() - 1;
+    const int bottom = parts.forces ? std::max(diagram.bottom(), tableBottom) : diagram.bottom();
+    QImage sheet = blank({right, bottom + 1 + margin}, scale);
 
     QImage panelPicture = blank(panel.size(), scale);
     {
@@ -280,7 +286,7 @@ QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetP
         if (parts.forces) {
             canvas.Draw(polygon.left(), polygon.top(), polygonPicture);
             frameControl(canvas, polygon, colours::black, colours::frameLightGrey);
-            drawForcesTable(canvas, polygon.left(), polygon.bottom() + 1 + margin, chain, 1, 0);
+            drawForcesTable(canvas, polygon.left(), tableTop, chain, 1, 0);
         }
     }
     return sheet;

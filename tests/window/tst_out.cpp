@@ -410,9 +410,24 @@ class tst_Out : public QObject {
             QVERIFY(bytes.startsWith("%PDF"));
         } else {
             const QImage picture = QImage::fromData(bytes);
-            QCOMPARE(picture.height(), 2 * (16 + diagramHeight + 16));
             QCOMPARE(picture.width(), 2 * (16 + diagramWidth + 16 + panelWidth + 16 +
                                            (forces ? polygonSize + 16 : 0)));
+            if (!forces) {
+                QCOMPARE(picture.height(), 2 * (16 + diagramHeight + 16));
+            } else {
+                // The forces table under the polygon is whole: its last line, the step solver's
+                // comparison, has ink, and a white margin lies below it.
+                QVERIFY(picture.height() > 2 * (16 + diagramHeight + 16));
+                const int left = 2 * (16 + diagramWidth + 16 + panelWidth + 16);
+                const auto inkInRows = [&](int from, int to) {
+                    for (int y = from; y < to; ++y)
+                        for (int x = left; x < picture.width(); ++x)
+                            if (picture.pixelColor(x, y) != Qt::white) return true;
+                    return false;
+                };
+                QVERIFY(!inkInRows(picture.height() - 2 * 16, picture.height()));
+                QVERIFY(inkInRows(picture.height() - 2 * (16 + 24), picture.height() - 2 * 16));
+            }
         }
         const QStringList left = QDir(dir.path()).entryList(QDir::Files);
         for (const QString &file : left)
