@@ -57,10 +57,11 @@ saveAs "$work/saved.chain"
 [ "$(grep -v '^#' "$work/saved.chain")" = "$problem" ] || fail "saved.chain holds $(cat "$work/saved.chain")"
 "$solve" <"$work/saved.chain" | grep -q '"line":2' || fail "quenbry-solve did not read saved.chain's chain line"
 
-# A picture: diagram and panel side by side, the polygon beside them, at twice the layout.
+# A picture: diagram and panel side by side, the polygon beside them, at twice the layout, and
+# the forces table under the polygon, which reaches below the diagram.
 saveAs "$work/saved.png"
-[ "$(identify -format '%wx%h' "$work/saved.png")" = 3732x1746 ] ||
-    fail "saved.png is $(identify -format '%wx%h' "$work/saved.png")"
+read -r savedW savedH < <(identify -format '%w %h\n' "$work/saved.png")
+[ "$savedW" -eq 3732 ] && [ "$savedH" -gt 1746 ] || fail "saved.png is ${savedW}x$savedH"
 cp "$work/saved.png" "$outDir/files-saved.png"
 saveAs "$work/saved.jpg"
 [ "$(identify -format '%m' "$work/saved.jpg")" = JPEG ] || fail "saved.jpg is no JPEG"
