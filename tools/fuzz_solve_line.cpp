@@ -75,7 +75,11 @@ void checkEquilibrium(const QJsonObject &eq, qsizetype n) {
         return;
     }
     const bool taut = status == "taut";
-    check(allFinite(eq["joints"]) && allFinite(eq["V1"]) && allFinite(eq["V2"]));
+    check(allFinite(eq["joints"]));
+    // A taut chain between supports at different heights pulls them with unbounded forces, up and
+    // down as well.
+    const bool bothFinite = allFinite(eq["V1"]) && allFinite(eq["V2"]);
+    check(taut ? bothFinite || (eq["V1"].isNull() && eq["V2"].isNull()) : bothFinite);
     check(allFinite(eq["length_error"]) && eq["inexact"].isBool());
     check(eq["joints"].toArray().size() == n - 1);
     for (const char *key : {"member_angles", "sags", "depths", "total_length"})
