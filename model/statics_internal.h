@@ -132,6 +132,11 @@ inline constexpr double largest = std::numeric_limits<double>::max();
 /// two passes, which cost n.
 inline constexpr int termByTerm = 4;
 
+/// Least size of a factor whose square keeps its rounding error among the doubles
+/// (addProductExact): the error of x * x is a multiple of 2^(2 ilogb(x) - 104), a double while
+/// that is 2^-1074 or more.
+inline constexpr double squareHeld = 0x1p-485;
+
 /// A sum of doubles held without rounding, as parts that do not overlap, smallest first (an
 /// expansion): the decisions and the spare length of a nearly taut chain come out exact.
 struct TExactSum {

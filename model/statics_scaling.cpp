@@ -94,7 +94,8 @@ void sideSums(TScaled &p) {
 
 // total - span: between level supports the exact sum rounded once; else (total^2 - span^2) over
 // (total + span), its numerator exact, which rounds its value no more than a few times and keeps
-// its sign.
+// its sign. A base or height below squareHeld has a square too small for the doubles: a numerator
+// of 0 has then lost it, and the span is a hair longer than the chain.
 double spareLength(const TScaled &p) {
     TExactSum lengths = p.lengths;
     if (p.height == 0) {
@@ -105,7 +106,10 @@ double spareLength(const TScaled &p) {
     addSquareExact(difference, lengths, 1);
     addProductExact(difference, -p.base, p.base);
     addProductExact(difference, -p.height, p.height);
-    return exactValue(difference) / (p.total + p.span);
+    const double numerator = exactValue(difference);
+    if (numerator == 0 && std::min(p.base, std::fabs(p.height)) < squareHeld)
+        return -std::numeric_limits<double>::denorm_min();
+    return numerator / (p.total + p.span);
 }
 
 }  // namespace

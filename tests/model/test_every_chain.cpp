@@ -220,7 +220,8 @@ void PrintTo(const StatusCase &c, std::ostream *out) {
 class ExactStatus : public ::testing::TestWithParam<StatusCase> {};
 
 // Over a span of exactly 5 (base 3, height 4, or the support as far below), the decisions are
-// exact: the chain is taut only when it is exactly as long as the span.
+// exact: the chain is taut only when it is exactly as long as the span; so are they where the
+// height's square leaves the doubles.
 TEST_P(ExactStatus, DecidedExactlyOverAnExactSpan) {
     const StatusCase &c = GetParam();
     const cu::TEquilibrium eq = cu::trueEquilibrium(c.problem);
@@ -257,7 +258,14 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"barHairTooLong", threeFour(false, {std::nextafter(7.0, 8.0), 1, 1}),
                    TEquilibriumStatus::none, 1},
         // A line of 8 hangs loose: the others hang straight down from support 2.
-        StatusCase{"lineOf8Slack", threeFour(true, {8, 1, 1}), TEquilibriumStatus::slack}),
+        StatusCase{"lineOf8Slack", threeFour(true, {8, 1, 1}), TEquilibriumStatus::slack},
+        // A height whose square is below the doubles still makes the span longer than the base.
+        StatusCase{"linesHeightSquareUnderflows",
+                   chains::makeProblem(true, 15, {3, 3, 3, 3, 3}, {1, 1, 1, 1}, 1e-300),
+                   TEquilibriumStatus::none},
+        StatusCase{"barsHeightSquareUnderflows",
+                   chains::makeProblem(false, 15, {3, 3, 3, 3, 3}, {}, 1e-300),
+                   TEquilibriumStatus::none}),
     [](const auto &p) { return std::string(p.param.name); });
 
 // Worked by hand: lines 6 and 6 on a base of 10 with a load of 10 meet at (5, sqrt 11), each
