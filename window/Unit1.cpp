@@ -405,17 +405,21 @@ void TForm1::showValues() {
     showNumber(ui.scaleLabel, picture.view.scale);
     for (std::uint8_t i = 1; i <= boxCount; ++i) {
         const TField field = boxField(i);
-        QPalette palette = fields[i]->palette();
-        palette.setColor(QPalette::WindowText, this->palette().color(QPalette::WindowText));
+        QColor text = palette().color(QPalette::WindowText);
         if (editor.typing && editor.typing->field == field) {
-            palette.setColor(QPalette::WindowText, Qt::blue);
+            text = Qt::blue;
             fields[i]->setText(QString::fromStdString(editor.typing->text));
         } else if (field.kind == TFieldKind::delta) {
             showNumber(fields[i], deltas[editor.deltaIndex]);
         } else if (const std::optional<double> value = valueOf(editor.problem, field)) {
             showNumber(fields[i], *value);
         }
-        fields[i]->setPalette(palette);
+        // A new palette travels through the box's style, which costs more than a solve.
+        if (fields[i]->palette().color(QPalette::WindowText) != text) {
+            QPalette palette = fields[i]->palette();
+            palette.setColor(QPalette::WindowText, text);
+            fields[i]->setPalette(palette);
+        }
     }
 }
 
