@@ -32,7 +32,7 @@ TChainFile readChainFile(std::string_view text) {
             if (!words.empty()) title = trimmed(words.substr(1));
             continue;
         }
-        TFileChain chain{{}, title, number};
+        TFileChain chain{TProblem{}, title, number};
         title.clear();
         if (std::string wrong = readChainLine(line, chain.problem); !wrong.empty()) {
             file.chains.clear();

@@ -1,18 +1,24 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <vector>
 
+#include "small_list.h"
+
 namespace calc_unit {
 
 /// Values numbered from 1 like the segments and joints they belong to: series[k] is the value
-/// of segment or joint k, k = 1..count(). A value, compared with ==.
+/// of segment or joint k, k = 1..count(). A value, compared with ==. A series of a chain of a
+/// few segments holds its values in itself, so that problems and answers copy without the heap.
 template <class T>
 class TSeries {
   public:
     TSeries() = default;
-    TSeries(std::initializer_list<T> values) : items_(values) {}
+    TSeries(std::initializer_list<T> values) {
+        for (const T &value : values) items_.push_back(value);
+    }
     /// count copies of value.
     explicit TSeries(int count, const T &value = T{})
         : items_(static_cast<std::size_t>(count), value) {}
@@ -23,12 +29,12 @@ class TSeries {
     T &operator[](int k) { return items_[static_cast<std::size_t>(k - 1)]; }
     const T &operator[](int k) const { return items_[static_cast<std::size_t>(k - 1)]; }
     /// The values in their order, as a list from 0.
-    const std::vector<T> &values() const { return items_; }
+    std::vector<T> values() const { return {items_.begin(), items_.end()}; }
 
-    auto begin() { return items_.begin(); }
-    auto end() { return items_.end(); }
-    auto begin() const { return items_.begin(); }
-    auto end() const { return items_.end(); }
+    T *begin() { return items_.begin(); }
+    T *end() { return items_.end(); }
+    const T *begin() const { return items_.begin(); }
+    const T *end() const { return items_.end(); }
 
     void resize(int count, const T &value = T{}) {
         items_.resize(static_cast<std::size_t>(count), value);
@@ -36,10 +42,12 @@ class TSeries {
     void push_back(const T &value) { items_.push_back(value); }
     void clear() { items_.clear(); }
 
-    bool operator==(const TSeries &) const = default;
+    friend bool operator==(const TSeries &a, const TSeries &b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    }
 
   private:
-    std::vector<T> items_;
+    TSmallList<T> items_;
 };
 
 }  // namespace calc_unit

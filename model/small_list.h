@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 
@@ -33,8 +34,8 @@ class TSmallList {
 
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
-    T *data() { return heap_ ? heap_.get() : inline_; }
-    const T *data() const { return heap_ ? heap_.get() : inline_; }
+    T *data() { return data_; }
+    const T *data() const { return data_; }
     T &operator[](std::size_t i) { return data()[i]; }
     const T &operator[](std::size_t i) const { return data()[i]; }
     T &back() { return data()[size_ - 1]; }
@@ -70,6 +71,7 @@ class TSmallList {
         std::unique_ptr<T[]> bigger = std::make_unique_for_overwrite<T[]>(grown);
         std::copy_n(data(), size_, bigger.get());
         heap_ = std::move(bigger);
+        data_ = heap_.get();
         capacity_ = grown;
     }
     void copyFrom(const TSmallList &other) {
@@ -81,17 +83,26 @@ class TSmallList {
     void takeFrom(TSmallList &other) {
         if (other.heap_) {
             heap_ = std::move(other.heap_);
+            data_ = heap_.get();
             capacity_ = other.capacity_;
             size_ = other.size_;
         } else {
             copyFrom(other);
         }
+        other.data_ = other.inlineItems();
         other.capacity_ = Inline;
         other.size_ = 0;
     }
 
-    T inline_[Inline]{};
+    /// The first Inline values live here. Bytes, not values: a list is made without making (or
+    /// zeroing) values that it may never hold, and the bytes' storage brings the values into being
+    /// as they are written.
+    T *inlineItems() { return std::launder(reinterpret_cast<T *>(inline_)); }
+
+    alignas(T) std::byte inline_[Inline * sizeof(T)];
     std::unique_ptr<T[]> heap_;
+    /// inlineItems() or heap_, wherever the values are.
+    T *data_ = inlineItems();
     std::size_t size_ = 0;
     std::size_t capacity_ = Inline;
 };

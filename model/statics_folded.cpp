@@ -201,12 +201,15 @@ TState pivotNewton(const TScaled &p, int m, double rho, const TDir &start, const
                    double reach, int push, int steps) {
     TBetween between;
     betweenRow(p, m, between);
-    TState s = sizedState(p);
-    TState t = sizedState(p);
-    pivotAt(p, m, between, rho, start, push, s);
+    // The state and the trial trade places by their index, so that a step copies nothing.
+    TState states[2] = {sizedState(p), sizedState(p)};
+    int now = 0;
+    pivotAt(p, m, between, rho, start, push, states[now]);
     const double tol = tolerance(p);
     bool polish = false;
-    for (int step = 0; step < steps && finiteState(s); ++step) {
+    for (int step = 0; step < steps && finiteState(states[now]); ++step) {
+        const TState &s = states[now];
+        TState &t = states[1 - now];
         const double size = gapSize(s.gap);
         if (size <= tol) {
             if (polish) break;
@@ -227,14 +230,14 @@ TState pivotNewton(const TScaled &p, int m, double rho, const TDir &start, const
             if (!finiteState(t)) continue;
             if (gapSize(t.gap) < (1 - armijo * alpha) * size ||
                 (size <= tol && gapSize(t.gap) <= size)) {
-                std::swap(s, t);
+                now = 1 - now;
                 taken = true;
                 break;
             }
         }
         if (!taken) break;
     }
-    return s;
+    return std::move(states[now]);
 }
 
 // With phi the angle from the chord and D the span, the others can close the chain only while

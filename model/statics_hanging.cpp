@@ -76,13 +76,16 @@ bool pulls(const TScaled &p, const TState &s, double factor = 1) {
 // Damped Newton: a step is taken when Psi falls enough or, once Psi is too flat to tell, when
 // the residual halves; H stays positive.
 TState hangNewton(const TScaled &p, double H, double V, int steps) {
-    TState s = sizedState(p);
-    TState t = sizedState(p);
-    hangAt(p, H, V, s);
-    double psi = hangPsi(p, s);
+    // The state and the trial trade places by their index, so that a step copies nothing.
+    TState states[2] = {sizedState(p), sizedState(p)};
+    int now = 0;
+    hangAt(p, H, V, states[now]);
+    double psi = hangPsi(p, states[now]);
     const double tol = tolerance(p);
     bool polish = false;
-    for (int step = 0; step < steps && finiteState(s); ++step) {
+    for (int step = 0; step < steps && finiteState(states[now]); ++step) {
+        const TState &s = states[now];
+        TState &t = states[1 - now];
         if (gapSize(s.gap) <= tol) {
             if (polish) break;
             polish = true;
@@ -102,7 +105,7 @@ TState hangNewton(const TScaled &p, double H, double V, int steps) {
             const double tpsi = hangPsi(p, t);
             if (tpsi <= psi + armijo * alpha * slope ||
                 gapSize(t.gap) < residualCut * gapSize(s.gap)) {
-                std::swap(s, t);
+                now = 1 - now;
                 psi = tpsi;
                 taken = true;
                 break;
@@ -110,7 +113,7 @@ TState hangNewton(const TScaled &p, double H, double V, int steps) {
         }
         if (!taken) break;
     }
-    return s;
+    return std::move(states[now]);
 }
 
 // The forces of a chain nearly straight along its chord, of slope tan a = c.s / c.c: each member

@@ -215,16 +215,16 @@ void betweenRow(const TScaled &p, int m, TBetween &row) {
 // members forward or bar m alone forward, are the exact spare length and bar margin, so that
 // only the sag is rounded; the others come from a compensated sum.
 TVector closure(const TScaled &p, const TDirs &dir) {
-    thread_local TValues terms;
-    terms.assign(static_cast<std::size_t>(p.n + 1), 0.0);
+    const auto signedLength = [&](int k) {
+        return alongChord(dir[k], p.chord) < 0 ? -p.len[k] : p.len[k];
+    };
     double sag = 0;
     double across = 0;
     int forward = 0;
     int forwardCount = 0;
     for (int k = 1; k <= p.n; ++k) {
-        const bool back = alongChord(dir[k], p.chord) < 0;
-        const double l = back ? -p.len[k] : p.len[k];
-        terms[k - 1] = l;
+        const double l = signedLength(k);
+        const bool back = l < 0;
         sag += l * dir[k].versine;
         across += p.len[k] * (dir[k].s * p.chord.c - dir[k].c * p.chord.s);
         if (!back) {
@@ -238,6 +238,9 @@ TVector closure(const TScaled &p, const TDirs &dir) {
     } else if (forwardCount == 1 && p.bars) {
         level = -p.margin[forward];
     } else {
+        thread_local TValues terms;
+        terms.assign(static_cast<std::size_t>(p.n + 1), 0.0);
+        for (int k = 1; k <= p.n; ++k) terms[k - 1] = signedLength(k);
         terms[p.n] = -p.span;
         level = accurateSum(terms, p.n + 1);
     }

@@ -310,8 +310,11 @@ std::optional<std::string> problemRefusal(const TProblem &problem) {
                std::to_string(problem.loads.count());
     if (!byPositions && problem.fact) return "a fact belongs to a statement by positions";
     TReason refused;
+    // Words are made only for a value refused: the solves check every problem they are given.
     visitFields(problem, [&](TField field) {
-        if (!refused) refused = fieldRefusal(field, problem.loadsMode, *valueOf(problem, field));
+        if (refused) return;
+        if (TReason reason = modelRefusal(field, *valueOf(problem, field)))
+            refused = named(problem.loadsMode, field, std::move(reason));
     });
     if (refused) return refused;
     for (int j = 1; j <= problem.positions.count(); ++j) {
