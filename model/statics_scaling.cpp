@@ -211,12 +211,19 @@ void betweenRow(const TScaled &p, int m, TBetween &row) {
     for (int k = m - 1; k >= 1; --k) row[k] = row[k + 1] + p.load[k];
 }
 
+namespace {
+
 // Along the chord and across it. The level terms along it of a nearly straight chain, all
 // members forward or bar m alone forward, are the exact spare length and bar margin, so that
-// only the sag is rounded; the others come from a compensated sum.
-TVector closure(const TScaled &p, const TDirs &dir) {
+// only the sag is rounded; the others come from a compensated sum. Between level supports
+// (Level) the chord is (1, 0), and the same sums leave out the products by 1 and 0, which change
+// no finite number: the Newton solves lay out a closure at every step.
+template <bool Level>
+TVector closureAbout(const TScaled &p, const TDirs &dir) {
+    const TChord chord = Level ? TChord{} : p.chord;
     const auto signedLength = [&](int k) {
-        return alongChord(dir[k], p.chord) < 0 ? -p.len[k] : p.len[k];
+        const double along = Level ? dir[k].c : alongChord(dir[k], chord);
+        return along < 0 ? -p.len[k] : p.len[k];
     };
     double sag = 0;
     double across = 0;
@@ -224,10 +231,9 @@ TVector closure(const TScaled &p, const TDirs &dir) {
     int forwardCount = 0;
     for (int k = 1; k <= p.n; ++k) {
         const double l = signedLength(k);
-        const bool back = l < 0;
         sag += l * dir[k].versine;
-        across += p.len[k] * (dir[k].s * p.chord.c - dir[k].c * p.chord.s);
-        if (!back) {
+        across += p.len[k] * (Level ? dir[k].s : dir[k].s * chord.c - dir[k].c * chord.s);
+        if (l > 0) {
             forward = k;
             ++forwardCount;
         }
@@ -245,7 +251,14 @@ TVector closure(const TScaled &p, const TDirs &dir) {
         level = accurateSum(terms, p.n + 1);
     }
     const double along = level - sag;
-    return {along * p.chord.c - across * p.chord.s, along * p.chord.s + across * p.chord.c};
+    if (Level) return {along, across};
+    return {along * chord.c - across * chord.s, along * chord.s + across * chord.c};
+}
+
+}  // namespace
+
+TVector closure(const TScaled &p, const TDirs &dir) {
+    return p.height == 0 ? closureAbout<true>(p, dir) : closureAbout<false>(p, dir);
 }
 
 // Short chains between level supports sum the others' lengths, the base and -L_m exactly in

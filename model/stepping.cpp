@@ -268,7 +268,7 @@ std::optional<double> valueOf(const TProblem &problem, TField field) {
 
 std::vector<TField> problemFields(const TProblem &problem) {
     std::vector<TField> fields;
-    visitFields(problem, [&fields](TField field) { fields.push_back(field); });
+    visitFields(problem, [&fields](TField field, double) { fields.push_back(field); });
     return fields;
 }
 
@@ -311,9 +311,9 @@ std::optional<std::string> problemRefusal(const TProblem &problem) {
     if (!byPositions && problem.fact) return "a fact belongs to a statement by positions";
     TReason refused;
     // Words are made only for a value refused: the solves check every problem they are given.
-    visitFields(problem, [&](TField field) {
+    visitFields(problem, [&](TField field, double value) {
         if (refused) return;
-        if (TReason reason = modelRefusal(field, *valueOf(problem, field)))
+        if (TReason reason = modelRefusal(field, value))
             refused = named(problem.loadsMode, field, std::move(reason));
     });
     if (refused) return refused;

@@ -62,19 +62,23 @@ TProblem withValue(TProblem problem, TField field, double value);
 /// The value of field in problem; nothing for the step and for a field it does not hold.
 std::optional<double> valueOf(const TProblem &problem, TField field);
 
-/// Calls visit with each value a problem holds, in the order the problem states them: base,
-/// height, the lengths (or the positions), then the loads. The one place that says which fields
-/// a problem uses; it lists nothing on the heap, for the solves that check every problem.
+/// Calls visit(field, value) with each value a problem holds, in the order the problem states
+/// them: base, height, the lengths (or the positions), then the loads. The one place that says
+/// which fields a problem uses; it lists nothing on the heap, for the solves that check every
+/// problem.
 template <class Visit>
 void visitFields(const TProblem &problem, Visit &&visit) {
-    visit(TField{TFieldKind::base, 0});
-    visit(TField{TFieldKind::height, 0});
+    visit(TField{TFieldKind::base, 0}, problem.base);
+    visit(TField{TFieldKind::height, 0}, problem.height);
     if (statedByPositions(problem)) {
-        for (int j = 1; j <= problem.positions.count(); ++j) visit(TField{TFieldKind::position, j});
+        for (int j = 1; j <= problem.positions.count(); ++j)
+            visit(TField{TFieldKind::position, j}, problem.positions[j]);
     } else {
-        for (int k = 1; k <= problem.lineLen.count(); ++k) visit(TField{TFieldKind::length, k});
+        for (int k = 1; k <= problem.lineLen.count(); ++k)
+            visit(TField{TFieldKind::length, k}, problem.lineLen[k]);
     }
-    for (int j = 1; j <= problem.loads.count(); ++j) visit(TField{TFieldKind::load, j});
+    for (int j = 1; j <= problem.loads.count(); ++j)
+        visit(TField{TFieldKind::load, j}, problem.loads[j]);
 }
 
 /// The fields visitFields visits, as a list.
