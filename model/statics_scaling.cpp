@@ -44,6 +44,14 @@ void addSquareExact(TExactSum &sum, const TExactSum &x, double sign) {
 // negligibleGap: every ratio within a gap's two sides is kept, a negligible load stays
 // negligible, and the other joints move by less than the loads themselves.
 TValues liftedLoads(const TSeries<double> &jointLoads, int n, double forceUnit) {
+    TValues load(static_cast<std::size_t>(n + 1), 0.0);
+    int shift = -std::ilogb(forceUnit);
+    // Loads within loadSpan of one another, nearly always, are only scaled.
+    const auto [lightest, heaviest] = std::minmax_element(jointLoads.begin(), jointLoads.end());
+    if (std::ilogb(*heaviest) - std::ilogb(*lightest) <= loadSpan) {
+        for (int j = 1; j < n; ++j) load[j] = std::ldexp(jointLoads[j], shift);
+        return load;
+    }
     TSmallList<int> order(static_cast<std::size_t>(n - 1));
     for (int j = 1; j < n; ++j) order[j - 1] = j;
     // Heaviest first, equal loads in joint order: the order a stable sort gives, without the
@@ -64,8 +72,6 @@ TValues liftedLoads(const TSeries<double> &jointLoads, int n, double forceUnit) 
         *widest -= cut;
         excess -= cut;
     }
-    TValues load(static_cast<std::size_t>(n + 1), 0.0);
-    int shift = -std::ilogb(forceUnit);
     for (int i = 0; i < n - 1; ++i) {
         if (i > 0)
             shift +=
