@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -48,7 +49,12 @@ class TSmallList {
     /// count copies of value, in place of what the list held.
     void assign(std::size_t count, const T &value) {
         reserve(count);
-        std::fill_n(data(), count, value);
+        // Inline, the whole block: a fixed count is a few stores, where a count known only at
+        // run time is a call.
+        if (heap_)
+            std::fill_n(data(), count, value);
+        else
+            std::fill_n(inlineItems(), Inline, value);
         size_ = count;
     }
     /// count values: the first ones kept, new ones value.
@@ -77,7 +83,11 @@ class TSmallList {
     void copyFrom(const TSmallList &other) {
         size_ = 0;
         reserve(other.size_);
-        std::copy_n(other.data(), other.size_, data());
+        // Inline to inline, the whole block, for the same reason as in assign.
+        if (!heap_ && !other.heap_)
+            std::memcpy(inline_, other.inline_, sizeof inline_);
+        else
+            std::copy_n(other.data(), other.size_, data());
         size_ = other.size_;
     }
     void takeFrom(TSmallList &other) {
