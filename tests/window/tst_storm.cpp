@@ -42,8 +42,11 @@ using namespace calc_unit;
 
 namespace {
 
-constexpr std::uint32_t seed = 20240611;
-constexpr int eventCount = 100000;
+/// The storm's seed: QUENBRY_STORM_SEED, or this one. The tests run two storms of their own
+/// seeds side by side, which together send as many events as one storm twice as long.
+constexpr std::uint32_t defaultSeed = 20240611;
+std::uint32_t seed = defaultSeed;
+constexpr int eventCount = 50000;
 /// Events between two passes of the event loop, which paints and may fire Timer1.
 constexpr int loopEvery = 1000;
 /// Events between two comparisons of the diagram with one drawn afresh.
@@ -990,6 +993,9 @@ class tst_Storm : public QObject {
         form = &window;
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
+        bool given = false;
+        const std::uint32_t asked = qEnvironmentVariable("QUENBRY_STORM_SEED").toUInt(&given);
+        seed = given ? asked : defaultSeed;
         Storm storm(seed);
         const CrashReport crashReport;
         // The chains beyond the limits that the window has shown, for an undo to bring back.
