@@ -192,14 +192,12 @@ std::optional<std::string> named(bool loadsMode, TField field, TReason reason) {
     return fieldName(field, loadsMode) + ": " + *reason;
 }
 
-/// What a problem may hold in field whatever the other values.
-TReason modelRefusal(TField field, double value) {
-    if (field.kind == TKind::height) {
-        if (!std::isfinite(value)) return "a finite number";
-        return {};
-    }
+/// What a problem may hold in field whatever the other values: why not, or nullptr when it may.
+/// Plain words, not a string: every solve asks it of every value.
+const char *modelRefusal(TField field, double value) {
+    if (field.kind == TKind::height) return std::isfinite(value) ? nullptr : "a finite number";
     if (!std::isfinite(value) || !(value > 0)) return "a finite positive number";
-    return {};
+    return nullptr;
 }
 
 }  // namespace
@@ -292,7 +290,8 @@ std::string fieldName(TField field, bool loadsMode) {
 }
 
 std::optional<std::string> fieldRefusal(TField field, bool loadsMode, double value) {
-    return named(loadsMode, field, modelRefusal(field, value));
+    const char *why = modelRefusal(field, value);
+    return why ? named(loadsMode, field, why) : std::nullopt;
 }
 
 std::optional<std::string> problemRefusal(const TProblem &problem) {
@@ -313,8 +312,8 @@ std::optional<std::string> problemRefusal(const TProblem &problem) {
     // Words are made only for a value refused: the solves check every problem they are given.
     visitFields(problem, [&](TField field, double value) {
         if (refused) return;
-        if (TReason reason = modelRefusal(field, value))
-            refused = named(problem.loadsMode, field, std::move(reason));
+        if (const char *why = modelRefusal(field, value))
+            refused = named(problem.loadsMode, field, why);
     });
     if (refused) return refused;
     for (int j = 1; j <= problem.positions.count(); ++j) {
