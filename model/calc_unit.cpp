@@ -163,10 +163,6 @@ void splitForce(TVector &a, TVector &b, TVector f) {
     b = {t * b.x, t * b.y};
 }
 
-TVector vecAdd(TVector a, TVector b) {
-    return {a.x + b.x, a.y + b.y};
-}
-
 // Halving first would lose the smallest subnormals; adding first overflows the largest lengths.
 double barLoad(double a, double b) {
     const double sum = a + b;

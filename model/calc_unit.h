@@ -168,10 +168,14 @@ inline double vecLength(TVector v) {
     constexpr double squareSafeHi = 1e150;
     const double m = std::max(std::fabs(v.x), std::fabs(v.y));
     if (m > squareSafeLo && m < squareSafeHi) return std::sqrt(v.x * v.x + v.y * v.y);
+    // A balanced joint's residual is often 0 exactly.
+    if (m == 0) return 0;
     return std::hypot(v.x, v.y);
 }
 /// Component-wise sum.
-TVector vecAdd(TVector a, TVector b);
+inline TVector vecAdd(TVector a, TVector b) {
+    return {a.x + b.x, a.y + b.y};
+}
 
 /// Load at the joint between bars of lengths a and b: half of each, in load units (a bar of
 /// length L weighs L).

@@ -121,11 +121,11 @@ TEquilibrium trueEquilibrium(const TProblem &problem) {
     if (t.slack != 0 && !bars) {
         eq.status = TEquilibriumStatus::slack;
         eq.slackLine = t.slack;
-        settle(eq, chain, p, slackState(p, t.slack));
+        settle(eq, chain, p, precise(p, slackState(p, t.slack)));
     } else if (t.slack != 0 && t.exactly) {
         // A bar exactly as long as its gap lies along it carrying nothing, like a slack line.
         eq.status = TEquilibriumStatus::hanging;
-        settle(eq, chain, p, slackState(p, t.slack));
+        settle(eq, chain, p, precise(p, slackState(p, t.slack)));
     } else if (t.slack != 0) {
         eq.status = TEquilibriumStatus::folded;
         eq.pushingLine = t.slack;

@@ -306,18 +306,20 @@ TState solveFold(const TScaled &p, int m) {
 // The member of least force is the one whose force a sum of much larger terms would blur; as
 // the pivot its force is rho itself, and every other force is rho e plus the loads between, each
 // as precise as its own size allows.
-TState precise(const TScaled &p, const TState &s) {
-    if (!s.failure.empty() || !finiteState(s)) return s;
+TFinished precise(const TScaled &p, TState s) {
+    if (!s.failure.empty() || !finiteState(s)) return {std::move(s), 0};
     const double before = drift(p, s);
-    if (before <= driftShare * p.base) return s;
+    if (before <= driftShare * p.base) return {std::move(s), before};
     int least = 1;
     for (int k = 2; k <= p.n; ++k)
         if (std::fabs(s.force[k]) < std::fabs(s.force[least])) least = k;
-    const TState t = pivotNewton(p, least, s.force[least], s.dir[least], s.dir[least], -1, s.push);
-    if (!(gapSize(t.gap) <= tolerance(p)) || !(drift(p, t) < before)) return s;
+    TState t = pivotNewton(p, least, s.force[least], s.dir[least], s.dir[least], -1, s.push);
+    if (!(gapSize(t.gap) <= tolerance(p))) return {std::move(s), before};
+    const double after = drift(p, t);
+    if (!(after < before)) return {std::move(s), before};
     for (int k = 1; k <= p.n; ++k)
-        if (k == s.push ? !(t.force[k] < 0) : !(t.force[k] >= 0)) return s;
-    return t;
+        if (k == s.push ? !(t.force[k] < 0) : !(t.force[k] >= 0)) return {std::move(s), before};
+    return {std::move(t), after};
 }
 
 }  // namespace calc_unit::statics

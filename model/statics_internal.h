@@ -160,8 +160,8 @@ struct TDir {
     double versine = 0;
 };
 
-using TDirs = TSmallList<TDir>;
-using TValues = TSmallList<double>;
+using TDirs = TSmallList<TDir, 5>;
+using TValues = TSmallList<double, 5>;
 
 /// A chain scaled by powers of two, so that the scaling is exact and every value is near 1.
 /// Members and joints are numbered from 1; element 0 of each list is unused.
@@ -358,9 +358,16 @@ void pivotAt(const TScaled &p, int m, const TBetween &between, double rho, const
 /// Bar m pushing: the shape of least energy among those in which it does; a state with a
 /// failure when the search finds none.
 TState solveFold(const TScaled &p, int m);
+/// A solve's last state and its drift, worked out once for the retake and the result.
+struct TFinished {
+    TState state;
+    /// drift(p, state).
+    double drift = 0;
+};
+
 /// s, or s retaken in the pivot form about its least pulled member when the rounding of its
 /// forces (drift) may move the joints by more than driftShare of the base.
-TState precise(const TScaled &p, const TState &s);
+TFinished precise(const TScaled &p, TState s);
 
 // ---- placing and measuring the result (statics_result.cpp) ----
 
@@ -370,6 +377,6 @@ TEquilibrium straight(TEquilibrium eq, const TProblem &chain, const TScaled &p, 
 /// Finishes eq, which holds its status and loads, from the solution s of p: joints laid out,
 /// forces in the chain's units, residuals measured, inexact set where the promise is missed. A
 /// state with a failure or a number that is not finite fails eq instead, with its reason.
-void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TState &s);
+void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TFinished &f);
 
 }  // namespace calc_unit::statics

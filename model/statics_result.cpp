@@ -181,7 +181,8 @@ TEquilibrium straight(TEquilibrium eq, const TProblem &chain, const TScaled &p, 
     return eq;
 }
 
-void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TState &s) {
+void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TFinished &f) {
+    const TState &s = f.state;
     if (!s.failure.empty()) return fail(eq, s.failure);
     if (!finiteSolution(p, s)) return fail(eq, outOfRange);
     const int n = p.n;
@@ -192,7 +193,7 @@ void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TSt
     eq.V2 = saturate((p.before[n] - s.V) * p.forceUnit + eq.supportLoad2);
     if (holdsNaN(eq, true)) return fail(eq, outOfRange);
     measure(eq, chain);
-    eq.inexact = eq.inexact || !(drift(p, s) <= promised * p.span);
+    eq.inexact = eq.inexact || !(f.drift <= promised * p.span);
 }
 
 }  // namespace calc_unit::statics

@@ -1,5 +1,7 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "statics_internal.h"
 
@@ -8,7 +10,13 @@ namespace calc_unit::statics {
 
 namespace {
 
+/// The exponent bits of a double.
+constexpr std::uint64_t exponentBits = 0x7ff0000000000000;
+
+// Of a normal number, its exponent bits alone: what ldexp(1, ilogb(x)) gives, without the calls.
 double powerOfTwoBelow(double x) {
+    if (x >= std::numeric_limits<double>::min())
+        return std::bit_cast<double>(std::bit_cast<std::uint64_t>(x) & exponentBits);
     return std::ldexp(1.0, std::ilogb(x));
 }
 
@@ -45,13 +53,14 @@ void addSquareExact(TExactSum &sum, const TExactSum &x, double sign) {
 // negligible, and the other joints move by less than the loads themselves.
 TValues liftedLoads(const TSeries<double> &jointLoads, int n, double forceUnit) {
     TValues load(static_cast<std::size_t>(n + 1), 0.0);
-    int shift = -std::ilogb(forceUnit);
-    // Loads within loadSpan of one another, nearly always, are only scaled.
+    // Loads within loadSpan of one another, nearly always, are only scaled: a quotient by a power
+    // of two is exact, or below the normal doubles rounded once, as ldexp's is.
     const auto [lightest, heaviest] = std::minmax_element(jointLoads.begin(), jointLoads.end());
     if (std::ilogb(*heaviest) - std::ilogb(*lightest) <= loadSpan) {
-        for (int j = 1; j < n; ++j) load[j] = std::ldexp(jointLoads[j], shift);
+        for (int j = 1; j < n; ++j) load[j] = jointLoads[j] / forceUnit;
         return load;
     }
+    int shift = -std::ilogb(forceUnit);
     TSmallList<int> order(static_cast<std::size_t>(n - 1));
     for (int j = 1; j < n; ++j) order[j - 1] = j;
     // Heaviest first, equal loads in joint order: the order a stable sort gives, without the
@@ -224,19 +233,30 @@ namespace {
 // only the sag is rounded; the others come from a compensated sum. Between level supports
 // (Level) the chord is (1, 0), and the same sums leave out the products by 1 and 0, which change
 // no finite number: the Newton solves lay out a closure at every step.
+// The level terms of a chain laid along dir whose members do not all point forward, in a
+// compensated sum; apart, so that the loop of the common case keeps its registers.
+template <bool Level>
+double foldedLevel(const TScaled &p, const TDirs &dir) {
+    thread_local TValues terms;
+    terms.assign(static_cast<std::size_t>(p.n + 1), 0.0);
+    for (int k = 1; k <= p.n; ++k) {
+        const double along = Level ? dir[k].c : alongChord(dir[k], p.chord);
+        terms[k - 1] = along < 0 ? -p.len[k] : p.len[k];
+    }
+    terms[p.n] = -p.span;
+    return accurateSum(terms, p.n + 1);
+}
+
 template <bool Level>
 TVector closureAbout(const TScaled &p, const TDirs &dir) {
     const TChord chord = Level ? TChord{} : p.chord;
-    const auto signedLength = [&](int k) {
-        const double along = Level ? dir[k].c : alongChord(dir[k], chord);
-        return along < 0 ? -p.len[k] : p.len[k];
-    };
     double sag = 0;
     double across = 0;
     int forward = 0;
     int forwardCount = 0;
     for (int k = 1; k <= p.n; ++k) {
-        const double l = signedLength(k);
+        const double along = Level ? dir[k].c : alongChord(dir[k], chord);
+        const double l = along < 0 ? -p.len[k] : p.len[k];
         sag += l * dir[k].versine;
         across += p.len[k] * (Level ? dir[k].s : dir[k].s * chord.c - dir[k].c * chord.s);
         if (l > 0) {
@@ -245,17 +265,12 @@ TVector closureAbout(const TScaled &p, const TDirs &dir) {
         }
     }
     double level = 0;
-    if (forwardCount == p.n) {
+    if (forwardCount == p.n)
         level = p.spare;
-    } else if (forwardCount == 1 && p.bars) {
+    else if (forwardCount == 1 && p.bars)
         level = -p.margin[forward];
-    } else {
-        thread_local TValues terms;
-        terms.assign(static_cast<std::size_t>(p.n + 1), 0.0);
-        for (int k = 1; k <= p.n; ++k) terms[k - 1] = signedLength(k);
-        terms[p.n] = -p.span;
-        level = accurateSum(terms, p.n + 1);
-    }
+    else
+        level = foldedLevel<Level>(p, dir);
     const double along = level - sag;
     if (Level) return {along, across};
     return {along * chord.c - across * chord.s, along * chord.s + across * chord.c};

@@ -938,7 +938,7 @@ TEST(Failure, IsAStatusWithItsReason) {
         cu::TEquilibrium eq;
         eq.status = TEquilibriumStatus::hanging;
         eq.jointLoads = c.loads;
-        st::settle(eq, c, p, state);
+        st::settle(eq, c, p, st::precise(p, state));
         EXPECT_EQ(eq.status, TEquilibriumStatus::failed);
         EXPECT_EQ(cu::statusName(eq.status), "failed");
         EXPECT_EQ(eq.failure, reason);
@@ -951,7 +951,7 @@ TEST(Failure, IsAStatusWithItsReason) {
     cu::TEquilibrium eq;
     eq.status = TEquilibriumStatus::hanging;
     eq.jointLoads = c.loads;
-    st::settle(eq, c, p, st::solveHanging(p, 1, 0.1, {20, 0}));
+    st::settle(eq, c, p, st::precise(p, st::solveHanging(p, 1, 0.1, {20, 0})));
     EXPECT_EQ(eq.status, TEquilibriumStatus::hanging);
     EXPECT_FALSE(eq.inexact);
 }
