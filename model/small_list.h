@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -21,6 +22,9 @@ class TSmallList {
     TSmallList() = default;
     /// count copies of value.
     explicit TSmallList(std::size_t count, const T &value = T{}) { assign(count, value); }
+    TSmallList(std::initializer_list<T> values) {
+        for (const T &value : values) push_back(value);
+    }
     TSmallList(const TSmallList &other) { copyFrom(other); }
     TSmallList(TSmallList &&other) noexcept { takeFrom(other); }
     TSmallList &operator=(const TSmallList &other) {
@@ -39,6 +43,8 @@ class TSmallList {
     const T *data() const { return data_; }
     T &operator[](std::size_t i) { return data()[i]; }
     const T &operator[](std::size_t i) const { return data()[i]; }
+    T &front() { return data()[0]; }
+    const T &front() const { return data()[0]; }
     T &back() { return data()[size_ - 1]; }
     const T &back() const { return data()[size_ - 1]; }
     T *begin() { return data(); }

@@ -70,33 +70,32 @@ std::string_view statusName(TEquilibriumStatus s) {
     return "none";
 }
 
-TEquilibrium trueEquilibrium(const TProblem &problem) {
-    const int n = lineCount(problem);
-    // Every answer, one without a shape too, has the problem's count of joints and members; it
-    // is sized where it is returned, so that a solve sizes one.
-    const auto sized = [n] {
-        TEquilibrium e;
-        e.lineCount = n;
-        e.joints.assign(static_cast<std::size_t>(n + 1), TVector{0, 0});
-        e.vectors.resize(n, TVector{0, 0});
-        e.tensions.resize(n, 0.0);
-        e.jointLoads.resize(n - 1, 0.0);
-        return e;
-    };
-    if (problemRefusal(problem)) return sized();
-    // A problem stated by load positions hangs as the problem of its funicular polygon's lengths.
-    std::optional<TProblem> stated;
-    if (statedByPositions(problem)) {
-        stated = lengthsStated(problem);
-        if (!stated) return sized();
-    }
-    const TProblem &chain = stated ? *stated : problem;
-    TEquilibrium eq = sized();
+namespace {
+
+/// An answer without a shape, sized for n segments: every answer has the problem's count of
+/// joints and members.
+TEquilibrium noShape(int n) {
+    TEquilibrium e;
+    e.lineCount = n;
+    e.joints.assign(static_cast<std::size_t>(n + 1), TVector{0, 0});
+    e.vectors.resize(n, TVector{0, 0});
+    e.tensions.resize(n, 0.0);
+    e.jointLoads.resize(n - 1, 0.0);
+    return e;
+}
+
+// The answer of chain, a problem stated by lengths that the model takes, into eq: noShape of its
+// count, which the shapes fill in place, so that a solve copies no answer.
+void answer(const TProblem &chain, TEquilibrium &eq) {
+    const int n = eq.lineCount;
     const bool bars = !chain.loadsMode;
     const auto usable = [](double x) { return std::isfinite(x) && x > 0; };
     for (int j = 1; j < n; ++j) {
         eq.jointLoads[j] = bars ? barLoad(chain.lineLen[j], chain.lineLen[j + 1]) : chain.loads[j];
-        if (!usable(eq.jointLoads[j])) return sized();
+        if (!usable(eq.jointLoads[j])) {
+            eq = noShape(n);
+            return;
+        }
     }
     if (bars) {
         eq.supportLoad1 = 0.5 * chain.lineLen[1];
@@ -104,14 +103,17 @@ TEquilibrium trueEquilibrium(const TProblem &problem) {
     }
     const TScaled p = scaledProblem(chain, n, eq.jointLoads);
 
-    if (p.spare < 0) return sized();
+    if (p.spare < 0) {
+        eq = noShape(n);
+        return;
+    }
     if (p.spare == 0) return straight(eq, chain, p, 0);
     if (bars) {
         for (int m = 1; m <= n; ++m) {
             if (p.margin[m] < 0) {
-                TEquilibrium tooLong = sized();
-                tooLong.longLine = m;
-                return tooLong;
+                eq = noShape(n);
+                eq.longLine = m;
+                return;
             }
             if (p.margin[m] == 0) return straight(eq, chain, p, m);
         }
@@ -134,6 +136,19 @@ TEquilibrium trueEquilibrium(const TProblem &problem) {
         eq.status = TEquilibriumStatus::hanging;
         settle(eq, chain, p, precise(p, solveHanging(p, t.nearest, t.ratio, t.toward)));
     }
+}
+
+}  // namespace
+
+TEquilibrium trueEquilibrium(const TProblem &problem) {
+    TEquilibrium eq = noShape(lineCount(problem));
+    if (problemRefusal(problem)) return eq;
+    if (!statedByPositions(problem)) {
+        answer(problem, eq);
+        return eq;
+    }
+    // A problem stated by load positions hangs as the problem of its funicular polygon's lengths.
+    if (const std::optional<TProblem> stated = lengthsStated(problem)) answer(*stated, eq);
     return eq;
 }
 

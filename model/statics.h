@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "calc_unit.h"
+#include "small_list.h"
 
 // The exact static equilibrium of a chain, beside the step solvers: the shape of least
 // potential energy and the forces that hold it. Same frame and indexing as calc_unit.h; forces
@@ -145,7 +146,7 @@ struct TEquilibrium {
     /// Number of segments N.
     int lineCount = 3;
     /// Joints 0..N, model units: joint 0 is (0, 0), joint N is support 2, (base, -height).
-    std::vector<TVector> joints = std::vector<TVector>(4);
+    TSmallList<TVector> joints = TSmallList<TVector>(4);
     /// Segment vectors 1..N, each from joint k-1 to joint k, model units.
     TSeries<TVector> vectors = TSeries<TVector>(3);
     /// Axial forces 1..N, + tension, - compression, load units; NaN when taut.

@@ -371,9 +371,9 @@ TFinished precise(const TScaled &p, TState s);
 
 // ---- placing and measuring the result (statics_result.cpp) ----
 
-/// eq, already holding its loads, finished as the straight chain: lines end to end along the
+/// Finishes eq, already holding its loads, as the straight chain: lines end to end along the
 /// chord (longBar 0), or bar longBar reaching past both supports with the others folded back.
-TEquilibrium straight(TEquilibrium eq, const TProblem &chain, const TScaled &p, int longBar);
+void straight(TEquilibrium &eq, const TProblem &chain, const TScaled &p, int longBar);
 /// Finishes eq, which holds its status and loads, from the solution s of p: joints laid out,
 /// forces in the chain's units, residuals measured, inexact set where the promise is missed. A
 /// state with a failure or a number that is not finite fails eq instead, with its reason.

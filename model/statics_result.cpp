@@ -141,7 +141,7 @@ void fail(TEquilibrium &eq, std::string_view reason) {
 
 // Between level supports V1 and V2 follow from moments about the supports; between supports at
 // different heights the unbounded pull has a share of them, and they are unbounded too.
-TEquilibrium straight(TEquilibrium eq, const TProblem &chain, const TScaled &p, int longBar) {
+void straight(TEquilibrium &eq, const TProblem &chain, const TScaled &p, int longBar) {
     eq.status = TEquilibriumStatus::taut;
     const TDir forward{p.chord.c, p.chord.s, 0};
     TDirs dir(static_cast<std::size_t>(p.n + 1), forward);
@@ -173,12 +173,8 @@ TEquilibrium straight(TEquilibrium eq, const TProblem &chain, const TScaled &p, 
     }
     eq.H = nan;
     for (int k = 1; k <= p.n; ++k) eq.tensions[k] = nan;
-    if (holdsNaN(eq, level)) {
-        fail(eq, outOfRange);
-        return eq;
-    }
+    if (holdsNaN(eq, level)) return fail(eq, outOfRange);
     measure(eq, chain);
-    return eq;
 }
 
 void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TFinished &f) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,7 +76,7 @@ Real lengthResidual(const cu::TProblem &p, const cu::TEquilibrium &eq) {
 }
 
 /// How low the loads hang: sum W_j y_j, y downward.
-Real depth(const std::vector<double> &w, const std::vector<cu::TVector> &joints) {
+Real depth(const std::vector<double> &w, std::span<const cu::TVector> joints) {
     Real sum = 0;
     for (std::size_t j = 1; j + 1 < joints.size(); ++j) sum += Real(w[j]) * joints[j].y;
     return sum;
@@ -100,7 +101,7 @@ std::optional<cu::TVector> meet(cu::TVector a, double ra, cu::TVector b, double 
 std::optional<std::vector<cu::TVector>> turnedShape(const cu::TProblem &p,
                                                     const cu::TEquilibrium &eq, int j,
                                                     double angle) {
-    std::vector<cu::TVector> q = eq.joints;
+    std::vector<cu::TVector> q(eq.joints.begin(), eq.joints.end());
     const cu::TVector pivot = q[j - 1];
     const double dx = q[j].x - pivot.x;
     const double dy = q[j].y - pivot.y;

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <optional>
 #include <random>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -54,7 +55,7 @@ double heaviest(const Loads &w, int count) {
     return *std::max_element(w.begin() + 1, w.begin() + count);
 }
 
-double energy(const Loads &w, int count, const Joints &p) {
+double energy(const Loads &w, int count, std::span<const cu::TVector> p) {
     double e = 0;
     for (int j = 1; j < count; ++j) e -= w[j] * p[j].y;
     return e;
@@ -152,7 +153,7 @@ std::optional<Joints> closedShape(const cu::TStepChain &c, double first, double 
     return p;
 }
 
-int sideOf(const Joints &p) {
+int sideOf(std::span<const cu::TVector> p) {
     const double cross =
         (p[3].x - p[1].x) * (p[2].y - p[1].y) - (p[3].y - p[1].y) * (p[2].x - p[1].x);
     return cross >= 0 ? 1 : -1;
@@ -196,7 +197,7 @@ double looseEnergy(const cu::TStepChain &c, const Loads &w, const cu::TEquilibri
     const int n = c.lineCount;
     double least = std::numeric_limits<double>::infinity();
     for (int t = 0; t < 200; ++t) {
-        Joints p = eq.joints;
+        Joints p(eq.joints.begin(), eq.joints.end());
         const double size = c.base * std::pow(10.0, -1 - 3 * std::fabs(unit(rng)));
         for (int j = 1; j < n; ++j) p[j] = {p[j].x + size * unit(rng), p[j].y + size * unit(rng)};
         bool fits = true;

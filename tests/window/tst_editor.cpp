@@ -184,7 +184,7 @@ class tst_Editor : public QObject {
         QTest::mouseClick(editor->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
         QTRY_VERIFY(!shownEditor());
         QCOMPARE(chainLine(), textbook);
-        const std::vector<TVector> &joints = chain().eq.joints;
+        const auto &joints = chain().eq.joints;
         QCOMPARE(joints.size(), std::size_t(4));
         QVERIFY(std::abs(joints[1].x - 4) < 1e-9 && std::abs(joints[1].y - 4) < 1e-9);
         QVERIFY(std::abs(joints[2].x - 8) < 1e-9 && std::abs(joints[2].y - 5) < 1e-9);
@@ -194,7 +194,7 @@ class tst_Editor : public QObject {
     /// places, the fact is the shape's; bars take no positions.
     void restatedKeepsTheShape() {
         paste(textbook);
-        const std::vector<TVector> joints = chain().eq.joints;
+        const std::vector<TVector> joints(chain().eq.joints.begin(), chain().eq.joints.end());
         TProblemEditor *editor = openEditor();
         QVERIFY(editor);
         const auto sameShape = [&joints] {
