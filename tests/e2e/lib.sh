@@ -201,10 +201,18 @@ checks=0
 dia() { echo $((diagramX + $1)) $((diagramY + $2)); }
 pan() { echo $((panelX + $1)) $((panelY + $2)); }
 
-click() { # click X Y [BUTTON]: a real click at a client point
-    xdotool mousemove --sync $((winX + $1)) $((winY + $2)) click "${3:-1}"
+# pointTo X Y: the pointer moved to a screen point, once it is there. A pointer already there is
+# left alone: xdotool's --sync would wait some 15 s for a move that never comes.
+pointTo() {
+    local X Y SCREEN WINDOW
+    eval "$(xdotool getmouselocation --shell)"
+    [ "$X $Y" = "$1 $2" ] || xdotool mousemove --sync "$1" "$2"
 }
-park() { xdotool mousemove --sync $((winX + 600)) $((winY + 860)); }
+click() { # click X Y [BUTTON]: a real click at a client point
+    pointTo $((winX + $1)) $((winY + $2))
+    xdotool click "${3:-1}"
+}
+park() { pointTo $((winX + 600)) $((winY + 860)); }
 keys() { xdotool key --delay 40 "$@"; }
 wheel() { # wheel BUTTON COUNT: notches over the diagram; 4 turns away from the user (+120), 5 towards
     xdotool click --repeat "$2" --delay 40 "$1"
