@@ -430,33 +430,84 @@ TChainPicture chainPicture(const calc_unit::TProblem &problem, const calc_unit::
     return picture;
 }
 
-void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height) {
-    // Copies of the band tile the picture only where a band is a whole number of device pixels
-    // high; elsewhere, and on paper, which takes the lines themselves, they are drawn one by one.
-    const double bandPixels = bandHeight * canvas.Scale();
-    if (!canvas.OnPaper() && bandPixels == std::round(bandPixels)) {
-        const QImage &band = gridBand(width, canvas.Scale());
-        for (int y = 0; y < height; y += bandHeight)
-            canvas.Draw(0, y, band, QRect(0, 0, width, std::min(bandHeight, height - y)));
-    } else {
-        drawGridLines(canvas, width, height);
-    }
-    const int ox = view.origin.x();
-    const int oy = view.origin.y();
+namespace {
+
+/// The axes' pen, from which the rest of the diagram starts too.
+void axesPen(TCanvas &canvas) {
     canvas.Brush = {colours::white, TBrushStyle::bsSolid};
     canvas.Pen = {colours::red, 2};
+}
+
+/// The scale numbers' font, on no ground of their own.
+void scaleNumberFont(TCanvas &canvas) {
+    canvas.Font = {QString(textFace), scaleNumberPx, false, colours::black};
+    canvas.Brush.Style = TBrushStyle::bsClear;
+}
+
+/// Steps 4 and 5 of the grid: the axes through support 1, then their scale numbers.
+void drawAxes(TCanvas &canvas, const TDiagramView &view, int width, int height) {
+    const int ox = view.origin.x();
+    const int oy = view.origin.y();
+    axesPen(canvas);
     canvas.MoveTo(ox, oy);
     canvas.LineTo(width, oy);
     canvas.MoveTo(ox, oy);
     canvas.LineTo(ox, height);
 
-    canvas.Font = {QString(textFace), scaleNumberPx, false, colours::black};
-    canvas.Brush.Style = TBrushStyle::bsClear;
+    scaleNumberFont(canvas);
     for (int i = 1; i <= scaleNumberCount; ++i) {
         const QString label = scaleNumber(view, i);
         const QPoint along = scaleNumberAlong(view, i);
         canvas.TextOut(along.x(), along.y(), label);
         canvas.TextOut(ox + 3, oy + labelStepPx * i - 15, label);
+    }
+}
+
+/// The grid with its axes and scale numbers, which stay as they are while a chain is stepped at
+/// one view: each thread keeps the last one, drawn at the canvas's scale, and a redraw copies it
+/// whole, its text and wide lines drawn once.
+const QImage &background(const TDiagramView &view, int width, int height, double scale) {
+    struct Background {
+        QImage image;
+        QPoint origin;
+        double viewScale = 0;
+        QSize size;
+        double scale = 0;
+    };
+    thread_local Background kept;
+    const QSize size(width, height);
+    if (kept.origin != view.origin || kept.viewScale != view.scale || kept.size != size ||
+        kept.scale != scale) {
+        kept.image = QImage(static_cast<int>(std::lround(width * scale)),
+                            static_cast<int>(std::lround(height * scale)), QImage::Format_RGB32);
+        kept.image.setDevicePixelRatio(scale);
+        TCanvas canvas(&kept.image);
+        const QImage &band = gridBand(width, scale);
+        for (int y = 0; y < height; y += bandHeight)
+            canvas.Draw(0, y, band, QRect(0, 0, width, std::min(bandHeight, height - y)));
+        drawAxes(canvas, view, width, height);
+        kept.origin = view.origin;
+        kept.viewScale = view.scale;
+        kept.size = size;
+        kept.scale = scale;
+    }
+    return kept.image;
+}
+
+}  // namespace
+
+void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height) {
+    // Copies of the band tile the picture only where a band is a whole number of device pixels
+    // high; elsewhere, and on paper, which takes the lines themselves, they are drawn one by one.
+    const double bandPixels = bandHeight * canvas.Scale();
+    if (!canvas.OnPaper() && bandPixels == std::round(bandPixels)) {
+        canvas.Draw(0, 0, background(view, width, height, canvas.Scale()));
+        // The pen, brush and font as the axes leave them.
+        axesPen(canvas);
+        scaleNumberFont(canvas);
+    } else {
+        drawGridLines(canvas, width, height);
+        drawAxes(canvas, view, width, height);
     }
 }
 

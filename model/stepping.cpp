@@ -308,14 +308,19 @@ std::optional<std::string> problemRefusal(const TProblem &problem) {
         return "loads: " + std::to_string(loads) + " needed, not " +
                std::to_string(problem.loads.count());
     if (!byPositions && problem.fact) return "a fact belongs to a statement by positions";
-    TReason refused;
     // Words are made only for a value refused: the solves check every problem they are given.
+    bool allTaken = true;
     visitFields(problem, [&](TField field, double value) {
-        if (refused) return;
-        if (const char *why = modelRefusal(field, value))
-            refused = named(problem.loadsMode, field, why);
+        allTaken = allTaken && !modelRefusal(field, value);
     });
-    if (refused) return refused;
+    if (!allTaken) {
+        TReason refused;
+        visitFields(problem, [&](TField field, double value) {
+            if (const char *why = modelRefusal(field, value); why && !refused)
+                refused = named(problem.loadsMode, field, why);
+        });
+        return refused;
+    }
     for (int j = 1; j <= problem.positions.count(); ++j) {
         const double x = problem.positions[j];
         if (j > 1 && !(x > problem.positions[j - 1]))
