@@ -160,6 +160,8 @@ struct TDir {
     double versine = 0;
 };
 
+// Inline room for the members of four segments and the unused element 0: the solve's working
+// lists are filled and copied whole.
 using TDirs = TSmallList<TDir, 5>;
 using TValues = TSmallList<double, 5>;
 
@@ -358,6 +360,7 @@ void pivotAt(const TScaled &p, int m, const TBetween &between, double rho, const
 /// Bar m pushing: the shape of least energy among those in which it does; a state with a
 /// failure when the search finds none.
 TState solveFold(const TScaled &p, int m);
+
 /// A solve's last state and its drift, worked out once for the retake and the result.
 struct TFinished {
     TState state;
@@ -374,9 +377,10 @@ TFinished precise(const TScaled &p, TState s);
 /// Finishes eq, already holding its loads, as the straight chain: lines end to end along the
 /// chord (longBar 0), or bar longBar reaching past both supports with the others folded back.
 void straight(TEquilibrium &eq, const TProblem &chain, const TScaled &p, int longBar);
-/// Finishes eq, which holds its status and loads, from the solution s of p: joints laid out,
-/// forces in the chain's units, residuals measured, inexact set where the promise is missed. A
-/// state with a failure or a number that is not finite fails eq instead, with its reason.
+/// Finishes eq, which holds its status and loads, from the solution f of p: joints laid out,
+/// forces in the chain's units, residuals measured, inexact set where the promise is missed (its
+/// drift among them). A state with a failure or a number that is not finite fails eq instead,
+/// with its reason.
 void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TFinished &f);
 
 }  // namespace calc_unit::statics
