@@ -197,6 +197,17 @@ dragSession() {
 
 # The window at its full layout: the forces view closed.
 fullLayout() { settled && [ "$winW" -eq "$startW" ] && [ "$winH" -eq "$startH" ]; }
+notFullLayout() { readGeometry && ! { [ "$winW" -eq "$startW" ] && [ "$winH" -eq "$startH" ]; }; }
+
+# What the program makes once and keeps is made before memory is first measured: the forces
+# view and the window zoomed to make room for it, which the storm opens only now and then, and
+# the diagram's picture that the clipboard holds once the chain is copied.
+keys ctrl+f
+waitFor "the forces view did not open" notFullLayout
+settle
+keys ctrl+f
+waitFor "the window did not give back the forces view's room" fullLayout
+copyLine
 
 sent=0 editorSessions=0 dragSessions=0
 start=$SECONDS
