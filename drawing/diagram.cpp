@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <vector>
 
@@ -465,9 +466,11 @@ void drawAxes(TCanvas &canvas, const TDiagramView &view, int width, int height) 
 
 /// The grid with its axes and scale numbers, which stay as they are while a chain is stepped at
 /// one view: each thread keeps the last one, drawn at the canvas's scale, and a redraw copies it
-/// whole, its text and wide lines drawn once.
+/// whole, its text and wide lines drawn once. Its pixels live in one buffer that only grows, so
+/// that zooming back and forth leaves no holes in the heap.
 const QImage &background(const TDiagramView &view, int width, int height, double scale) {
     struct Background {
+        std::vector<std::uint32_t> pixels;
         QImage image;
         QPoint origin;
         double viewScale = 0;
@@ -478,9 +481,15 @@ const QImage &background(const TDiagramView &view, int width, int height, double
     const QSize size(width, height);
     if (kept.origin != view.origin || kept.viewScale != view.scale || kept.size != size ||
         kept.scale != scale) {
-        kept.image = QImage(static_cast<int>(std::lround(width * scale)),
-                            static_cast<int>(std::lround(height * scale)), QImage::Format_RGB32);
+        const int w = static_cast<int>(std::lround(width * scale));
+        const int h = static_cast<int>(std::lround(height * scale));
+        const std::size_t count = static_cast<std::size_t>(w) * static_cast<std::size_t>(h);
+        if (kept.pixels.size() < count) kept.pixels.resize(count);
+        kept.image = QImage(reinterpret_cast<uchar *>(kept.pixels.data()), w, h,
+                            static_cast<qsizetype>(w) * 4, QImage::Format_RGB32);
         kept.image.setDevicePixelRatio(scale);
+        // Paper where a band's last device pixel falls short of the picture's.
+        kept.image.fill(colours::white);
         TCanvas canvas(&kept.image);
         const QImage &band = gridBand(width, scale);
         for (int y = 0; y < height; y += bandHeight)
