@@ -488,8 +488,6 @@ const QImage &background(const TDiagramView &view, int width, int height, double
         kept.image = QImage(reinterpret_cast<uchar *>(kept.pixels.data()), w, h,
                             static_cast<qsizetype>(w) * 4, QImage::Format_RGB32);
         kept.image.setDevicePixelRatio(scale);
-        // Paper where a band's last device pixel falls short of the picture's.
-        kept.image.fill(colours::white);
         TCanvas canvas(&kept.image);
         const QImage &band = gridBand(width, scale);
         for (int y = 0; y < height; y += bandHeight)

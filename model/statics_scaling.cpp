@@ -228,25 +228,29 @@ void betweenRow(const TScaled &p, int m, TBetween &row) {
 
 namespace {
 
-// Along the chord and across it. The level terms along it of a nearly straight chain, all
-// members forward or bar m alone forward, are the exact spare length and bar margin, so that
-// only the sag is rounded; the others come from a compensated sum. Between level supports
-// (Level) the chord is (1, 0), and the same sums leave out the products by 1 and 0, which change
-// no finite number: the Newton solves lay out a closure at every step.
+// Member k's length, negative where it points back along the chord.
+template <bool Level>
+double signedLength(const TScaled &p, const TDirs &dir, int k) {
+    const double along = Level ? dir[k].c : alongChord(dir[k], p.chord);
+    return along < 0 ? -p.len[k] : p.len[k];
+}
+
 // The level terms of a chain laid along dir whose members do not all point forward, in a
 // compensated sum; apart, so that the loop of the common case keeps its registers.
 template <bool Level>
 double foldedLevel(const TScaled &p, const TDirs &dir) {
     thread_local TValues terms;
     terms.assign(static_cast<std::size_t>(p.n + 1), 0.0);
-    for (int k = 1; k <= p.n; ++k) {
-        const double along = Level ? dir[k].c : alongChord(dir[k], p.chord);
-        terms[k - 1] = along < 0 ? -p.len[k] : p.len[k];
-    }
+    for (int k = 1; k <= p.n; ++k) terms[k - 1] = signedLength<Level>(p, dir, k);
     terms[p.n] = -p.span;
     return accurateSum(terms, p.n + 1);
 }
 
+// Along the chord and across it. The level terms along it of a nearly straight chain, all
+// members forward or bar m alone forward, are the exact spare length and bar margin, so that
+// only the sag is rounded; the others come from a compensated sum. Between level supports
+// (Level) the chord is (1, 0), and the same sums leave out the products by 1 and 0, which change
+// no finite number: the Newton solves lay out a closure at every step.
 template <bool Level>
 TVector closureAbout(const TScaled &p, const TDirs &dir) {
     const TChord chord = Level ? TChord{} : p.chord;
@@ -255,8 +259,7 @@ TVector closureAbout(const TScaled &p, const TDirs &dir) {
     int forward = 0;
     int forwardCount = 0;
     for (int k = 1; k <= p.n; ++k) {
-        const double along = Level ? dir[k].c : alongChord(dir[k], chord);
-        const double l = along < 0 ? -p.len[k] : p.len[k];
+        const double l = signedLength<Level>(p, dir, k);
         sag += l * dir[k].versine;
         across += p.len[k] * (Level ? dir[k].s : dir[k].s * chord.c - dir[k].c * chord.s);
         if (l > 0) {

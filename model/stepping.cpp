@@ -309,18 +309,14 @@ std::optional<std::string> problemRefusal(const TProblem &problem) {
                std::to_string(problem.loads.count());
     if (!byPositions && problem.fact) return "a fact belongs to a statement by positions";
     // Words are made only for a value refused: the solves check every problem they are given.
-    bool allTaken = true;
+    TField refusedField;
+    const char *refusedWhy = nullptr;
     visitFields(problem, [&](TField field, double value) {
-        allTaken = allTaken && !modelRefusal(field, value);
+        if (refusedWhy) return;
+        refusedWhy = modelRefusal(field, value);
+        refusedField = field;
     });
-    if (!allTaken) {
-        TReason refused;
-        visitFields(problem, [&](TField field, double value) {
-            if (const char *why = modelRefusal(field, value); why && !refused)
-                refused = named(problem.loadsMode, field, why);
-        });
-        return refused;
-    }
+    if (refusedWhy) return named(problem.loadsMode, refusedField, refusedWhy);
     for (int j = 1; j <= problem.positions.count(); ++j) {
         const double x = problem.positions[j];
         if (j > 1 && !(x > problem.positions[j - 1]))

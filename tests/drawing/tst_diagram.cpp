@@ -1,5 +1,7 @@
 #include <QtTest>
 #include <cmath>
+#include <thread>
+#include <tuple>
 #include <vector>
 
 #include "Unit1_drawing.h"
@@ -79,6 +81,8 @@ class tst_Diagram : public QObject {
     Q_OBJECT
   private slots:
     void gridLines();
+    void gridAfterOtherViews_data();
+    void gridAfterOtherViews();
     void axes_data();
     void axes();
     void scaleNumbers_data();
@@ -135,6 +139,47 @@ void tst_Diagram::gridLines() {
     QCOMPARE(pixels::charOf(image.pixel(48, 72)), 'm');
     QCOMPARE(pixels::charOf(image.pixel(72, 48)), 'M');
     QCOMPARE(pixels::charOf(image.pixel(1008, 840)), 'm');
+}
+
+void tst_Diagram::gridAfterOtherViews_data() {
+    QTest::addColumn<double>("zoom");
+    QTest::newRow("1") << 1.0;
+    QTest::newRow("1.5") << 1.5;
+    QTest::newRow("2") << 2.0;
+}
+
+// A redraw copies the grid kept from the last one at its view: the grid of one view is what a
+// first drawing in a thread of its own gives, whatever views, sizes and zooms came before it.
+void tst_Diagram::gridAfterOtherViews() {
+    QFETCH(double, zoom);
+    const auto grid = [](const Unit1::TDiagramView &view, QSize size, double scale) {
+        QImage image(static_cast<int>(std::lround(size.width() * scale)),
+                     static_cast<int>(std::lround(size.height() * scale)), QImage::Format_RGB32);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::black);
+        TCanvas canvas(&image);
+        Unit1::drawGrid(canvas, view, size.width(), size.height());
+        canvas.Flush();
+        return image;
+    };
+    const Unit1::TDiagramView view{0.5, {24, 24}, 960, 0};
+    Unit1::TDiagramView moved = view;
+    moved.origin = {72, 120};
+    Unit1::TDiagramView coarser = view;
+    coarser.scale = 2;
+    const QSize full(Unit1::diagramWidth, Unit1::diagramHeight);
+    // Each differs from the one before it in one way only.
+    const QSize small(400, 300);
+    const auto sequence = {std::tuple{view, full, zoom}, std::tuple{moved, full, zoom},
+                           std::tuple{view, full, zoom}, std::tuple{coarser, full, zoom},
+                           std::tuple{view, full, zoom}, std::tuple{view, full, 2 * zoom},
+                           std::tuple{view, full, zoom}, std::tuple{moved, small, zoom},
+                           std::tuple{moved, full, zoom}};
+    for (const auto &[shown, size, scale] : sequence) {
+        QImage first;
+        std::thread([&] { first = grid(shown, size, scale); }).join();
+        QCOMPARE(grid(shown, size, scale), first);
+    }
 }
 
 void tst_Diagram::axes_data() {
