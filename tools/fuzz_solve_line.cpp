@@ -42,6 +42,25 @@ bool allFinite(const QJsonValue &value) {
     return !value.isNull() && (!value.isDouble() || std::isfinite(value.toDouble()));
 }
 
+/// value with every number a double, as the tool makes its answers: Qt reads a whole number into
+/// an integer, which it writes out in full where it writes the double in the exponent form
+/// (1e+16).
+QJsonValue asDoubles(const QJsonValue &value) {
+    if (value.isArray()) {
+        QJsonArray items;
+        for (const QJsonValue &item : value.toArray()) items.append(asDoubles(item));
+        return items;
+    }
+    if (value.isObject()) {
+        const QJsonObject object = value.toObject();
+        QJsonObject doubles;
+        for (auto it = object.begin(); it != object.end(); ++it)
+            doubles.insert(it.key(), asDoubles(it.value()));
+        return doubles;
+    }
+    return value.isDouble() ? QJsonValue(value.toDouble()) : value;
+}
+
 void check(bool ok) {
     if (!ok) std::abort();
 }
@@ -174,7 +193,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromStdString(line), &error);
         check(error.error == QJsonParseError::NoError && doc.isObject());
         // The tool's own JSON writer writes the bytes Qt's would.
-        check(doc.toJson(QJsonDocument::Compact) == QByteArray::fromStdString(line));
+        const QJsonDocument asWritten(asDoubles(doc.object()).toObject());
+        check(asWritten.toJson(QJsonDocument::Compact) == QByteArray::fromStdString(line));
         const QJsonObject answer = doc.object();
         check(answer["line"].isDouble());
         if (answer.contains("error")) {
