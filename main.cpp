@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "Unit1.h"
-#include "quenbry_config.h"
+#include "generated/quenbry_config.h"
+#include "window/Unit1.h"
 
 namespace {
 

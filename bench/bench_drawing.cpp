@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 #include <QImage>
 
-#include "Unit1_drawing.h"
-#include "calc_unit.h"
-#include "statics.h"
+#include "drawing/Unit1_drawing.h"
+#include "model/calc_unit.h"
+#include "model/statics.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "calc_unit.h"
-#include "chains.h"
-#include "format.h"
-#include "kor7components.h"
+#include "components/kor7components.h"
+#include "model/calc_unit.h"
+#include "model/format.h"
+#include "tests/support/chains.h"
 
 namespace cu = calc_unit;
 

@@ -1,9 +1,9 @@
 #include <benchmark/benchmark.h>
 
-#include "calc_unit.h"
-#include "chains.h"
-#include "problems.h"
-#include "statics.h"
+#include "bench/problems.h"
+#include "model/calc_unit.h"
+#include "model/statics.h"
+#include "tests/support/chains.h"
 
 namespace cu = calc_unit;
 

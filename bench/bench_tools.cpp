@@ -9,8 +9,8 @@
 #include <streambuf>
 #include <string>
 
-#include "solve_line.h"
-#include "stopwatch.h"
+#include "tools/solve_line.h"
+#include "tools/stopwatch.h"
 
 namespace {
 

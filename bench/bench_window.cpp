@@ -6,10 +6,10 @@
 #include <QPushButton>
 #include <QTemporaryFile>
 
-#include "Unit1.h"
-#include "chain_line.h"
-#include "problem.h"
-#include "problems.h"
+#include "bench/problems.h"
+#include "model/chain_line.h"
+#include "model/problem.h"
+#include "window/Unit1.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <random>
 #include <vector>
 
-#include "chains.h"
-#include "problem.h"
+#include "model/problem.h"
+#include "tests/support/chains.h"
 
 // The long problems the benchmarks share: the same for every run, so that runs compare.
 namespace bench {

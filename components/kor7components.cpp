@@ -1,8 +1,8 @@
-#include "kor7components.h"
+#include "components/kor7components.h"
 
 #include <chrono>
 
-#include "format.h"
+#include "model/format.h"
 
 #if defined(__x86_64__)
 #include <x86intrin.h>

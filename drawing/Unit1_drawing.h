@@ -12,9 +12,9 @@
 #include <array>
 #include <optional>
 
-#include "calc_unit.h"
-#include "canvas.h"
-#include "statics.h"
+#include "drawing/canvas.h"
+#include "model/calc_unit.h"
+#include "model/statics.h"
 
 class QIcon;
 

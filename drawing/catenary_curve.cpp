@@ -1,9 +1,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Unit1_drawing.h"
-#include "catenary.h"
-#include "colours.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "model/catenary.h"
 
 namespace Unit1 {
 

@@ -4,11 +4,11 @@
 #include <limits>
 #include <vector>
 
-#include "Unit1_drawing.h"
-#include "calc_unit.h"
-#include "colours.h"
-#include "diagram_geometry.h"
-#include "format.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "drawing/diagram_geometry.h"
+#include "model/calc_unit.h"
+#include "model/format.h"
 
 namespace Unit1 {
 

@@ -8,12 +8,12 @@
 #include <optional>
 #include <vector>
 
-#include "Unit1_drawing.h"
-#include "chain_line.h"
-#include "colours.h"
-#include "format.h"
-#include "label_placer.h"
-#include "words.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "drawing/label_placer.h"
+#include "model/chain_line.h"
+#include "model/format.h"
+#include "model/words.h"
 
 namespace Unit1 {
 

@@ -1,5 +1,5 @@
-#include "Unit1_drawing.h"
-#include "colours.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
 
 namespace Unit1 {
 

@@ -1,10 +1,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "Unit1_drawing.h"
-#include "chain_line.h"
-#include "colours.h"
-#include "diagram_geometry.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "drawing/diagram_geometry.h"
+#include "model/chain_line.h"
 
 // A shape kept to compare with: drawn faintly under the live chain, in the live diagram's view.
 namespace Unit1 {

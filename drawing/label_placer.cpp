@@ -1,4 +1,4 @@
-#include "label_placer.h"
+#include "drawing/label_placer.h"
 
 #include <algorithm>
 #include <array>

@@ -1,8 +1,8 @@
 #include <QIcon>
 #include <QPixmap>
 
-#include "Unit1_drawing.h"
-#include "colours.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
 
 namespace Unit1 {
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <optional>
 
-#include "Unit1_drawing.h"
-#include "colours.h"
-#include "diagram_geometry.h"
-#include "label_placer.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "drawing/diagram_geometry.h"
+#include "drawing/label_placer.h"
 
 // The true equilibrium drawn over the diagram, with its legend.
 namespace Unit1 {

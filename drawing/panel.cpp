@@ -4,9 +4,9 @@
 #include <utility>
 #include <vector>
 
-#include "Unit1_drawing.h"
-#include "colours.h"
-#include "format.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "model/format.h"
 
 namespace Unit1 {
 

@@ -1,4 +1,4 @@
-#include "answer.h"
+#include "model/answer.h"
 
 #include <array>
 #include <charconv>
@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "positions.h"
-#include "words.h"
+#include "model/positions.h"
+#include "model/words.h"
 
 namespace calc_unit {
 

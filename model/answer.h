@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "calc_unit.h"
-#include "catenary.h"
-#include "problem.h"
-#include "statics.h"
+#include "model/calc_unit.h"
+#include "model/catenary.h"
+#include "model/problem.h"
+#include "model/statics.h"
 
 // A chain's answer as the batch tool gives it and the window saves it: the chain again, the step
 // solver's shape, the exact equilibrium and the catenary, each value there or not by one rule, so

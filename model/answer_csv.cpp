@@ -1,4 +1,4 @@
-#include "answer_csv.h"
+#include "model/answer_csv.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "positions.h"
+#include "model/positions.h"
 
 namespace calc_unit {
 

@@ -3,7 +3,7 @@
 #include <span>
 #include <string>
 
-#include "answer.h"
+#include "model/answer.h"
 
 // Answers as CSV: one header, then a row an answer, the one table the batch tool writes and the
 // window saves. Cells are apart by commas; a cell holding a comma, a quote or a line break goes in

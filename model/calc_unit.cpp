@@ -1,12 +1,12 @@
-#include "calc_unit.h"
+#include "model/calc_unit.h"
 
 #include <algorithm>
 #include <cmath>
 #include <numbers>
 #include <string>
 
-#include "calc_unit_internal.h"
-#include "format.h"
+#include "model/calc_unit_internal.h"
+#include "model/format.h"
 
 namespace calc_unit {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "problem.h"
-#include "series.h"
+#include "model/problem.h"
+#include "model/series.h"
 
 // The step solver of a chain: its process-info log, the geometry primitives, the two
 // equilibrium solvers and the dispatch between them, and the limits of a value step.

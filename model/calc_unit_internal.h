@@ -1,6 +1,6 @@
 #pragma once
 
-#include "calc_unit.h"
+#include "model/calc_unit.h"
 
 // The solvers' inner steps, for the model's own tests.
 namespace calc_unit {

@@ -1,4 +1,4 @@
-#include "catenary.h"
+#include "model/catenary.h"
 
 #include <algorithm>
 #include <cmath>

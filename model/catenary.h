@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "calc_unit.h"
-#include "statics.h"
+#include "model/calc_unit.h"
+#include "model/statics.h"
 
 // The catenary: the curve a uniform flexible chain hangs in, the shape a chain of many equal bars
 // comes ever closer to. Same frame as the chain: support 1 at (0, 0), support 2 at

@@ -1,6 +1,6 @@
-#include "chain_file.h"
+#include "model/chain_file.h"
 
-#include "chain_line.h"
+#include "model/chain_line.h"
 
 namespace calc_unit {
 

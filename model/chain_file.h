@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "problem.h"
+#include "model/problem.h"
 
 // A chain file: the batch tool's lines, '#' comments among them, and each chain line one chain
 // of the sheet a class works through, titled by the comment line just above it.

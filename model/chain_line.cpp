@@ -1,13 +1,13 @@
-#include "chain_line.h"
+#include "model/chain_line.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <system_error>
 
-#include "format.h"
-#include "positions.h"
-#include "stepping.h"
+#include "model/format.h"
+#include "model/positions.h"
+#include "model/stepping.h"
 
 namespace calc_unit {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "problem.h"
+#include "model/problem.h"
 
 // A chain as one line of text, the form the batch tool reads and the clipboard and chain files
 // carry: key=value words apart by blanks, in any order, each key at most once, such as

@@ -1,9 +1,9 @@
-#include "compare.h"
+#include "model/compare.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "words.h"
+#include "model/words.h"
 
 namespace calc_unit {
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "problem.h"
-#include "statics.h"
+#include "model/problem.h"
+#include "model/statics.h"
 
 // The forces of a live chain beside those of a chain kept to compare with.
 namespace calc_unit {

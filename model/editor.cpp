@@ -1,14 +1,14 @@
-#include "editor.h"
+#include "model/editor.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <type_traits>
 
-#include "calc_unit.h"
-#include "chain_line.h"
-#include "positions.h"
-#include "statics.h"
+#include "model/calc_unit.h"
+#include "model/chain_line.h"
+#include "model/positions.h"
+#include "model/statics.h"
 
 namespace calc_unit {
 

@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
-#include "chain_file.h"
-#include "problem.h"
-#include "stepping.h"
+#include "model/chain_file.h"
+#include "model/problem.h"
+#include "model/stepping.h"
 
 // What the window edits, as one value, and every input as an action on it: a pure
 // update(state, action) gives the next state, the window only shows it, and undo keeps past

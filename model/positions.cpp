@@ -1,10 +1,10 @@
-#include "positions.h"
+#include "model/positions.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-#include "format.h"
+#include "model/format.h"
 
 namespace calc_unit {
 

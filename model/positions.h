@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "calc_unit.h"
-#include "problem.h"
+#include "model/calc_unit.h"
+#include "model/problem.h"
 
 // Problems as the textbooks state them: weightless lines with loads hung at given horizontal
 // distances from support 1, and one more fact (a joint's depth or sag, the horizontal pull, the

@@ -1,8 +1,8 @@
-#include "problem.h"
+#include "model/problem.h"
 
 #include <algorithm>
 
-#include "chain_line.h"
+#include "model/chain_line.h"
 
 namespace calc_unit {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "series.h"
+#include "model/series.h"
 
 // The problem a student states: the supports, the segments and their loads. A value, apart from
 // what any solver makes of it and from how a picture shows it.

@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <vector>
 
-#include "small_list.h"
+#include "model/small_list.h"
 
 namespace calc_unit {
 

@@ -1,12 +1,12 @@
-#include "statics.h"
+#include "model/statics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
-#include "positions.h"
-#include "statics_internal.h"
-#include "stepping.h"
+#include "model/positions.h"
+#include "model/statics_internal.h"
+#include "model/stepping.h"
 
 // The decision between the statuses, in the order of the note in statics.h.
 namespace calc_unit {

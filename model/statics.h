@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "calc_unit.h"
-#include "small_list.h"
+#include "model/calc_unit.h"
+#include "model/small_list.h"
 
 // The exact static equilibrium of a chain, beside the step solvers: the shape of least
 // potential energy and the forces that hold it. Same frame and indexing as calc_unit.h; forces

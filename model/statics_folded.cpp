@@ -2,7 +2,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "statics_internal.h"
+#include "model/statics_internal.h"
 
 // The pivot form, member m described by its force rho and direction e, and the bar that pushes.
 // See the note in statics.h.

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "statics_internal.h"
+#include "model/statics_internal.h"
 
 // Every member pulling: Newton on Psi in (H, V). See the note in statics.h.
 namespace calc_unit::statics {

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "calc_unit.h"
-#include "small_list.h"
-#include "statics.h"
+#include "model/calc_unit.h"
+#include "model/small_list.h"
+#include "model/statics.h"
 
 // The pieces of the exact solve that its files share, for the model and its tests. The symbols
 // (H, V, t_k, S_k, L_k, u_k, rho, e, Psi) are those of the note in statics.h; every value here is

@@ -3,7 +3,7 @@
 #include <limits>
 #include <string_view>
 
-#include "statics_internal.h"
+#include "model/statics_internal.h"
 
 // The solution of the scaled problem laid out as joints in the chain's units, its forces scaled
 // back, and the residuals that the result reports about itself.

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "statics_internal.h"
+#include "model/statics_internal.h"
 
 // The chain in the solve's units, and the sums that the solves and the decision make on it.
 namespace calc_unit::statics {

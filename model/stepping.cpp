@@ -1,10 +1,10 @@
-#include "stepping.h"
+#include "model/stepping.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "format.h"
-#include "positions.h"
+#include "model/format.h"
+#include "model/positions.h"
 
 namespace calc_unit {
 

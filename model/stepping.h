@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "calc_unit.h"
+#include "model/calc_unit.h"
 
 // The values of a problem: which a problem holds, stepping one by an arrow key or a wheel notch
 // within the limits, and the bounds a value given whole (typed, pasted or read) must meet.

@@ -1,4 +1,4 @@
-#include "words.h"
+#include "model/words.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,9 +7,9 @@
 #include <optional>
 #include <string_view>
 
-#include "format.h"
-#include "positions.h"
-#include "stepping.h"
+#include "model/format.h"
+#include "model/positions.h"
+#include "model/stepping.h"
 
 namespace calc_unit {
 

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "calc_unit.h"
-#include "problem.h"
-#include "statics.h"
+#include "model/calc_unit.h"
+#include "model/problem.h"
+#include "model/statics.h"
 
 // The program's words about an equilibrium: its sentence, its forces table and how far the step
 // solver lies from it, as the forces view, the copied numbers, the saved files, the printed page

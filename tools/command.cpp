@@ -1,4 +1,4 @@
-#include "command.h"
+#include "tools/command.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -17,12 +17,12 @@
 #include <string>
 #include <utility>
 
-#include "answer.h"
-#include "chain_line.h"
-#include "descriptor_stream.h"
-#include "quenbry_config.h"
-#include "solve_line.h"
-#include "stopwatch.h"
+#include "generated/quenbry_config.h"
+#include "model/answer.h"
+#include "model/chain_line.h"
+#include "tools/descriptor_stream.h"
+#include "tools/solve_line.h"
+#include "tools/stopwatch.h"
 
 namespace solve_tool {
 

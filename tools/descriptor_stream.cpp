@@ -1,4 +1,4 @@
-#include "descriptor_stream.h"
+#include "tools/descriptor_stream.h"
 
 #include <fcntl.h>
 #include <poll.h>

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "chain_line.h"
-#include "positions.h"
-#include "solve_line.h"
+#include "model/chain_line.h"
+#include "model/positions.h"
+#include "tools/solve_line.h"
 
 // Feeds arbitrary bytes to the batch tool's line reader and solve, and checks that every answer
 // is one JSON object per line: an error, or numbers that are all finite; that every chain a line

@@ -1,4 +1,4 @@
-#include "json_text.h"
+#include "tools/json_text.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "answer.h"
+#include "model/answer.h"
 
 namespace solve_tool {
 

@@ -1,4 +1,4 @@
-#include "pictures.h"
+#include "tools/pictures.h"
 
 #include <unistd.h>
 

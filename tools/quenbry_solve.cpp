@@ -1,7 +1,7 @@
 #include <QGuiApplication>
 
-#include "command.h"
-#include "solve_line.h"
+#include "tools/command.h"
+#include "tools/solve_line.h"
 
 int main(int argc, char **argv) {
     // First of all: a closed standard descriptor would be handed to the next file opened, Qt's

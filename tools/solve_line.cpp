@@ -1,5 +1,5 @@
-#include "solve_line.h"
-#include "words.h"
+#include "tools/solve_line.h"
+#include "model/words.h"
 
 #include <QByteArray>
 #include <QGuiApplication>
@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "Unit1_drawing.h"
-#include "answer_csv.h"
-#include "chain_line.h"
-#include "json_text.h"
-#include "positions.h"
+#include "drawing/Unit1_drawing.h"
+#include "model/answer_csv.h"
+#include "model/chain_line.h"
+#include "model/positions.h"
+#include "tools/json_text.h"
 
 namespace solve_tool {
 

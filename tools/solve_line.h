@@ -12,11 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "answer.h"
-#include "calc_unit.h"
-#include "pictures.h"
-#include "statics.h"
-#include "stopwatch.h"
+#include "model/answer.h"
+#include "model/calc_unit.h"
+#include "model/statics.h"
+#include "tools/pictures.h"
+#include "tools/stopwatch.h"
 
 class QGuiApplication;
 

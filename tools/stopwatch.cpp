@@ -1,8 +1,8 @@
-#include "stopwatch.h"
+#include "tools/stopwatch.h"
 
 #include <chrono>
 
-#include "format.h"
+#include "model/format.h"
 
 namespace solve_tool {
 

@@ -1,4 +1,4 @@
-#include "Unit1.h"
+#include "window/Unit1.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -16,20 +16,20 @@
 #include <initializer_list>
 #include <utility>
 
-#include "Unit1_drawing.h"
-#include "boxes.h"
-#include "colours.h"
-#include "forces_view.h"
-#include "format.h"
-#include "image.h"
-#include "kor7components.h"
-#include "layout.h"
-#include "links.h"
-#include "message_line.h"
-#include "paint_box.h"
-#include "printing.h"
-#include "speed_button.h"
-#include "static_text.h"
+#include "components/kor7components.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "model/format.h"
+#include "window/boxes.h"
+#include "window/forces_view.h"
+#include "window/image.h"
+#include "window/layout.h"
+#include "window/links.h"
+#include "window/message_line.h"
+#include "window/paint_box.h"
+#include "window/printing.h"
+#include "window/speed_button.h"
+#include "window/static_text.h"
 
 namespace Unit1 {
 

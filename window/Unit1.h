@@ -6,15 +6,15 @@
 #include <cstdint>
 #include <memory>
 
-#include "Unit1_drawing.h"
-#include "boxes.h"
-#include "calc_unit.h"
-#include "commands.h"
-#include "editor.h"
-#include "fitting.h"
-#include "history.h"
-#include "statics.h"
-#include "stepping.h"
+#include "drawing/Unit1_drawing.h"
+#include "model/calc_unit.h"
+#include "model/editor.h"
+#include "model/statics.h"
+#include "model/stepping.h"
+#include "window/boxes.h"
+#include "window/commands.h"
+#include "window/fitting.h"
+#include "window/history.h"
 
 class QButtonGroup;
 class QCheckBox;

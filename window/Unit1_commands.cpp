@@ -2,18 +2,18 @@
 #include <QMenu>
 #include <QUndoStack>
 
-#include "Unit1.h"
-#include "Unit1_drawing.h"
-#include "chain_files.h"
-#include "clipboard.h"
-#include "forces_view.h"
-#include "kor7components.h"
-#include "links.h"
-#include "message_line.h"
-#include "numbers.h"
-#include "printing.h"
-#include "sheet.h"
-#include "speed_button.h"
+#include "components/kor7components.h"
+#include "drawing/Unit1_drawing.h"
+#include "window/Unit1.h"
+#include "window/chain_files.h"
+#include "window/clipboard.h"
+#include "window/forces_view.h"
+#include "window/links.h"
+#include "window/message_line.h"
+#include "window/numbers.h"
+#include "window/printing.h"
+#include "window/sheet.h"
+#include "window/speed_button.h"
 
 // The commands beyond stepping: undo and redo, the clipboard, chain files, saving and printing,
 // run from their keys or from the menu.

@@ -1,8 +1,8 @@
 #include <QScreen>
 #include <algorithm>
 
-#include "Unit1.h"
-#include "problem_editor.h"
+#include "window/Unit1.h"
+#include "window/problem_editor.h"
 
 // The problem editor over the window: the chain follows its cells while it is open, and what
 // it leaves is one change to undo.

@@ -1,10 +1,10 @@
 #include <QKeyEvent>
 
-#include "Unit1.h"
-#include "message_line.h"
-#include "paint_box.h"
-#include "speed_button.h"
-#include "static_text.h"
+#include "window/Unit1.h"
+#include "window/message_line.h"
+#include "window/paint_box.h"
+#include "window/speed_button.h"
+#include "window/static_text.h"
 
 // The road from an input to the window: every input is an action on the editor, whose next
 // state the window shows; typed values are actions too, a key at a time.

@@ -1,4 +1,4 @@
-#include "boxes.h"
+#include "window/boxes.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "chain_files.h"
+#include "window/chain_files.h"
 
 #include <QFile>
 #include <QFileDialog>
@@ -7,8 +7,8 @@
 #include <QSaveFile>
 #include <string>
 
-#include "chain_line.h"
-#include "stepping.h"
+#include "model/chain_line.h"
+#include "model/stepping.h"
 
 namespace Unit1 {
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "chain_file.h"
-#include "problem.h"
+#include "model/chain_file.h"
+#include "model/problem.h"
 
 class QFileDialog;
 class QIODevice;

@@ -1,11 +1,11 @@
-#include "clipboard.h"
+#include "window/clipboard.h"
 
 #include <QBuffer>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "chain_line.h"
+#include "model/chain_line.h"
 
 namespace Unit1 {
 

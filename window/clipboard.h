@@ -4,7 +4,7 @@
 #include <QImage>
 #include <QString>
 
-#include "problem.h"
+#include "model/problem.h"
 
 // The clipboard: the chain goes out as the batch tool's line with its diagram as a picture, the
 // numbers as tab-separated text, and a chain comes in as a line.

@@ -1,4 +1,4 @@
-#include "commands.h"
+#include "window/commands.h"
 
 #include <QKeyEvent>
 #include <QKeySequence>

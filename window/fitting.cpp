@@ -1,4 +1,4 @@
-#include "fitting.h"
+#include "window/fitting.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -15,7 +15,7 @@
 #include <cmath>
 #include <limits>
 
-#include "canvas.h"
+#include "drawing/canvas.h"
 
 namespace Unit1 {
 

@@ -10,7 +10,7 @@
 #include <functional>
 #include <vector>
 
-#include "layout.h"
+#include "window/layout.h"
 
 class QWidget;
 

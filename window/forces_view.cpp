@@ -1,17 +1,17 @@
-#include "forces_view.h"
+#include "window/forces_view.h"
 
 #include <optional>
 
-#include "catenary.h"
-#include "compare.h"
-#include "positions.h"
-#include "words.h"
+#include "model/catenary.h"
+#include "model/compare.h"
+#include "model/positions.h"
+#include "model/words.h"
 
-#include "Unit1_drawing.h"
-#include "colours.h"
-#include "fitting.h"
-#include "layout.h"
-#include "paint_box.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "window/fitting.h"
+#include "window/layout.h"
+#include "window/paint_box.h"
 
 namespace Unit1 {
 

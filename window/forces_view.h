@@ -7,7 +7,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "Unit1_drawing.h"
+#include "drawing/Unit1_drawing.h"
 
 // The forces view: a panel of the main window beside the results panel, showing the true
 // equilibrium of the chain the window shows, its force polygon and its member forces and

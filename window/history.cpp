@@ -1,4 +1,4 @@
-#include "history.h"
+#include "window/history.h"
 
 #include <utility>
 

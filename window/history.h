@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "editor.h"
+#include "model/editor.h"
 
 // Undo and redo: each accepted change of the chain is a command that holds the window's state
 // before and after it; the selection and the step follow the chain back and forth.

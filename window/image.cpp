@@ -1,8 +1,8 @@
-#include "image.h"
+#include "window/image.h"
 
 #include <QMouseEvent>
 
-#include "canvas.h"
+#include "drawing/canvas.h"
 
 namespace Unit1 {
 

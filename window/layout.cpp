@@ -1,10 +1,10 @@
-#include "layout.h"
+#include "window/layout.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
-#include "Unit1_drawing.h"
+#include "drawing/Unit1_drawing.h"
 
 namespace Unit1 {
 

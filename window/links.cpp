@@ -1,4 +1,4 @@
-#include "links.h"
+#include "window/links.h"
 
 #include <QClipboard>
 #include <QCoreApplication>
@@ -10,7 +10,7 @@
 #include <QString>
 #include <QUrl>
 
-#include "quenbry_config.h"
+#include "generated/quenbry_config.h"
 
 namespace Unit1 {
 

@@ -1,6 +1,6 @@
-#include "message_line.h"
+#include "window/message_line.h"
 
-#include "colours.h"
+#include "drawing/colours.h"
 
 namespace Unit1 {
 

@@ -1,13 +1,13 @@
-#include "numbers.h"
-#include "words.h"
+#include "window/numbers.h"
+#include "model/words.h"
 
 #include <optional>
 
-#include "Unit1_drawing.h"
-#include "answer_csv.h"
-#include "chain_line.h"
-#include "format.h"
-#include "positions.h"
+#include "drawing/Unit1_drawing.h"
+#include "model/answer_csv.h"
+#include "model/chain_line.h"
+#include "model/format.h"
+#include "model/positions.h"
 
 namespace Unit1 {
 

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <string>
 
-#include "Unit1_drawing.h"
+#include "drawing/Unit1_drawing.h"
 
 // The chain's numbers: as a table for the clipboard (tab-separated), the results panel's vectors,
 // angles and joints, then the forces table of the exact equilibrium; and for a file as the batch

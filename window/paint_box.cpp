@@ -1,4 +1,4 @@
-#include "paint_box.h"
+#include "window/paint_box.h"
 
 namespace Unit1 {
 

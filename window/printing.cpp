@@ -1,10 +1,10 @@
-#include "printing.h"
+#include "window/printing.h"
 
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "sheet.h"
+#include "window/sheet.h"
 
 namespace Unit1 {
 

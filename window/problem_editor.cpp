@@ -1,4 +1,4 @@
-#include "problem_editor.h"
+#include "window/problem_editor.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -19,10 +19,10 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "chain_line.h"
-#include "editor.h"
-#include "format.h"
-#include "stepping.h"
+#include "model/chain_line.h"
+#include "model/editor.h"
+#include "model/format.h"
+#include "model/stepping.h"
 
 namespace Unit1 {
 

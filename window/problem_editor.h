@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "problem.h"
-#include "stepping.h"
+#include "model/problem.h"
+#include "model/stepping.h"
 
 class QComboBox;
 class QDialogButtonBox;

@@ -1,5 +1,5 @@
-#include "sheet.h"
-#include "words.h"
+#include "window/sheet.h"
+#include "model/words.h"
 
 #include <QPainter>
 #include <QPdfWriter>
@@ -7,10 +7,10 @@
 #include <cmath>
 #include <functional>
 
-#include "Unit1_drawing.h"
-#include "chain_line.h"
-#include "colours.h"
-#include "statics.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "model/chain_line.h"
+#include "model/statics.h"
 
 namespace Unit1 {
 

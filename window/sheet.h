@@ -4,7 +4,7 @@
 #include <QRect>
 #include <QString>
 
-#include "Unit1_drawing.h"
+#include "drawing/Unit1_drawing.h"
 
 class QIODevice;
 class QPainter;

@@ -1,4 +1,4 @@
-#include "speed_button.h"
+#include "window/speed_button.h"
 
 #include <QMouseEvent>
 

@@ -1,4 +1,4 @@
-#include "static_text.h"
+#include "window/static_text.h"
 
 namespace Unit1 {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <thread>
 
-#include "kor7components.h"
+#include "components/kor7components.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <vector>
 
-#include "chains.h"
-#include "problem.h"
+#include "model/problem.h"
+#include "tests/support/chains.h"
 
 // Chains of any count between supports at any height, as the diagram and the panel must show
 // them: the same rows for both pictures.

@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QtTest>
 
-#include "canvas.h"
+#include "drawing/canvas.h"
 
 // Pixel pictures for the drawing tests: each pixel becomes one character, so an expected picture
 // can be written out row by row.

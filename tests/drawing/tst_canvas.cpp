@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "canvas.h"
-#include "pixels.h"
+#include "drawing/canvas.h"
+#include "tests/drawing/pixels.h"
 
 using Unit1::TBrushStyle;
 using Unit1::TCanvas;

@@ -4,15 +4,15 @@
 #include <tuple>
 #include <vector>
 
-#include "Unit1_drawing.h"
-#include "calc_unit.h"
-#include "catenary.h"
-#include "chains.h"
-#include "colours.h"
-#include "diagram_geometry.h"
-#include "hanging.h"
-#include "pixels.h"
-#include "statics.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "drawing/diagram_geometry.h"
+#include "model/calc_unit.h"
+#include "model/catenary.h"
+#include "model/statics.h"
+#include "tests/drawing/hanging.h"
+#include "tests/drawing/pixels.h"
+#include "tests/support/chains.h"
 
 using Unit1::TBrushStyle;
 using Unit1::TCanvas;

@@ -5,14 +5,14 @@
 #include <random>
 #include <vector>
 
-#include "Unit1_drawing.h"
-#include "calc_unit.h"
-#include "chain_line.h"
-#include "chains.h"
-#include "distances.h"
-#include "pixels.h"
-#include "statics.h"
-#include "words.h"
+#include "drawing/Unit1_drawing.h"
+#include "model/calc_unit.h"
+#include "model/chain_line.h"
+#include "model/statics.h"
+#include "model/words.h"
+#include "tests/drawing/distances.h"
+#include "tests/drawing/pixels.h"
+#include "tests/support/chains.h"
 
 using distances::distance;
 using Unit1::TCanvas;

@@ -1,8 +1,8 @@
 #include <QIcon>
 #include <QtTest>
 
-#include "Unit1_drawing.h"
-#include "pixels.h"
+#include "drawing/Unit1_drawing.h"
+#include "tests/drawing/pixels.h"
 
 using Unit1::TCanvas;
 

@@ -6,8 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "distances.h"
-#include "label_placer.h"
+#include "drawing/label_placer.h"
+#include "tests/drawing/distances.h"
 
 using Unit1::TLabelPlacer;
 using Unit1::TPlacement;

@@ -2,12 +2,12 @@
 #include <QtTest>
 #include <set>
 
-#include "Unit1_drawing.h"
-#include "calc_unit.h"
-#include "chains.h"
-#include "hanging.h"
-#include "pixels.h"
-#include "statics.h"
+#include "drawing/Unit1_drawing.h"
+#include "model/calc_unit.h"
+#include "model/statics.h"
+#include "tests/drawing/hanging.h"
+#include "tests/drawing/pixels.h"
+#include "tests/support/chains.h"
 
 using Unit1::TBrushStyle;
 using Unit1::TCanvas;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "catenary.h"
-#include "chains.h"
-#include "statics.h"
+#include "model/catenary.h"
+#include "model/statics.h"
+#include "tests/support/chains.h"
 
 namespace cu = calc_unit;
 

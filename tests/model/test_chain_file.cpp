@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "chain_file.h"
-#include "chain_line.h"
-#include "editor.h"
+#include "model/chain_file.h"
+#include "model/chain_line.h"
+#include "model/editor.h"
 
 // A chain file of many chains: each with the comment above it as its title, the first line at
 // fault named; and the sheet of them worked through in the editor, a chain a turn.

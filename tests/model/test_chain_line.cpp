@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "chain_line.h"
-#include "chains.h"
+#include "model/chain_line.h"
+#include "tests/support/chains.h"
 
 namespace cu = calc_unit;
 

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "chain_line.h"
-#include "chains.h"
-#include "editor.h"
-#include "positions.h"
-#include "statics.h"
+#include "model/chain_line.h"
+#include "model/editor.h"
+#include "model/positions.h"
+#include "model/statics.h"
+#include "tests/support/chains.h"
 
 // The editor as a table of actions and the states they leave, without a window: the problem as
 // its chain line, the selection, the step, what is being typed and the shape kept; and what the

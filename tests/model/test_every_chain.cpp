@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "chains.h"
-#include "statics.h"
+#include "model/statics.h"
+#include "tests/support/chains.h"
 
 // The exact equilibrium of chains of any count between supports at any height, checked against
 // what an equilibrium is and not against the solver's formulas: every joint balances and every

@@ -4,8 +4,8 @@
 #include <numbers>
 #include <string>
 
-#include "calc_unit.h"
-#include "format.h"
+#include "model/calc_unit.h"
+#include "model/format.h"
 
 namespace cu = calc_unit;
 

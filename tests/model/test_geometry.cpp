@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "calc_unit.h"
+#include "model/calc_unit.h"
 
 namespace cu = calc_unit;
 

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "calc_unit.h"
-#include "chains.h"
+#include "model/calc_unit.h"
+#include "tests/support/chains.h"
 
 namespace cu = calc_unit;
 

@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "chain_line.h"
-#include "chains.h"
-#include "positions.h"
-#include "statics.h"
-#include "stepping.h"
+#include "model/chain_line.h"
+#include "model/positions.h"
+#include "model/statics.h"
+#include "model/stepping.h"
+#include "tests/support/chains.h"
 
 // Problems stated by load positions and one fact, worked by hand: a simple beam of the same
 // span with the same loads carries the bending moment mu_j at joint j, and the chain hangs mu_j / H

@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "calc_unit.h"
-#include "calc_unit_internal.h"
-#include "chains.h"
-#include "format.h"
+#include "model/calc_unit.h"
+#include "model/calc_unit_internal.h"
+#include "model/format.h"
+#include "tests/support/chains.h"
 
 namespace cu = calc_unit;
 

@@ -13,10 +13,10 @@
 #include <utility>
 #include <vector>
 
-#include "calc_unit.h"
-#include "chains.h"
-#include "statics.h"
-#include "statics_internal.h"
+#include "model/calc_unit.h"
+#include "model/statics.h"
+#include "model/statics_internal.h"
+#include "tests/support/chains.h"
 
 namespace cu = calc_unit;
 using cu::TEquilibriumStatus;

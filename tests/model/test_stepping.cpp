@@ -7,8 +7,8 @@
 #include <random>
 #include <string>
 
-#include "chains.h"
-#include "stepping.h"
+#include "model/stepping.h"
+#include "tests/support/chains.h"
 
 namespace cu = calc_unit;
 using cu::TField;

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "chain_line.h"
-#include "statics.h"
-#include "words.h"
+#include "model/chain_line.h"
+#include "model/statics.h"
+#include "model/words.h"
 
 // The forces table and the sentence of an equilibrium, worked by hand where the books ask for
 // them: the depths and sags of the joints, the members' forces and angles, the reactions and

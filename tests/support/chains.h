@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "calc_unit.h"
-#include "chain_line.h"
-#include "problem.h"
+#include "model/calc_unit.h"
+#include "model/chain_line.h"
+#include "model/problem.h"
 
 // Chains for the tests and the benchmark: built from their inputs in one call, and written out
 // as a line of the batch tool, so that a failing case can be pasted into quenbry-solve.

@@ -11,7 +11,7 @@
 #include <random>
 #include <string>
 
-#include "json_text.h"
+#include "tools/json_text.h"
 
 // The tool's JSON writer against Qt's, whose bytes the answers have always had.
 namespace {

@@ -26,13 +26,13 @@
 #include <thread>
 #include <vector>
 
-#include "Unit1_drawing.h"
-#include "answer_csv.h"
-#include "calc_unit.h"
-#include "chains.h"
-#include "descriptor_stream.h"
-#include "format.h"
-#include "solve_line.h"
+#include "drawing/Unit1_drawing.h"
+#include "model/answer_csv.h"
+#include "model/calc_unit.h"
+#include "model/format.h"
+#include "tests/support/chains.h"
+#include "tools/descriptor_stream.h"
+#include "tools/solve_line.h"
 
 namespace {
 

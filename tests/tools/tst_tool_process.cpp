@@ -19,7 +19,7 @@
 #include <thread>
 #include <vector>
 
-#include "quenbry_config.h"
+#include "generated/quenbry_config.h"
 
 // The real quenbry-solve as a child process, with its standard descriptors closed, full or
 // broken and its file size limited, none of which a test can do to itself.

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "Unit1.h"
-#include "kor7components.h"
+#include "components/kor7components.h"
+#include "window/Unit1.h"
 
 /// A millisecond count that advances at every reading: a stopwatch calibrated against it is
 /// ready at once, where the program's own waits half a second.

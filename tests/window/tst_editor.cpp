@@ -9,13 +9,13 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "Unit1.h"
-#include "chain_line.h"
-#include "forces_view.h"
-#include "paint_box.h"
-#include "problem_editor.h"
-#include "speed_button.h"
-#include "window_under_test.h"
+#include "model/chain_line.h"
+#include "tests/window/window_under_test.h"
+#include "window/Unit1.h"
+#include "window/forces_view.h"
+#include "window/paint_box.h"
+#include "window/problem_editor.h"
+#include "window/speed_button.h"
 
 using namespace Unit1;
 using namespace calc_unit;

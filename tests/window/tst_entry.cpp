@@ -5,17 +5,17 @@
 
 #include <QCheckBox>
 #include <QPushButton>
-#include "Unit1.h"
-#include "chain_line.h"
-#include "format.h"
+#include "model/chain_line.h"
+#include "model/format.h"
+#include "window/Unit1.h"
 
-#include "image.h"
-#include "input.h"
-#include "message_line.h"
-#include "paint_box.h"
-#include "speed_button.h"
-#include "static_text.h"
-#include "window_under_test.h"
+#include "tests/window/input.h"
+#include "tests/window/window_under_test.h"
+#include "window/image.h"
+#include "window/message_line.h"
+#include "window/paint_box.h"
+#include "window/speed_button.h"
+#include "window/static_text.h"
 
 using namespace Unit1;
 using namespace calc_unit;

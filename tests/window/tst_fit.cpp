@@ -5,17 +5,17 @@
 #include <QtTest>
 #include <cmath>
 
-#include "Unit1.h"
-#include "Unit1_drawing.h"
-#include "colours.h"
-#include "forces_view.h"
-#include "image.h"
-#include "input.h"
-#include "kor7components.h"
-#include "layout.h"
-#include "paint_box.h"
-#include "quick_window.h"
-#include "static_text.h"
+#include "components/kor7components.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "tests/window/input.h"
+#include "tests/window/quick_window.h"
+#include "window/Unit1.h"
+#include "window/forces_view.h"
+#include "window/image.h"
+#include "window/layout.h"
+#include "window/paint_box.h"
+#include "window/static_text.h"
 
 using namespace Unit1;
 

@@ -12,22 +12,22 @@
 #include <optional>
 #include <sstream>
 
-#include "Unit1.h"
-#include "Unit1_drawing.h"
-#include "chain_files.h"
-#include "chain_line.h"
-#include "forces_view.h"
-#include "format.h"
-#include "image.h"
-#include "message_line.h"
-#include "paint_box.h"
-#include "positions.h"
-#include "sheet.h"
-#include "solve_line.h"
-#include "speed_button.h"
-#include "static_text.h"
-#include "window_under_test.h"
-#include "words.h"
+#include "drawing/Unit1_drawing.h"
+#include "model/chain_line.h"
+#include "model/format.h"
+#include "model/positions.h"
+#include "model/words.h"
+#include "tests/window/window_under_test.h"
+#include "tools/solve_line.h"
+#include "window/Unit1.h"
+#include "window/chain_files.h"
+#include "window/forces_view.h"
+#include "window/image.h"
+#include "window/message_line.h"
+#include "window/paint_box.h"
+#include "window/sheet.h"
+#include "window/speed_button.h"
+#include "window/static_text.h"
 
 using namespace Unit1;
 using namespace calc_unit;

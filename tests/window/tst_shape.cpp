@@ -6,16 +6,16 @@
 #include <cmath>
 #include <optional>
 
-#include "Unit1.h"
-#include "Unit1_drawing.h"
-#include "catenary.h"
-#include "colours.h"
-#include "forces_view.h"
-#include "input.h"
-#include "paint_box.h"
-#include "speed_button.h"
-#include "window_under_test.h"
-#include "words.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "model/catenary.h"
+#include "model/words.h"
+#include "tests/window/input.h"
+#include "tests/window/window_under_test.h"
+#include "window/Unit1.h"
+#include "window/forces_view.h"
+#include "window/paint_box.h"
+#include "window/speed_button.h"
 
 // Support 2 dragged with the mouse, and a shape kept to compare: through the window's own
 // mouse and key events, read back from the chain line, the undo stack and the pictures.

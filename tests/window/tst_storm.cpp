@@ -21,21 +21,21 @@
 #include <random>
 #include <set>
 
-#include "Unit1.h"
-#include "Unit1_drawing.h"
-#include "boxes.h"
-#include "calc_unit.h"
-#include "colours.h"
-#include "forces_view.h"
-#include "format.h"
-#include "image.h"
-#include "input.h"
-#include "paint_box.h"
-#include "problem_editor.h"
-#include "speed_button.h"
-#include "static_text.h"
-#include "window_under_test.h"
-#include "words.h"
+#include "drawing/Unit1_drawing.h"
+#include "drawing/colours.h"
+#include "model/calc_unit.h"
+#include "model/format.h"
+#include "model/words.h"
+#include "tests/window/input.h"
+#include "tests/window/window_under_test.h"
+#include "window/Unit1.h"
+#include "window/boxes.h"
+#include "window/forces_view.h"
+#include "window/image.h"
+#include "window/paint_box.h"
+#include "window/problem_editor.h"
+#include "window/speed_button.h"
+#include "window/static_text.h"
 
 using namespace Unit1;
 using namespace calc_unit;

@@ -2,13 +2,13 @@
 
 #include <QTest>
 
-#include "Unit1.h"
-#include "Unit1_drawing.h"
-#include "calc_unit.h"
-#include "chain_line.h"
-#include "message_line.h"
-#include "problem.h"
-#include "quick_window.h"
+#include "drawing/Unit1_drawing.h"
+#include "model/calc_unit.h"
+#include "model/chain_line.h"
+#include "model/problem.h"
+#include "tests/window/quick_window.h"
+#include "window/Unit1.h"
+#include "window/message_line.h"
 
 // The one window a test drives, read only through its view.
 
