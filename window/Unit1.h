@@ -214,7 +214,7 @@ class TForm1 : public QWidget {
     void saveTo(const QString &path);
     void popupMenu(QPoint globalPos);
     /// The window's picture as it leaves it: diagram and panel, and the forces while shown.
-    QImage sheet(bool withTitle, double scale) const;
+    QImage page(bool withTitle, double scale) const;
 
     // ---- the display ----
     /// Writes the current values and the step into their boxes with "#0.###", and the text

@@ -4,6 +4,7 @@
 
 #include "components/kor7components.h"
 #include "drawing/Unit1_drawing.h"
+#include "drawing/page.h"
 #include "window/Unit1.h"
 #include "window/chain_files.h"
 #include "window/clipboard.h"
@@ -12,7 +13,6 @@
 #include "window/message_line.h"
 #include "window/numbers.h"
 #include "window/printing.h"
-#include "window/sheet.h"
 #include "window/speed_button.h"
 
 // The commands beyond stepping: undo and redo, the clipboard, chain files, saving and printing,
@@ -28,7 +28,7 @@ namespace {
 constexpr double paperScale = 2;
 
 /// The printed or saved page of chain: everything the window shows, with its title.
-TSheetContent paperSheet(const TSolvedChain &chain, const QString &elapsedText, bool forces) {
+TPageContent paperSheet(const TSolvedChain &chain, const QString &elapsedText, bool forces) {
     return {chain, elapsedText, {forces, true}};
 }
 
@@ -135,7 +135,7 @@ void TForm1::saveTo(const QString &path) {
                         QIODevice &file) { return file.write(text) == text.size(); };
             break;
         case TSaveKind::picture:
-            write = [picture = sheet(false, paperScale), format = QFileInfo(path).suffix()](
+            write = [picture = page(false, paperScale), format = QFileInfo(path).suffix()](
                         QIODevice &file) { return picture.save(&file, qPrintable(format)); };
             break;
         case TSaveKind::pdf:
@@ -155,9 +155,9 @@ void TForm1::saveTo(const QString &path) {
                     QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
 }
 
-QImage TForm1::sheet(bool withTitle, double scale) const {
-    return sheetImage(chain, ui.kor7Timer1->ElapsedText(), {ui.forcesView->isVisible(), withTitle},
-                      scale);
+QImage TForm1::page(bool withTitle, double scale) const {
+    return pageImage(chain, ui.kor7Timer1->ElapsedText(), {ui.forcesView->isVisible(), withTitle},
+                     scale);
 }
 
 void TForm1::popupMenu(QPoint globalPos) {

@@ -4,7 +4,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
-#include "window/sheet.h"
+#include "drawing/page.h"
 
 namespace Unit1 {
 
@@ -12,14 +12,14 @@ TPrinting::TPrinting(QWidget *owner)
     : QObject(owner),
       owner_(owner),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    // The sheet is wide; a print to a file is called after the program.
+    // The page is wide; a print to a file is called after the program.
     printer_->setPageOrientation(QPageLayout::Landscape);
     printer_->setDocName(QStringLiteral("quenbry"));
 }
 
 TPrinting::~TPrinting() = default;
 
-void TPrinting::print(std::function<TSheetContent()> sheet) {
+void TPrinting::print(std::function<TPageContent()> content) {
     if (dialog_) {
         dialog_->raise();
         return;
@@ -27,11 +27,11 @@ void TPrinting::print(std::function<TSheetContent()> sheet) {
     dialog_ = new QPrintDialog(printer_.get(), owner_);
     dialog_->setAttribute(Qt::WA_DeleteOnClose);
     dialog_->setOption(QAbstractPrintDialog::PrintToFile);
-    connect(dialog_, &QDialog::accepted, this, [this, sheet] {
+    connect(dialog_, &QDialog::accepted, this, [this, content] {
         QPainter painter(printer_.get());
         const QRect page(QPoint(0, 0),
                          printer_->pageLayout().paintRectPixels(printer_->resolution()).size());
-        paintSheet(painter, page, sheet());
+        paintPage(painter, page, content());
     });
     dialog_->open();
 }

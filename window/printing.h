@@ -11,7 +11,7 @@ class QWidget;
 
 namespace Unit1 {
 
-struct TSheetContent;
+struct TPageContent;
 
 /// Printing one page through the system's print dialog; the printer's settings last from one
 /// print to the next. Where no printer is installed the dialog prints to a PDF file.
@@ -21,9 +21,9 @@ class TPrinting : public QObject {
     explicit TPrinting(QWidget *owner);
     ~TPrinting() override;
 
-    /// Opens the print dialog, or raises the one open; once it is accepted, prints the sheet
-    /// of the content that `sheet` gives then, filling the page.
-    void print(std::function<TSheetContent()> sheet);
+    /// Opens the print dialog, or raises the one open; once it is accepted, prints the page
+    /// of the content that `content` gives then, filling the page.
+    void print(std::function<TPageContent()> content);
 
   private:
     QWidget *owner_;

@@ -1,4 +1,4 @@
-#include "window/problem_editor.h"
+#include "window/problem_dialog.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -143,7 +143,7 @@ QLineEdit *labelledEdit(const QString &caption, QWidget *parent, QHBoxLayout *ro
 
 }  // namespace
 
-TProblemEditor::TProblemEditor(const TProblem &problem, QWidget *parent)
+TProblemDialog::TProblemDialog(const TProblem &problem, QWidget *parent)
     : QDialog(parent), lastTaken_(problem) {
     setObjectName(QStringLiteral("problemEditor"));
     setWindowTitle(QStringLiteral("Edit chain"));
@@ -155,17 +155,17 @@ TProblemEditor::TProblemEditor(const TProblem &problem, QWidget *parent)
     baseEdit->selectAll();
 }
 
-TProblemEditor::~TProblemEditor() {
+TProblemDialog::~TProblemDialog() {
     OnProblemChanged = nullptr;
     hide();
 }
 
-QString TProblemEditor::refusal() const {
+QString TProblemDialog::refusal() const {
     return refusalLabel->text();
 }
 
 // The widgets are made in the order Tab passes through them.
-void TProblemEditor::build() {
+void TProblemDialog::build() {
     auto *layout = new QVBoxLayout(this);
 
     auto *top = new QHBoxLayout;
@@ -255,7 +255,7 @@ void TProblemEditor::build() {
     layout->addLayout(bottom);
 }
 
-void TProblemEditor::connectInputs() {
+void TProblemDialog::connectInputs() {
     connect(buttons, &QDialogButtonBox::accepted, this, [this] {
         finishTyping();
         if (taken_) accept();
@@ -290,14 +290,14 @@ void TProblemEditor::connectInputs() {
     }
 }
 
-void TProblemEditor::finishTyping() {
+void TProblemDialog::finishTyping() {
     delegate_->finish();
     live_.reset();
 }
 
 // The cells of values the problem does not hold are emptied, so that none of them passes for
 // one of its values.
-void TProblemEditor::write(const TProblem &problem) {
+void TProblemDialog::write(const TProblem &problem) {
     writing_ = true;
     const int n = lineCount(problem);
     shown_.loadsMode = problem.loadsMode;
@@ -345,7 +345,7 @@ void TProblemEditor::write(const TProblem &problem) {
     judge();
 }
 
-void TProblemEditor::showStatement() {
+void TProblemDialog::showStatement() {
     table->setColumnHidden(lengthColumn, shown_.byPositions);
     table->setColumnHidden(loadColumn, !shown_.loadsMode);
     table->setColumnHidden(positionColumn, !shown_.byPositions);
@@ -360,7 +360,7 @@ void TProblemEditor::showStatement() {
     countLabel->setText(QStringLiteral("%1 segments").arg(table->rowCount()));
 }
 
-TProblemEditor::TStatement TProblemEditor::asked() const {
+TProblemDialog::TStatement TProblemDialog::asked() const {
     TStatement statement;
     statement.loadsMode = linesRadio->isChecked();
     statement.byPositions = statement.loadsMode && byPositionsRadio->isChecked();
@@ -369,7 +369,7 @@ TProblemEditor::TStatement TProblemEditor::asked() const {
     return statement;
 }
 
-void TProblemEditor::restate() {
+void TProblemDialog::restate() {
     if (writing_) return;
     const TStatement next = asked();
     if (next == shown_) return;
@@ -390,13 +390,13 @@ void TProblemEditor::restate() {
     write(to);
 }
 
-QString TProblemEditor::cellText(int row, int column) const {
+QString TProblemDialog::cellText(int row, int column) const {
     if (live_ && live_->row == row && live_->column == column) return live_->text;
     const QTableWidgetItem *item = table->item(row, column);
     return item ? item->text() : QString();
 }
 
-QString TProblemEditor::fieldText(TField field) const {
+QString TProblemDialog::fieldText(TField field) const {
     switch (field.kind) {
         case TFieldKind::base:
             return baseEdit->text();
@@ -416,7 +416,7 @@ QString TProblemEditor::fieldText(TField field) const {
 
 // The fields are read in the order the model lists them, so that the first cell without a
 // number is the one named.
-TProblemEditor::TBuilt TProblemEditor::cellsProblem() const {
+TProblemDialog::TBuilt TProblemDialog::cellsProblem() const {
     const int n = table->rowCount();
     TProblem problem;
     problem.loadsMode = shown_.loadsMode;
@@ -444,7 +444,7 @@ TProblemEditor::TBuilt TProblemEditor::cellsProblem() const {
     return built;
 }
 
-void TProblemEditor::judge() {
+void TProblemDialog::judge() {
     if (writing_) return;
     const TBuilt built = cellsProblem();
     built_ = built.problem;
@@ -467,12 +467,12 @@ void TProblemEditor::judge() {
     }
 }
 
-bool TProblemEditor::cellRefused(int row, int column) const {
+bool TProblemDialog::cellRefused(int row, int column) const {
     const std::size_t at = static_cast<std::size_t>(row * columnCount + column);
     return at < refusedCells_.size() && refusedCells_[at];
 }
 
-void TProblemEditor::markCells() {
+void TProblemDialog::markCells() {
     const bool loadsMode = shown_.loadsMode;
     const TFieldKind kinds[columnCount] = {TFieldKind::length, TFieldKind::position,
                                            TFieldKind::load};
@@ -499,12 +499,12 @@ void TProblemEditor::markCells() {
     markEdit(lengthUnit, units);
 }
 
-int TProblemEditor::currentSegment() const {
+int TProblemDialog::currentSegment() const {
     const int row = table->currentRow();
     return row >= 0 ? row + 1 : table->rowCount();
 }
 
-void TProblemEditor::changeRows(bool add) {
+void TProblemDialog::changeRows(bool add) {
     finishTyping();
     judge();
     if (!built_) return;

@@ -33,7 +33,7 @@
 #include "window/forces_view.h"
 #include "window/image.h"
 #include "window/paint_box.h"
-#include "window/problem_editor.h"
+#include "window/problem_dialog.h"
 #include "window/speed_button.h"
 #include "window/static_text.h"
 
@@ -681,9 +681,9 @@ class Storm {
             QTest::keyClick(form, Qt::Key_E, Qt::ControlModifier);
             said = QStringLiteral("Ctrl+E");
         }
-        QPointer<TProblemEditor> dialog;
+        QPointer<TProblemDialog> dialog;
         if (!QTest::qWaitFor([&dialog] {
-                for (auto *found : form->findChildren<TProblemEditor *>())
+                for (auto *found : form->findChildren<TProblemDialog *>())
                     if (found->isVisible()) dialog = found;
                 return dialog && dialog->isActiveWindow();
             })) {
@@ -725,7 +725,7 @@ class Storm {
     }
 
     /// One random action in the open problem editor, named.
-    QString editorAction(TProblemEditor &dialog) {
+    QString editorAction(TProblemDialog &dialog) {
         QTableWidget *table = dialog.table;
         switch (below(12)) {
             case 0:
@@ -735,7 +735,7 @@ class Storm {
             case 4: {
                 // A cell typed into, then Enter, Escape (the cell given back) or neither.
                 std::vector<int> columns;
-                for (int c = 0; c < TProblemEditor::columnCount; ++c)
+                for (int c = 0; c < TProblemDialog::columnCount; ++c)
                     if (!table->isColumnHidden(c)) columns.push_back(c);
                 const int row = below(static_cast<std::size_t>(table->rowCount()));
                 const int column = columns[below(columns.size())];
@@ -814,7 +814,7 @@ class Storm {
 
     /// Ends the problem editor by the OK or the Cancel button, Enter or Escape; an Enter that
     /// only ends a cell, or finds the cells refused, is followed by another and then Escape.
-    QString endEditor(const QPointer<TProblemEditor> &dialog) {
+    QString endEditor(const QPointer<TProblemDialog> &dialog) {
         switch (below(4)) {
             case 0:
                 dialog->buttons->button(QDialogButtonBox::Ok)->click();
@@ -835,7 +835,7 @@ class Storm {
 
     /// Whether the window shows what the open problem editor's cells make: the problem the model
     /// takes of them, OK enabled and no words of refusal exactly then; empty if it does.
-    static QString previewFault(const TProblemEditor &dialog) {
+    static QString previewFault(const TProblemDialog &dialog) {
         const std::optional<TProblem> &taken = dialog.problem();
         if (taken && problem() != *taken)
             return QStringLiteral("the window shows %1 while the cells make %2")
@@ -981,7 +981,7 @@ class Storm {
 
 }  // namespace
 
-class tst_Storm : public QObject {
+class TestStorm : public QObject {
     Q_OBJECT
 
   private slots:
@@ -1028,5 +1028,5 @@ class tst_Storm : public QObject {
     }
 };
 
-QTEST_MAIN(tst_Storm)
-#include "tst_storm.moc"
+QTEST_MAIN(TestStorm)
+#include "test_storm.moc"

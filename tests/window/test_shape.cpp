@@ -99,7 +99,7 @@ bool catenaryDrawn(double length) {
 
 }  // namespace
 
-class tst_Shape : public QObject {
+class TestShape : public QObject {
     Q_OBJECT
 
   private slots:
@@ -266,5 +266,5 @@ class tst_Shape : public QObject {
     }
 };
 
-QTEST_MAIN(tst_Shape)
-#include "tst_shape.moc"
+QTEST_MAIN(TestShape)
+#include "test_shape.moc"

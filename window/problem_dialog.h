@@ -26,16 +26,16 @@ namespace Unit1 {
 
 class TCellDelegate;
 
-class TProblemEditor : public QDialog {
+class TProblemDialog : public QDialog {
   public:
     /// The table's columns: each row is a segment and the joint at its end.
     enum TColumn { lengthColumn, positionColumn, loadColumn, columnCount };
 
     /// The cells of problem, which the model takes, over parent.
-    TProblemEditor(const calc_unit::TProblem &problem, QWidget *parent);
+    TProblemDialog(const calc_unit::TProblem &problem, QWidget *parent);
     /// Hides first: a cell still being typed into ends while the dialog is whole, and tells
     /// nobody.
-    ~TProblemEditor() override;
+    ~TProblemDialog() override;
 
     /// The problem of the cells, as they are being typed, where the model takes it.
     const std::optional<calc_unit::TProblem> &problem() const { return taken_; }

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "drawing/Unit1_drawing.h"
+#include "drawing/page.h"
 #include "model/chain_line.h"
 #include "model/format.h"
 #include "model/positions.h"
@@ -25,7 +26,6 @@
 #include "window/image.h"
 #include "window/message_line.h"
 #include "window/paint_box.h"
-#include "window/sheet.h"
 #include "window/speed_button.h"
 #include "window/static_text.h"
 
@@ -115,7 +115,7 @@ const QString textbook = QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=
 
 // What leaves the window and comes back: the clipboard, chain files, pictures and numbers, and
 // the menu that offers them.
-class tst_Out : public QObject {
+class TestOut : public QObject {
     Q_OBJECT
 
     TForm1 *window = nullptr;
@@ -496,7 +496,7 @@ class tst_Out : public QObject {
         if (kept) key(Qt::Key_Escape, Qt::NoModifier);
     }
 
-    void sheetLayout_data() {
+    void pageLayout_data() {
         QTest::addColumn<bool>("forces");
         QTest::addColumn<int>("rows");
         QTest::newRow("diagram and panel") << false << 20;
@@ -507,11 +507,11 @@ class tst_Out : public QObject {
     /// A landscape A4 page at 1200 dots an inch: the parts lie on the page apart from each
     /// other, the title above them, and together they reach across nine tenths of its width and
     /// its height; the chain's row and the table are drawn large enough to read.
-    void sheetLayout() {
+    void pageLayout() {
         QFETCH(bool, forces);
         QFETCH(int, rows);
         const QRect page(0, 0, 14031, 9921);
-        const TSheetLayout layout = Unit1::sheetLayout(page, {forces, true}, {900, 520, rows, 700});
+        const TPageLayout layout = Unit1::pageLayout(page, {forces, true}, {900, 520, rows, 700});
         QList<QRect> parts{layout.title, layout.diagram, layout.panel};
         if (forces) parts << layout.polygon << layout.table;
         QRect reach;
@@ -678,5 +678,5 @@ class tst_Out : public QObject {
     }
 };
 
-QTEST_MAIN(tst_Out)
-#include "tst_out.moc"
+QTEST_MAIN(TestOut)
+#include "test_out.moc"

@@ -14,7 +14,7 @@
 #include "window/Unit1.h"
 #include "window/forces_view.h"
 #include "window/paint_box.h"
-#include "window/problem_editor.h"
+#include "window/problem_dialog.h"
 #include "window/speed_button.h"
 
 using namespace Unit1;
@@ -23,17 +23,17 @@ using namespace calc_unit;
 namespace {
 
 /// The problem editor while it shows.
-TProblemEditor *shownEditor() {
+TProblemDialog *shownEditor() {
     for (auto *dialog : form->findChildren<QDialog *>(QStringLiteral("problemEditor")))
-        if (auto *editor = dynamic_cast<TProblemEditor *>(dialog); editor && editor->isVisible())
+        if (auto *editor = dynamic_cast<TProblemDialog *>(dialog); editor && editor->isVisible())
             return editor;
     return nullptr;
 }
 
 /// The problem editor that Ctrl+E opens, once it has the keyboard.
-TProblemEditor *openEditor() {
+TProblemDialog *openEditor() {
     QTest::keyClick(form, Qt::Key_E, Qt::ControlModifier);
-    TProblemEditor *editor = nullptr;
+    TProblemDialog *editor = nullptr;
     const bool shown = QTest::qWaitFor([&editor] {
         editor = shownEditor();
         return editor && editor->isActiveWindow();
@@ -69,7 +69,7 @@ bool enterCell() {
 }
 
 /// Types text into the cell of row and column of the table, which has the keyboard, and Enter.
-bool typeCell(TProblemEditor *editor, int row, int column, const QString &text) {
+bool typeCell(TProblemDialog *editor, int row, int column, const QString &text) {
     editor->table->setCurrentCell(row, column);
     typeText(text);
     return enterCell();
@@ -95,7 +95,7 @@ void undo() {
 }
 
 /// The editor's line edit that a row of a data table names; none for a cell of the table.
-QLineEdit *editNamed(TProblemEditor *editor, const QString &name) {
+QLineEdit *editNamed(TProblemDialog *editor, const QString &name) {
     if (name == "base") return editor->baseEdit;
     if (name == "fact") return editor->factValue;
     if (name == "force") return editor->forceUnit;
@@ -110,7 +110,7 @@ const QString textbook =
 // The problem editor over the window, driven by keys and by its widgets and read through the
 // window's view: the chain follows the cells while it is open, OK keeps one change to undo,
 // Cancel gives the chain back.
-class tst_Editor : public QObject {
+class TestEditor : public QObject {
     Q_OBJECT
 
   private slots:
@@ -121,7 +121,7 @@ class tst_Editor : public QObject {
     /// A five-segment chain on an uneven span, by keys alone: base, height, two segments added
     /// to the three, the lengths and the loads typed, Enter for OK.
     void lengthsByKeys() {
-        TProblemEditor *editor = openEditor();
+        TProblemDialog *editor = openEditor();
         QVERIFY(editor);
         QCOMPARE(QApplication::focusWidget(), editor->baseEdit);
         typeText("16");
@@ -164,21 +164,21 @@ class tst_Editor : public QObject {
     /// A textbook statement by widgets: loads 6 and 6 at 4 and 8 on a span of 12 whose second
     /// support lies 3 lower, joint 1 at a depth of 4; the chain hangs through (4, 4) and (8, 5).
     void positionsAndADepth() {
-        TProblemEditor *editor = openEditor();
+        TProblemDialog *editor = openEditor();
         QVERIFY(editor);
         retype(editor->baseEdit, "12");
         retype(editor->heightEdit, "-3");
         editor->byPositionsRadio->click();
-        QVERIFY(editor->table->isColumnHidden(TProblemEditor::lengthColumn));
-        QVERIFY(!editor->table->isColumnHidden(TProblemEditor::positionColumn));
+        QVERIFY(editor->table->isColumnHidden(TProblemDialog::lengthColumn));
+        QVERIFY(!editor->table->isColumnHidden(TProblemDialog::positionColumn));
         QVERIFY(editor->factJoint->isEnabled());
         editor->factKind->setCurrentIndex(static_cast<int>(TFactKind::depth));
         editor->factJoint->setValue(1);
         editor->table->setFocus();
-        QVERIFY(typeCell(editor, 0, TProblemEditor::positionColumn, "4"));
-        QVERIFY(typeCell(editor, 1, TProblemEditor::positionColumn, "8"));
-        QVERIFY(typeCell(editor, 0, TProblemEditor::loadColumn, "6"));
-        QVERIFY(typeCell(editor, 1, TProblemEditor::loadColumn, "6"));
+        QVERIFY(typeCell(editor, 0, TProblemDialog::positionColumn, "4"));
+        QVERIFY(typeCell(editor, 1, TProblemDialog::positionColumn, "8"));
+        QVERIFY(typeCell(editor, 0, TProblemDialog::loadColumn, "6"));
+        QVERIFY(typeCell(editor, 1, TProblemDialog::loadColumn, "6"));
         retype(editor->factValue, "4");
         QCOMPARE(editor->refusal(), QString());
         QTest::mouseClick(editor->buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
@@ -195,7 +195,7 @@ class tst_Editor : public QObject {
     void restatedKeepsTheShape() {
         paste(textbook);
         const std::vector<TVector> joints(chain().eq.joints.begin(), chain().eq.joints.end());
-        TProblemEditor *editor = openEditor();
+        TProblemDialog *editor = openEditor();
         QVERIFY(editor);
         const auto sameShape = [&joints] {
             for (std::size_t j = 0; j < joints.size(); ++j)
@@ -210,11 +210,11 @@ class tst_Editor : public QObject {
         QVERIFY(sameShape());
         key(Qt::Key_G, Qt::AltModifier);
         QTRY_VERIFY(editor->byLengthsRadio->isChecked());
-        QCOMPARE(editor->table->item(0, TProblemEditor::lengthColumn)->text(),
+        QCOMPARE(editor->table->item(0, TProblemDialog::lengthColumn)->text(),
                  QStringLiteral("5.657"));
         QVERIFY(sameShape());
         key(Qt::Key_B, Qt::AltModifier);
-        QTRY_VERIFY(editor->table->isColumnHidden(TProblemEditor::loadColumn));
+        QTRY_VERIFY(editor->table->isColumnHidden(TProblemDialog::loadColumn));
         QVERIFY(!editor->byPositionsRadio->isEnabled());
         QCOMPARE(editor->table->verticalHeaderItem(0)->text(), QStringLiteral("bar-1"));
         QCOMPARE(chainLine(),
@@ -235,8 +235,8 @@ class tst_Editor : public QObject {
         QTest::addColumn<QString>("words");
         QTest::addColumn<bool>("marked");
         QTest::addColumn<QString>("shown");
-        const int length = TProblemEditor::lengthColumn;
-        const int position = TProblemEditor::positionColumn;
+        const int length = TProblemDialog::lengthColumn;
+        const int position = TProblemDialog::positionColumn;
         QTest::newRow("not a number") << startLine << "" << 1 << length << "1x"
                                       << "line-2: '1x' is not a number" << true
                                       << "mode=loads base=20 lengths=10,1,10 loads=1,1";
@@ -265,7 +265,7 @@ class tst_Editor : public QObject {
         QFETCH(bool, marked);
         QFETCH(QString, shown);
         if (start != startLine) paste(start);
-        TProblemEditor *editor = openEditor();
+        TProblemDialog *editor = openEditor();
         QVERIFY(editor);
         QLineEdit *edit = editNamed(editor, where);
         const QString before = edit ? edit->text() : editor->table->item(row, column)->text();
@@ -311,15 +311,15 @@ class tst_Editor : public QObject {
         QTest::keyClick(form, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(ui().forcesView->isVisible());
         const QImage before = view().diagram;
-        TProblemEditor *editor = openEditor();
+        TProblemDialog *editor = openEditor();
         QVERIFY(editor);
         typeText("16");
         QCOMPARE(problem().base, 16.0);
         QVERIFY(view().diagram != before);
         QVERIFY(shownEditor());
         editor->table->setFocus();
-        QVERIFY(typeCell(editor, 1, TProblemEditor::lengthColumn, "8"));
-        QVERIFY(typeCell(editor, 0, TProblemEditor::loadColumn, "3"));
+        QVERIFY(typeCell(editor, 1, TProblemDialog::lengthColumn, "8"));
+        QVERIFY(typeCell(editor, 0, TProblemDialog::loadColumn, "3"));
         const QString edited = QStringLiteral("mode=loads base=16 lengths=10,8,10 loads=3,1");
         QCOMPARE(chainLine(), edited);
         const QImage previewed = view().diagram;
@@ -335,7 +335,7 @@ class tst_Editor : public QObject {
     /// editor opened, Ctrl+Y the edit again. An editor left unchanged keeps no change.
     void okIsOneUndoStep() {
         paste(QStringLiteral("mode=bars base=15 lengths=6,6,6,6"));
-        TProblemEditor *editor = openEditor();
+        TProblemDialog *editor = openEditor();
         QVERIFY(editor);
         key(Qt::Key_Return);
         QTRY_VERIFY(!shownEditor());
@@ -348,7 +348,7 @@ class tst_Editor : public QObject {
         typeText("14");
         editor->table->setFocus();
         // Insert while a cell is being typed into splits the segment as typed.
-        editor->table->setCurrentCell(0, TProblemEditor::lengthColumn);
+        editor->table->setCurrentCell(0, TProblemDialog::lengthColumn);
         typeText("5");
         key(Qt::Key_Insert);
         QCOMPARE(editor->table->rowCount(), 5);
@@ -381,16 +381,16 @@ class tst_Editor : public QObject {
     void cancelGivesBack() {
         QFETCH(bool, byEscape);
         paste(QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5"));
-        TProblemEditor *editor = openEditor();
+        TProblemDialog *editor = openEditor();
         QVERIFY(editor);
         typeText("18");
         editor->table->setFocus();
-        editor->table->setCurrentCell(0, TProblemEditor::lengthColumn);
+        editor->table->setCurrentCell(0, TProblemDialog::lengthColumn);
         typeText("7");
         QCOMPARE(chainLine(), QStringLiteral("mode=loads base=18 lengths=7,8,6 loads=3,5"));
         key(Qt::Key_Escape);
         QVERIFY(shownEditor());
-        QCOMPARE(editor->table->item(0, TProblemEditor::lengthColumn)->text(), QStringLiteral("6"));
+        QCOMPARE(editor->table->item(0, TProblemDialog::lengthColumn)->text(), QStringLiteral("6"));
         QCOMPARE(chainLine(), QStringLiteral("mode=loads base=18 lengths=6,8,6 loads=3,5"));
         if (byEscape)
             key(Qt::Key_Escape);
@@ -407,7 +407,7 @@ class tst_Editor : public QObject {
     void doubleClickOpens() {
         paste(QStringLiteral("mode=bars base=15 lengths=6,6"));
         QTest::mouseDClick(ui().PaintBox1, Qt::LeftButton, {}, QPoint(200, 200));
-        TProblemEditor *editor = nullptr;
+        TProblemDialog *editor = nullptr;
         QTRY_VERIFY((editor = shownEditor()) != nullptr && editor->isActiveWindow());
         QCOMPARE(editor->table->rowCount(), 2);
         QVERIFY(editor->barsRadio->isChecked());
@@ -428,7 +428,7 @@ class tst_Editor : public QObject {
     /// The editor fits a 1024 × 768 screen with its frame, and Tab passes through its inputs in
     /// the order they stand.
     void fitsAndTabs() {
-        TProblemEditor *editor = openEditor();
+        TProblemDialog *editor = openEditor();
         QVERIFY(editor);
         QVERIFY(editor->width() <= 880 && editor->height() <= 660);
         QVERIFY(editor->minimumSizeHint().width() <= 880 &&
@@ -452,5 +452,5 @@ class tst_Editor : public QObject {
     }
 };
 
-QTEST_MAIN(tst_Editor)
-#include "tst_editor.moc"
+QTEST_MAIN(TestEditor)
+#include "test_problem_dialog.moc"

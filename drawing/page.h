@@ -14,25 +14,25 @@ class QPainter;
 // chain line as a title. Drawn afresh by the drawing functions, never copied from the screen.
 namespace Unit1 {
 
-/// What a sheet shows besides the diagram and the panel.
-struct TSheetParts {
+/// What a page shows besides the diagram and the panel.
+struct TPageParts {
     /// The force polygon and the forces table.
     bool forces;
     /// The chain line above it all.
     bool title;
 };
 
-/// Everything a sheet is drawn from.
-struct TSheetContent {
+/// Everything a page is drawn from.
+struct TPageContent {
     TSolvedChain chain;
     /// The stopwatch's reading of the solve, as the panel shows it.
     QString elapsedText;
-    TSheetParts parts;
+    TPageParts parts;
 };
 
-/// Where the parts of a sheet stand on a page, device pixels, and the zoom (device pixels to a
-/// layout pixel) each is drawn at; the parts a sheet does not show are empty.
-struct TSheetLayout {
+/// Where the parts of a page stand on a page, device pixels, and the zoom (device pixels to a
+/// layout pixel) each is drawn at; the parts a page does not show are empty.
+struct TPageLayout {
     QRect title;
     QRect diagram;
     QRect panel;
@@ -48,31 +48,31 @@ struct TSheetLayout {
     int tableColumns = 1;
 };
 
-/// What a sheet's texts take, layout pixels: the title line's width, the forces table's rows
+/// What a page's texts take, layout pixels: the title line's width, the forces table's rows
 /// and the width of one column of them, and the width of the comparison line under them.
-struct TSheetText {
+struct TPageText {
     int titleWidth;
     int columnWidth;
     int rows;
     int comparisonWidth;
 };
 
-/// The texts of content as a sheet lays them out.
-TSheetText sheetText(const TSheetContent &content);
-/// The parts of a sheet laid out to fill page (device pixels): the title line across the top;
+/// The texts of content as a page lays them out.
+TPageText pageText(const TPageContent &content);
+/// The parts of a page laid out to fill page (device pixels): the title line across the top;
 /// below it the diagram and the panel, and the polygon beside them, all of one height; below
 /// those the forces table in as many columns as make its text largest. The chain's row and the
 /// table share the height so that the smaller of their zooms is as large as it can be.
-TSheetLayout sheetLayout(QRect page, TSheetParts parts, TSheetText text);
+TPageLayout pageLayout(QRect page, TPageParts parts, TPageText text);
 /// Draws content as one page filling page (device pixels) with painter, active on a page of a
 /// PDF or a printer (or any device): text stays text, lines stay lines.
-void paintSheet(QPainter &painter, QRect page, const TSheetContent &content);
+void paintPage(QPainter &painter, QRect page, const TPageContent &content);
 /// Writes content as a PDF of one landscape A4 page into device; false when that fails.
-bool writePdf(QIODevice &device, const TSheetContent &content);
+bool writePdf(QIODevice &device, const TPageContent &content);
 
-/// The sheet of chain as a picture, scale device pixels to a layout pixel; elapsedText is the
+/// The page of chain as a picture, scale device pixels to a layout pixel; elapsedText is the
 /// stopwatch's reading of the solve, as the panel shows it.
-QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetParts parts,
-                  double scale);
+QImage pageImage(const TSolvedChain &chain, const QString &elapsedText, TPageParts parts,
+                 double scale);
 
 }  // namespace Unit1

@@ -131,7 +131,7 @@ class UrlCatcher : public QObject {
     QList<QUrl> urls;
 };
 
-class tst_Window : public QObject {
+class TestWindow : public QObject {
     Q_OBJECT
 
   private:
@@ -873,5 +873,5 @@ class tst_Window : public QObject {
     }
 };
 
-QTEST_MAIN(tst_Window)
-#include "tst_window.moc"
+QTEST_MAIN(TestWindow)
+#include "test_window.moc"

@@ -26,7 +26,7 @@ QSet<QChar> coloursOf(const QImage &image) {
 
 }  // namespace
 
-class tst_Icons : public QObject {
+class TestIcons : public QObject {
     Q_OBJECT
   private slots:
     void barIcon();
@@ -37,7 +37,7 @@ class tst_Icons : public QObject {
     void programIcon();
 };
 
-void tst_Icons::barIcon() {
+void TestIcons::barIcon() {
     const QImage image = icon(Unit1::drawBarIcon);
     QCOMPARE(coloursOf(image), (QSet<QChar>{'.', '#', 'b', 'g'}));
     // A gray disc with a blue rim on each point of the polyline.
@@ -57,7 +57,7 @@ void tst_Icons::barIcon() {
     QCOMPARE(pixels::charOf(image.pixel(0, 0)), '.');
 }
 
-void tst_Icons::lineIcon() {
+void TestIcons::lineIcon() {
     const QImage image = icon(Unit1::drawLineIcon);
     QCOMPARE(coloursOf(image), (QSet<QChar>{'.', '#', 'g'}));
     // The weights: gray boxes with a two-pixel black rim, hanging on two-pixel strings.
@@ -84,14 +84,14 @@ void tst_Icons::lineIcon() {
     }
 }
 
-void tst_Icons::frames_data() {
+void TestIcons::frames_data() {
     QTest::addColumn<bool>("overAnother");
 
     QTest::newRow("once") << false;
     QTest::newRow("over a frame of other colours") << true;
 }
 
-void tst_Icons::frames() {
+void TestIcons::frames() {
     QFETCH(bool, overAnother);
 
     QImage image = pixels::blank(10, 9);
@@ -118,7 +118,7 @@ void tst_Icons::frames() {
 
 // The name in navy on a transparent ground, underlined from the first letter to the last, the
 // underline centred.
-void tst_Icons::logo() {
+void TestIcons::logo() {
     const QSize size(79, 19);
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::red);  // the logo must clear its ground itself
@@ -152,7 +152,7 @@ void tst_Icons::logo() {
 
 // Every size a desktop may ask for, each the bars icon drawn at that size: a white ground and a
 // gray disc at the first point.
-void tst_Icons::programIcon() {
+void TestIcons::programIcon() {
     const QIcon icon = Unit1::programIcon();
     QList<QSize> sizes;
     for (const int size : Unit1::programIconSizes) sizes << QSize(size, size);
@@ -165,5 +165,5 @@ void tst_Icons::programIcon() {
     }
 }
 
-QTEST_MAIN(tst_Icons)
-#include "tst_icons.moc"
+QTEST_MAIN(TestIcons)
+#include "test_icons.moc"

@@ -44,7 +44,7 @@ void enter(int field, const QString &text) {
 }  // namespace
 
 // Typed values and undo, driven by keys and clicks and read through the view.
-class tst_Entry : public QObject {
+class TestEntry : public QObject {
     Q_OBJECT
 
   private slots:
@@ -306,5 +306,5 @@ class tst_Entry : public QObject {
     }
 };
 
-QTEST_MAIN(tst_Entry)
-#include "tst_entry.moc"
+QTEST_MAIN(TestEntry)
+#include "test_entry.moc"

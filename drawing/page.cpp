@@ -1,4 +1,4 @@
-#include "window/sheet.h"
+#include "drawing/page.h"
 #include "model/words.h"
 
 #include <QPainter>
@@ -29,7 +29,7 @@ constexpr int valueRight = 200;
 constexpr int noteLeft = 220;
 /// The table's rows flow down at most this many columns on a page.
 constexpr int maxTableColumns = 4;
-/// The zoom at which the sheet's texts are measured for paper.
+/// The zoom at which the page's texts are measured for paper.
 constexpr double measureZoom = 8;
 /// Steps in which the page's height is shared between the chain's row and the table.
 constexpr int heightShares = 64;
@@ -97,7 +97,7 @@ void drawForcesTable(TCanvas &canvas, int x, int y, const TSolvedChain &chain, i
 }
 
 /// Layout pixels of the table of `columns` columns: its width and height.
-QSize tableExtent(TSheetText table, int columns) {
+QSize tableExtent(TPageText table, int columns) {
     const int perColumn = (table.rows + columns - 1) / columns;
     return {std::max(columns * table.columnWidth - margin, table.comparisonWidth),
             perColumn * rowHeight + 2 * rowHeight};
@@ -132,7 +132,7 @@ void drawPart(QPainter &painter, QRect part, double zoom,
 
 }  // namespace
 
-TSheetText sheetText(const TSheetContent &content) {
+TPageText pageText(const TPageContent &content) {
     // Measured large, where the glyphs take their design advances, as on paper.
     QImage scratch(1, 1, QImage::Format_RGB32);
     TCanvas canvas(&scratch, measureZoom);
@@ -148,8 +148,8 @@ TSheetText sheetText(const TSheetContent &content) {
             canvas.TextWidth(comparisonOf(content.chain))};
 }
 
-TSheetLayout sheetLayout(QRect page, TSheetParts parts, TSheetText text) {
-    TSheetLayout layout;
+TPageLayout pageLayout(QRect page, TPageParts parts, TPageText text) {
+    TPageLayout layout;
     // The page's margin, and the room between parts, are a hundredth of its width.
     const int gap = page.width() / 100;
     const QRect room = page.adjusted(gap, gap, -gap, -gap);
@@ -205,10 +205,10 @@ TSheetLayout sheetLayout(QRect page, TSheetParts parts, TSheetText text) {
     return layout;
 }
 
-void paintSheet(QPainter &painter, QRect page, const TSheetContent &content) {
+void paintPage(QPainter &painter, QRect page, const TPageContent &content) {
     const TSolvedChain &chain = content.chain;
-    const TSheetText text = sheetText(content);
-    const TSheetLayout layout = sheetLayout(page, content.parts, text);
+    const TPageText text = pageText(content);
+    const TPageLayout layout = pageLayout(page, content.parts, text);
     drawPart(painter, layout.title, layout.titleZoom, [&](TCanvas &canvas) {
         titleFont(canvas);
         canvas.TextOut(0, 0, titleOf(chain));
@@ -234,7 +234,7 @@ void paintSheet(QPainter &painter, QRect page, const TSheetContent &content) {
     });
 }
 
-bool writePdf(QIODevice &device, const TSheetContent &content) {
+bool writePdf(QIODevice &device, const TPageContent &content) {
     QPdfWriter pdf(&device);
     pdf.setCreator(QStringLiteral("Quenbry"));
     pdf.setTitle(titleOf(content.chain));
@@ -242,12 +242,12 @@ bool writePdf(QIODevice &device, const TSheetContent &content) {
     QPainter painter;
     if (!painter.begin(&pdf)) return false;
     const QRect page(QPoint(0, 0), pdf.pageLayout().paintRectPixels(pdf.resolution()).size());
-    paintSheet(painter, page, content);
+    paintPage(painter, page, content);
     return painter.end();
 }
 
-QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetParts parts,
-                  double scale) {
+QImage pageImage(const TSolvedChain &chain, const QString &elapsedText, TPageParts parts,
+                 double scale) {
     const int top = margin + (parts.title ? titleHeight : 0);
     const QRect diagram(margin, top, diagramWidth, diagramHeight);
     const QRect panel(diagram.right() + 1 + margin, top, panelWidth, panelHeight);
@@ -259,7 +259,7 @@ QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetP
     const int rows = static_cast<int>(calc_unit::forceRows(chain.problem, chain.eq).size());
     const int tableBottom = tableTop + tableExtent({0, 0, rows, 0}, 1).height() - 1;
     const int bottom = parts.forces ? std::max(diagram.bottom(), tableBottom) : diagram.bottom();
-    QImage sheet = blank({right, bottom + 1 + margin}, scale);
+    QImage page = blank({right, bottom + 1 + margin}, scale);
 
     QImage panelPicture = blank(panel.size(), scale);
     {
@@ -274,7 +274,7 @@ QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetP
         drawForcePolygon(canvas, chain.problem, chain.eq, polygon.width(), polygon.height(), true);
     }
     {
-        TCanvas canvas(&sheet);
+        TCanvas canvas(&page);
         if (parts.title) {
             titleFont(canvas);
             canvas.TextOut(margin, margin, titleOf(chain));
@@ -289,7 +289,7 @@ QImage sheetImage(const TSolvedChain &chain, const QString &elapsedText, TSheetP
             drawForcesTable(canvas, polygon.left(), tableTop, chain, 1, 0);
         }
     }
-    return sheet;
+    return page;
 }
 
 }  // namespace Unit1

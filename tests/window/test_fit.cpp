@@ -21,7 +21,7 @@ using namespace Unit1;
 
 // The window on whatever screen the offscreen platform was given: it must fit, zoom every part
 // together and draw its pictures at the screen's own resolution.
-class tst_Fit : public QObject {
+class TestFit : public QObject {
     Q_OBJECT
 
     TForm1 *window = nullptr;
@@ -474,5 +474,5 @@ class tst_Fit : public QObject {
     }
 };
 
-QTEST_MAIN(tst_Fit)
-#include "tst_fit.moc"
+QTEST_MAIN(TestFit)
+#include "test_fit.moc"

@@ -65,7 +65,7 @@ Listing listing(const QList<Unit1::TPanelText> &texts) {
 
 }  // namespace
 
-class tst_Panel : public QObject {
+class TestPanel : public QObject {
     Q_OBJECT
     /// The chain shown: a solved step solve of three segments unless a test says otherwise.
     calc_unit::TProblem problem;
@@ -104,7 +104,7 @@ class tst_Panel : public QObject {
     void hugeNumbers();
 };
 
-void tst_Panel::init() {
+void TestPanel::init() {
     problem = calc_unit::TProblem{};
     step = calc_unit::TStepResult{};
     step.ran = true;
@@ -114,7 +114,7 @@ void tst_Panel::init() {
     processInfo = false;
 }
 
-void tst_Panel::writeNumber_data() {
+void TestPanel::writeNumber_data() {
     QTest::addColumn<double>("value");
     QTest::addColumn<QString>("left");
     QTest::addColumn<QString>("right");
@@ -131,7 +131,7 @@ void tst_Panel::writeNumber_data() {
                                      << ".678";
 }
 
-void tst_Panel::writeNumber() {
+void TestPanel::writeNumber() {
     QFETCH(double, value);
     QFETCH(QString, left);
     QFETCH(QString, right);
@@ -150,7 +150,7 @@ void tst_Panel::writeNumber() {
     QCOMPARE(pixels::boundsOf(image, qRgb(255, 255, 255), QRect(0, 0, 100 - w, 30)), QRect());
 }
 
-void tst_Panel::linePositions_data() {
+void TestPanel::linePositions_data() {
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<bool>("exact");
     QTest::addColumn<QList<int>>("vectorAt");
@@ -166,7 +166,7 @@ void tst_Panel::linePositions_data() {
         << 2 << true << QList<int>{0, 102} << QList<int>{204} << 302;
 }
 
-void tst_Panel::linePositions() {
+void TestPanel::linePositions() {
     QFETCH(int, lineCount);
     QFETCH(bool, exact);
     QFETCH(QList<int>, vectorAt);
@@ -220,7 +220,7 @@ void tst_Panel::linePositions() {
              QRect());
 }
 
-void tst_Panel::angleIsSlope() {
+void TestPanel::angleIsSlope() {
     step.vectors[1] = {-1, 5};
     step.vectors[2] = {1, 5};
     const QImage image = panel();
@@ -234,14 +234,14 @@ void tst_Panel::angleIsSlope() {
     }
 }
 
-void tst_Panel::limitsExceeded_data() {
+void TestPanel::limitsExceeded_data() {
     QTest::addColumn<bool>("ran");
 
     QTest::newRow("the step solver gave up") << true;
     QTest::newRow("no exact shape either") << false;
 }
 
-void tst_Panel::limitsExceeded() {
+void TestPanel::limitsExceeded() {
     QFETCH(bool, ran);
 
     step.ran = ran;
@@ -266,7 +266,7 @@ void tst_Panel::limitsExceeded() {
     QCOMPARE(panel(), plain);
 }
 
-void tst_Panel::infoLog_data() {
+void TestPanel::infoLog_data() {
     QTest::addColumn<int>("entries");
     QTest::addColumn<QStringList>("lines");
 
@@ -276,7 +276,7 @@ void tst_Panel::infoLog_data() {
     QTest::newRow("wrapped, oldest first") << 25 << wrapped;
 }
 
-void tst_Panel::infoLog() {
+void TestPanel::infoLog() {
     QFETCH(int, entries);
     QFETCH(QStringList, lines);
 
@@ -294,7 +294,7 @@ void tst_Panel::infoLog() {
 
 // The panel of the chain shown, painted on a larger picture: nothing lands beyond the panel,
 // every text stands inside it, none over another, each drawn where it stands.
-QList<Unit1::TPanelText> tst_Panel::laidOut(QImage &image) const {
+QList<Unit1::TPanelText> TestPanel::laidOut(QImage &image) const {
     const QRect panelRect(0, 0, Unit1::panelWidth, Unit1::panelHeight);
     image = QImage(Unit1::panelWidth + 40, Unit1::panelHeight + 40, QImage::Format_RGB32);
     image.fill(qRgb(128, 128, 128));
@@ -332,14 +332,14 @@ QList<Unit1::TPanelText> tst_Panel::laidOut(QImage &image) const {
     return texts;
 }
 
-void tst_Panel::everyChain_data() {
+void TestPanel::everyChain_data() {
     hanging::addRows();
 }
 
 // Whatever the count, the panel lists every segment and joint up to twelve, else the first and
 // last six with a line for those between; its texts stand inside it, none over another, with
 // their decimal points aligned, and nothing is drawn beyond it.
-void tst_Panel::everyChain() {
+void TestPanel::everyChain() {
     QFETCH(calc_unit::TProblem, stated);
 
     problem = stated;
@@ -392,7 +392,7 @@ void tst_Panel::everyChain() {
 
 // The headings name the length unit the problem gives, cut short where it would pass the edge;
 // a force unit alone names nothing here.
-void tst_Panel::units_data() {
+void TestPanel::units_data() {
     QTest::addColumn<calc_unit::TProblem>("stated");
     QTest::addColumn<calc_unit::TUnits>("units");
     /// Patterns of the first headings of each block.
@@ -410,7 +410,7 @@ void tst_Panel::units_data() {
                                  << QStringList{R"(vector\[1\])", R"(position\[2\])"};
 }
 
-void tst_Panel::units() {
+void TestPanel::units() {
     QFETCH(calc_unit::TProblem, stated);
     QFETCH(calc_unit::TUnits, units);
     QFETCH(QStringList, headings);
@@ -437,7 +437,7 @@ void tst_Panel::units() {
 
 // Numbers too long for the panel are cut short with an ellipsis, the decimals kept on their
 // point, rather than drawn over each other or beyond the edge.
-void tst_Panel::hugeNumbers_data() {
+void TestPanel::hugeNumbers_data() {
     QTest::addColumn<calc_unit::TProblem>("stated");
 
     // The same chains, each length a thousand billion times as long.
@@ -453,7 +453,7 @@ void tst_Panel::hugeNumbers_data() {
     QTest::newRow("forty bars") << huge(hanging::problem(false, 40, 0.8));
 }
 
-void tst_Panel::hugeNumbers() {
+void TestPanel::hugeNumbers() {
     QFETCH(calc_unit::TProblem, stated);
 
     problem = stated;
@@ -467,5 +467,5 @@ void tst_Panel::hugeNumbers() {
     }));
 }
 
-QTEST_MAIN(tst_Panel)
-#include "tst_panel.moc"
+QTEST_MAIN(TestPanel)
+#include "test_panel.moc"

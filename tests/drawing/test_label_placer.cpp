@@ -65,7 +65,7 @@ struct TScene {
 
 }  // namespace
 
-class tst_LabelPlacer : public QObject {
+class TestLabelPlacer : public QObject {
     Q_OBJECT
   private slots:
     void fits_data();
@@ -81,7 +81,7 @@ class tst_LabelPlacer : public QObject {
     void manyLines();
 };
 
-void tst_LabelPlacer::fits_data() {
+void TestLabelPlacer::fits_data() {
     QTest::addColumn<QRectF>("box");
     QTest::addColumn<bool>("fits");
     // A level line 4 wide at y = 100 from x = 0 to 160, a text at (200, 200) and a hub at (300,
@@ -103,7 +103,7 @@ void tst_LabelPlacer::fits_data() {
 
 // A box fits inside the room, clear of every line by its half width and the clearance, of every
 // text and of the hub by the clearance.
-void tst_LabelPlacer::fits() {
+void TestLabelPlacer::fits() {
     QFETCH(QRectF, box);
     QFETCH(bool, fits);
     TLabelPlacer placer(room, clearance, leaderWidth);
@@ -113,7 +113,7 @@ void tst_LabelPlacer::fits() {
     QCOMPARE(placer.fits(box), fits);
 }
 
-void tst_LabelPlacer::besideSegment_data() {
+void TestLabelPlacer::besideSegment_data() {
     QTest::addColumn<QList<double>>("named");
     QTest::addColumn<QList<double>>("plain");
     QTest::addColumn<int>("side");
@@ -127,7 +127,7 @@ void tst_LabelPlacer::besideSegment_data() {
 // A text stands beside its line on the side asked for first, at the share asked for, clear of
 // it by the gap; it never stands beyond another named line, and takes no place beside its line
 // where named lines run on both sides.
-void tst_LabelPlacer::besideSegment() {
+void TestLabelPlacer::besideSegment() {
     QFETCH(QList<double>, named);
     QFETCH(QList<double>, plain);
     QFETCH(int, side);
@@ -151,7 +151,7 @@ void tst_LabelPlacer::besideSegment() {
 // Where a text finds no room beside its line, it stands away from it with a leader line that
 // starts on it and ends at the text, crossing as few other lines as can be: below, across one
 // line, rather than above, across two, though it looks above first.
-void tst_LabelPlacer::leaders() {
+void TestLabelPlacer::leaders() {
     TScene scene;
     const QLineF own(100, 150, 300, 150);
     scene.stroke(own, 2, TRole::named);
@@ -166,7 +166,7 @@ void tst_LabelPlacer::leaders() {
     QVERIFY2(scene.fault().isEmpty(), qPrintable(scene.fault()));
 }
 
-void tst_LabelPlacer::fences_data() {
+void TestLabelPlacer::fences_data() {
     QTest::addColumn<QList<QRectF>>("full");
     QTest::addColumn<bool>("nearSide");
     // The text names (185, 150), right of a fence at x = 180.
@@ -181,7 +181,7 @@ void tst_LabelPlacer::fences_data() {
 
 // A leader line crosses a fence only where there is no room on the near side of it, however
 // far.
-void tst_LabelPlacer::fences() {
+void TestLabelPlacer::fences() {
     QFETCH(QList<QRectF>, full);
     QFETCH(bool, nearSide);
     TScene scene;
@@ -195,7 +195,7 @@ void tst_LabelPlacer::fences() {
 }
 
 // Where no box fits anywhere near, nothing is placed and nothing is kept.
-void tst_LabelPlacer::noRoom() {
+void TestLabelPlacer::noRoom() {
     TLabelPlacer placer(QRectF(0, 0, 40, 40), clearance, leaderWidth);
     QVERIFY(!placer.around(textSize, QPointF(20, 20)));
     QVERIFY(!placer.nearPoint(textSize, QPointF(20, 20), 3, 5, std::array{QPointF(1, 0)}));
@@ -204,7 +204,7 @@ void tst_LabelPlacer::noRoom() {
 
 // Beside a line a text stands at its point's level where there is room, and shifted along the
 // line with a leader line from the point where the level is taken.
-void tst_LabelPlacer::besideLine() {
+void TestLabelPlacer::besideLine() {
     TScene scene;
     const QLineF line(200, 20, 200, 280);
     scene.stroke(line, 3, TRole::fence);
@@ -225,7 +225,7 @@ void tst_LabelPlacer::besideLine() {
 
 // Texts placed one after another around random lines never meet one another, a line or a leader,
 // and never leave the room, whichever way each is placed.
-void tst_LabelPlacer::manyTexts() {
+void TestLabelPlacer::manyTexts() {
     std::mt19937 random(5);
     std::uniform_real_distribution<double> x(0, room.width()), y(0, room.height());
     for (int picture = 0; picture < 20; ++picture) {
@@ -267,7 +267,7 @@ void tst_LabelPlacer::manyTexts() {
 
 // Among many lines, which the placer looks up by where they run, a box fits exactly where it
 // clears every line, and texts placed there keep clear of all of them.
-void tst_LabelPlacer::manyLines() {
+void TestLabelPlacer::manyLines() {
     std::mt19937 random(11);
     std::uniform_real_distribution<double> x(-20, room.width() + 20), y(-20, room.height() + 20),
         turn(0, 6.3), reach(0, 40);
@@ -298,5 +298,5 @@ void tst_LabelPlacer::manyLines() {
     QVERIFY2(scene.fault().isEmpty(), qPrintable(scene.fault()));
 }
 
-QTEST_MAIN(tst_LabelPlacer)
-#include "tst_label_placer.moc"
+QTEST_MAIN(TestLabelPlacer)
+#include "test_label_placer.moc"

@@ -2,7 +2,7 @@
 #include <algorithm>
 
 #include "window/Unit1.h"
-#include "window/problem_editor.h"
+#include "window/problem_dialog.h"
 
 // The problem editor over the window: the chain follows its cells while it is open, and what
 // it leaves is one change to undo.
@@ -18,7 +18,7 @@ void TForm1::editChain() {
     if (editor.dragFrom) return;
     inputArrived();
     const TProblem before = editor.problem;
-    auto *dialog = new TProblemEditor(before, this);
+    auto *dialog = new TProblemDialog(before, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     const auto show = [this](const TProblem &problem) {
         TEditorState shown = editor;

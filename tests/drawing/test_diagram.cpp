@@ -77,7 +77,7 @@ char *toString(const TDiagramView &view) {
 
 }  // namespace Unit1
 
-class tst_Diagram : public QObject {
+class TestDiagram : public QObject {
     Q_OBJECT
   private slots:
     void gridLines();
@@ -113,7 +113,7 @@ class tst_Diagram : public QObject {
     void outsideJoints();
 };
 
-void tst_Diagram::gridLines() {
+void TestDiagram::gridLines() {
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     {
         TCanvas canvas(&image);
@@ -141,7 +141,7 @@ void tst_Diagram::gridLines() {
     QCOMPARE(pixels::charOf(image.pixel(1008, 840)), 'm');
 }
 
-void tst_Diagram::gridAfterOtherViews_data() {
+void TestDiagram::gridAfterOtherViews_data() {
     QTest::addColumn<double>("zoom");
     QTest::newRow("1") << 1.0;
     QTest::newRow("1.5") << 1.5;
@@ -150,7 +150,7 @@ void tst_Diagram::gridAfterOtherViews_data() {
 
 // A redraw copies the grid kept from the last one at its view: the grid of one view is what a
 // first drawing in a thread of its own gives, whatever views, sizes and zooms came before it.
-void tst_Diagram::gridAfterOtherViews() {
+void TestDiagram::gridAfterOtherViews() {
     QFETCH(double, zoom);
     const auto grid = [](const Unit1::TDiagramView &view, QSize size, double scale) {
         QImage image(static_cast<int>(std::lround(size.width() * scale)),
@@ -182,14 +182,14 @@ void tst_Diagram::gridAfterOtherViews() {
     }
 }
 
-void tst_Diagram::axes_data() {
+void TestDiagram::axes_data() {
     QTest::addColumn<QPoint>("origin");
 
     QTest::newRow("support 1 in the corner") << QPoint(Unit1::originPx, Unit1::originPx);
     QTest::newRow("support 1 moved in") << QPoint(120, 216);
 }
 
-void tst_Diagram::axes() {
+void TestDiagram::axes() {
     QFETCH(QPoint, origin);
 
     Unit1::TDiagramView view;
@@ -211,7 +211,7 @@ void tst_Diagram::axes() {
     for (int y = 0; y < oy - 2; ++y) QVERIFY(pixels::charOf(image.pixel(ox, y)) != 'r');
 }
 
-void tst_Diagram::scaleNumbers_data() {
+void TestDiagram::scaleNumbers_data() {
     QTest::addColumn<double>("scale");
     QTest::addColumn<QPoint>("origin");
     QTest::addColumn<QStringList>("labels");
@@ -229,7 +229,7 @@ void tst_Diagram::scaleNumbers_data() {
     QTest::newRow("moved in") << 2.0 << QPoint(72, 120) << QStringList{"10", "20", "30", "40"};
 }
 
-void tst_Diagram::scaleNumbers() {
+void TestDiagram::scaleNumbers() {
     QFETCH(double, scale);
     QFETCH(QPoint, origin);
     QFETCH(QStringList, labels);
@@ -253,7 +253,7 @@ void tst_Diagram::scaleNumbers() {
     QCOMPARE(pixels::charOf(image.pixel(origin + QPoint(243, -24))), 'm');
 }
 
-void tst_Diagram::supports_data() {
+void TestDiagram::supports_data() {
     QTest::addColumn<Unit1::TDiagramView>("view");
 
     QTest::newRow("after a reset") << Unit1::TDiagramView{};
@@ -262,7 +262,7 @@ void tst_Diagram::supports_data() {
     QTest::newRow("support 2 lower") << Unit1::TDiagramView{1, {24, 72}, 700, -500};
 }
 
-void tst_Diagram::supports() {
+void TestDiagram::supports() {
     QFETCH(Unit1::TDiagramView, view);
 
     QImage image = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
@@ -286,7 +286,7 @@ void tst_Diagram::supports() {
     }
 }
 
-void tst_Diagram::settingsLeftBehind() {
+void TestDiagram::settingsLeftBehind() {
     QImage image = pixels::blank(100, 100);
     TCanvas canvas(&image);
     canvas.Font.Bold = true;
@@ -307,14 +307,14 @@ void tst_Diagram::settingsLeftBehind() {
     QCOMPARE(canvas.Brush.Style, TBrushStyle::bsSolid);
 }
 
-void tst_Diagram::bars_data() {
+void TestDiagram::bars_data() {
     QTest::addColumn<int>("lineCount");
 
     QTest::newRow("three bars") << 3;
     QTest::newRow("four bars") << 4;
 }
 
-void tst_Diagram::bars() {
+void TestDiagram::bars() {
     QFETCH(int, lineCount);
 
     const Unit1::TChainPicture chain = shapedPicture(false, lineCount);
@@ -335,7 +335,7 @@ void tst_Diagram::bars() {
     }
 }
 
-void tst_Diagram::tiesToEven() {
+void TestDiagram::tiesToEven() {
     const Unit1::TChainPicture chain{
         calc_unit::TProblem{}, calc_unit::TSeries<calc_unit::TVector>(3, {10.5 / 48, 0}), {}};
     QImage image = pixels::blank(120, 60);
@@ -355,7 +355,7 @@ void tst_Diagram::tiesToEven() {
     QCOMPARE(pixels::art(image, QRect(14, 24, 54, 1)), QStringList{row});
 }
 
-void tst_Diagram::linesLoads_data() {
+void TestDiagram::linesLoads_data() {
     QTest::addColumn<int>("lineCount");
     QTest::addColumn<QList<double>>("loads");
     QTest::addColumn<QStringList>("texts");
@@ -368,7 +368,7 @@ void tst_Diagram::linesLoads_data() {
         << 3 << QList<double>{123456.25, 7} << QStringList{"123456.25", "7"};
 }
 
-void tst_Diagram::linesLoads() {
+void TestDiagram::linesLoads() {
     QFETCH(int, lineCount);
     QFETCH(QList<double>, loads);
     QFETCH(QStringList, texts);
@@ -417,7 +417,7 @@ void tst_Diagram::linesLoads() {
     }
 }
 
-void tst_Diagram::laterJointOnTop() {
+void TestDiagram::laterJointOnTop() {
     const Unit1::TChainPicture chain{calc_unit::TProblem{},
                                      {
                                          {2, 2},             // joint 1 at (120, 120)
@@ -438,7 +438,7 @@ void tst_Diagram::laterJointOnTop() {
 
 // A chain the step solver draws is seen in the view of its base, whatever its shape: the base
 // 20 squares at most, support 1 in the corner.
-void tst_Diagram::viewOfTheBase_data() {
+void TestDiagram::viewOfTheBase_data() {
     QTest::addColumn<calc_unit::TProblem>("problem");
     QTest::addColumn<Unit1::TDiagramView>("view");
 
@@ -457,7 +457,7 @@ void tst_Diagram::viewOfTheBase_data() {
                                << Unit1::TDiagramView{500, corner, 480, 0};
 }
 
-void tst_Diagram::viewOfTheBase() {
+void TestDiagram::viewOfTheBase() {
     QFETCH(calc_unit::TProblem, problem);
     QFETCH(Unit1::TDiagramView, view);
 
@@ -488,7 +488,7 @@ calc_unit::TEquilibrium shapeThrough(const calc_unit::TProblem &problem,
 // that of every view, the scale one of 1, 2, 5, 10, ... and not so coarse that the chain is lost
 // in a corner. Shapes made by hand put joints where a view must reach for them (left of support
 // 1, above both supports, a hundred of them); two rows take the exact solver's own answer.
-void tst_Diagram::viewHoldsTheChain_data() {
+void TestDiagram::viewHoldsTheChain_data() {
     QTest::addColumn<calc_unit::TProblem>("problem");
     QTest::addColumn<QList<QPointF>>("inner");
     QTest::addColumn<bool>("solverShape");
@@ -522,7 +522,7 @@ void tst_Diagram::viewHoldsTheChain_data() {
         << makeProblem(true, 20, {12, 12}, {1}) << QList<QPointF>{} << true;
 }
 
-void tst_Diagram::viewHoldsTheChain() {
+void TestDiagram::viewHoldsTheChain() {
     QFETCH(calc_unit::TProblem, problem);
     QFETCH(QList<QPointF>, inner);
     QFETCH(bool, solverShape);
@@ -582,7 +582,7 @@ void tst_Diagram::viewHoldsTheChain() {
 
 // The fit and the thinning keep room for a joint's number from constants: the widest numbers
 // there are must fit in them.
-void tst_Diagram::numberRoom() {
+void TestDiagram::numberRoom() {
     QImage probe = pixels::blank(1, 1);
     TCanvas measure(&probe);
     measure.Font.Height = 16;
@@ -616,14 +616,14 @@ Solved solved(const calc_unit::TProblem &problem) {
 
 }  // namespace
 
-void tst_Diagram::everyChain_data() {
+void TestDiagram::everyChain_data() {
     hanging::addRows();
 }
 
 // Whatever the count and the heights of the supports, the diagram holds the whole chain: nothing
 // is drawn beyond it, every joint and what it carries stands inside, and no two numbers or boxes
 // (or, for bars, discs) meet.
-void tst_Diagram::everyChain() {
+void TestDiagram::everyChain() {
     QFETCH(calc_unit::TProblem, stated);
 
     const calc_unit::TProblem &problem = stated;
@@ -697,7 +697,7 @@ void tst_Diagram::everyChain() {
 
 // Joints on a level line so close that their marks meet are marked every k-th, k the smallest
 // that gives room: boxes 48 wide, discs 10 wide, and the discs at both ends are always there.
-void tst_Diagram::thinning_data() {
+void TestDiagram::thinning_data() {
     QTest::addColumn<bool>("loadsMode");
     QTest::addColumn<int>("count");
     QTest::addColumn<int>("spacing");
@@ -713,7 +713,7 @@ void tst_Diagram::thinning_data() {
     QTest::newRow("discs 6 apart, the end in the way") << false << 11 << 6 << 3;
 }
 
-void tst_Diagram::thinning() {
+void TestDiagram::thinning() {
     QFETCH(bool, loadsMode);
     QFETCH(int, count);
     QFETCH(int, spacing);
@@ -739,7 +739,7 @@ void tst_Diagram::thinning() {
 
 // The units the problem gives are named after the horizontal scale numbers: the length unit, and
 // the loads' unit where the diagram shows loads. Nothing else changes.
-void tst_Diagram::unitsCaption_data() {
+void TestDiagram::unitsCaption_data() {
     QTest::addColumn<calc_unit::TProblem>("problem");
     QTest::addColumn<calc_unit::TUnits>("units");
     QTest::addColumn<QString>("caption");
@@ -754,7 +754,7 @@ void tst_Diagram::unitsCaption_data() {
         << calc_unit::TProblem{} << calc_unit::TUnits{"", "ft"} << "ft";
 }
 
-void tst_Diagram::unitsCaption() {
+void TestDiagram::unitsCaption() {
     QFETCH(calc_unit::TProblem, problem);
     QFETCH(calc_unit::TUnits, units);
     QFETCH(QString, caption);
@@ -789,7 +789,7 @@ void tst_Diagram::unitsCaption() {
 
 // The catenary of the chain's length runs as a thin line of its own colour from support 1's
 // pixel to support 2's, in the diagram's mapping, without a gap.
-void tst_Diagram::catenary_data() {
+void TestDiagram::catenary_data() {
     QTest::addColumn<calc_unit::TProblem>("problem");
 
     QTest::newRow("the start-up chain") << calc_unit::TProblem{};
@@ -798,7 +798,7 @@ void tst_Diagram::catenary_data() {
     QTest::newRow("12 lines, support 2 lower") << hanging::problem(true, 12, -0.8);
 }
 
-void tst_Diagram::catenary() {
+void TestDiagram::catenary() {
     QFETCH(calc_unit::TProblem, problem);
 
     const Unit1::TChainPicture chain = solved(problem).chain;
@@ -848,7 +848,7 @@ void tst_Diagram::catenary() {
 // drawn over it can leave the diagram: each true joint outside it is shown by an arrow at the
 // edge, pointing towards it, and the legend says what the arrow means. A chain whose true
 // joints are all inside has no arrow and no such row.
-void tst_Diagram::outsideJoints_data() {
+void TestDiagram::outsideJoints_data() {
     QTest::addColumn<calc_unit::TProblem>("chain");
     QTest::addColumn<bool>("outside");
     QTest::newRow("folded bars, a joint at x = -0.69")
@@ -857,7 +857,7 @@ void tst_Diagram::outsideJoints_data() {
     QTest::newRow("four bars") << chains::makeProblem(false, 20, {8, 8, 8, 8}) << false;
 }
 
-void tst_Diagram::outsideJoints() {
+void TestDiagram::outsideJoints() {
     QFETCH(calc_unit::TProblem, chain);
     QFETCH(bool, outside);
     calc_unit::TStepResult step;
@@ -902,5 +902,5 @@ void tst_Diagram::outsideJoints() {
     QCOMPARE(legend.back() == QStringLiteral("true joint outside the diagram"), outside);
 }
 
-QTEST_MAIN(tst_Diagram)
-#include "tst_diagram.moc"
+QTEST_MAIN(TestDiagram)
+#include "test_diagram.moc"

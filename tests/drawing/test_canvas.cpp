@@ -24,7 +24,7 @@ QImage scaledBlank(int width, int height, double ratio, double zoom = 1) {
 
 }  // namespace
 
-class tst_Canvas : public QObject {
+class TestCanvas : public QObject {
     Q_OBJECT
   private slots:
     void shapes_data();
@@ -55,7 +55,7 @@ class tst_Canvas : public QObject {
 
 enum class Shape { rectangle, ellipse };
 
-void tst_Canvas::shapes_data() {
+void TestCanvas::shapes_data() {
     QTest::addColumn<Shape>("shape");
     QTest::addColumn<QRect>("box");  // as (X1, Y1, X2, Y2) in left/top/right/bottom
     QTest::addColumn<int>("penWidth");
@@ -86,7 +86,7 @@ void tst_Canvas::shapes_data() {
         << QStringList{".####..", "#....#.", "#....#.", "#....#.", "#....#.", ".####..", "......."};
 }
 
-void tst_Canvas::shapes() {
+void TestCanvas::shapes() {
     QFETCH(Shape, shape);
     QFETCH(QRect, box);
     QFETCH(int, penWidth);
@@ -106,7 +106,7 @@ void tst_Canvas::shapes() {
     QCOMPARE(pixels::art(image), expected);
 }
 
-void tst_Canvas::lines_data() {
+void TestCanvas::lines_data() {
     QTest::addColumn<QList<QPoint>>("path");
     QTest::addColumn<QStringList>("expected");
 
@@ -127,7 +127,7 @@ void tst_Canvas::lines_data() {
                                  << QStringList{".......", ".......", "......."};
 }
 
-void tst_Canvas::lines() {
+void TestCanvas::lines() {
     QFETCH(QList<QPoint>, path);
     QFETCH(QStringList, expected);
 
@@ -140,7 +140,7 @@ void tst_Canvas::lines() {
     QCOMPARE(pixels::art(image), expected);
 }
 
-void tst_Canvas::widePens_data() {
+void TestCanvas::widePens_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<QList<QPoint>>("path");
     QTest::addColumn<QRect>("bounds");
@@ -154,7 +154,7 @@ void tst_Canvas::widePens_data() {
         << 5 << QList<QPoint>{{10, 10}, {10, 20}, {20, 20}} << QRect(QPoint(8, 8), QPoint(22, 22));
 }
 
-void tst_Canvas::widePens() {
+void TestCanvas::widePens() {
     QFETCH(int, width);
     QFETCH(QList<QPoint>, path);
     QFETCH(QRect, bounds);
@@ -180,7 +180,7 @@ void tst_Canvas::widePens() {
     QCOMPARE(colours, (QSet<QChar>{'.', '#'}));
 }
 
-void tst_Canvas::textCell_data() {
+void TestCanvas::textCell_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<int>("height");
@@ -206,7 +206,7 @@ void tst_Canvas::textCell_data() {
 // A text's cell starts at its place on the device's pixels and is as high as the font's height
 // allows there; the size read back in logical pixels is the cell's. At 100 % that is exactly
 // the cell at the place; at a scale of 2 the glyphs are drawn at that height, not enlarged.
-void tst_Canvas::textCell() {
+void TestCanvas::textCell() {
     QFETCH(double, ratio);
     QFETCH(double, zoom);
     QFETCH(int, height);
@@ -257,7 +257,7 @@ void tst_Canvas::textCell() {
     }
 }
 
-void tst_Canvas::fontHeights_data() {
+void TestCanvas::fontHeights_data() {
     QTest::addColumn<int>("requested");
     QTest::addColumn<int>("cell");
 
@@ -266,7 +266,7 @@ void tst_Canvas::fontHeights_data() {
     QTest::newRow("24 has no exact cell") << 24 << 23;
 }
 
-void tst_Canvas::fontHeights() {
+void TestCanvas::fontHeights() {
     QFETCH(int, requested);
     QFETCH(int, cell);
 
@@ -279,7 +279,7 @@ void tst_Canvas::fontHeights() {
     }
 }
 
-void tst_Canvas::missingFace() {
+void TestCanvas::missingFace() {
     QImage image = pixels::blank(60, 30);
     {
         TCanvas canvas(&image);
@@ -292,7 +292,7 @@ void tst_Canvas::missingFace() {
     QVERIFY(!pixels::boundsOf(image, qRgb(255, 255, 255), image.rect()).isEmpty());
 }
 
-void tst_Canvas::drawImage() {
+void TestCanvas::drawImage() {
     QImage stamp = pixels::blank(2, 2);
     stamp.setPixel(1, 0, qRgb(0, 0, 255));
     QImage image = pixels::blank(4, 3);
@@ -303,7 +303,7 @@ void tst_Canvas::drawImage() {
     QCOMPARE(pixels::art(image), (QStringList{"....", "..b.", "...."}));
 }
 
-void tst_Canvas::dottedLines_data() {
+void TestCanvas::dottedLines_data() {
     QTest::addColumn<QList<QPoint>>("path");
     QTest::addColumn<QStringList>("expected");
 
@@ -320,7 +320,7 @@ void tst_Canvas::dottedLines_data() {
                                << QStringList{"..........", "....#.....", ".........."};
 }
 
-void tst_Canvas::dottedLines() {
+void TestCanvas::dottedLines() {
     QFETCH(QList<QPoint>, path);
     QFETCH(QStringList, expected);
 
@@ -386,7 +386,7 @@ void solidBox(TCanvas &canvas) {
 
 }  // namespace
 
-void tst_Canvas::scaleTwo_data() {
+void TestCanvas::scaleTwo_data() {
     QTest::addColumn<Drawing>("drawing");
 
     QTest::newRow("line right") << +[](TCanvas &c) { line(c, {1, 1}, {6, 1}); };
@@ -409,7 +409,7 @@ void tst_Canvas::scaleTwo_data() {
 
 // At a scale of 2, on a device of pixel ratio 2 or under a zoom of 2, straight lines, boxes and
 // fills cover exactly the 2 x 2 blocks of the pixels they cover at 100 %.
-void tst_Canvas::scaleTwo() {
+void TestCanvas::scaleTwo() {
     QFETCH(Drawing, drawing);
 
     QImage plain = pixels::blank(10, 6);
@@ -432,7 +432,7 @@ void tst_Canvas::scaleTwo() {
     QCOMPARE(pixels::art(zoomed), pixels::art(dense));
 }
 
-void tst_Canvas::pixelsAtScale_data() {
+void TestCanvas::pixelsAtScale_data() {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<Drawing>("drawing");
     QTest::addColumn<QStringList>("expected");
@@ -479,7 +479,7 @@ void tst_Canvas::pixelsAtScale_data() {
                        ".#.......b..", ".bbbbbbbbb..", "............"};
 }
 
-void tst_Canvas::pixelsAtScale() {
+void TestCanvas::pixelsAtScale() {
     QFETCH(double, ratio);
     QFETCH(Drawing, drawing);
     QFETCH(QStringList, expected);
@@ -495,7 +495,7 @@ void tst_Canvas::pixelsAtScale() {
 
 // An image is copied pixel for pixel from its own device pixels to the device's, whatever the
 // two pixel ratios; a part is given in the image's logical pixels.
-void tst_Canvas::imagesAtScale() {
+void TestCanvas::imagesAtScale() {
     QImage stamp = pixels::blank(4, 4);
     stamp.setPixel(0, 0, qRgb(0, 0, 0));
     stamp.setPixel(3, 0, qRgb(0, 0, 255));
@@ -530,7 +530,7 @@ void tst_Canvas::imagesAtScale() {
     QCOMPARE(pixels::boundsOf(plain, qRgb(255, 255, 255), plain.rect()), QRect(2, 2, 4, 4));
 }
 
-void tst_Canvas::imagePartsTile_data() {
+void TestCanvas::imagePartsTile_data() {
     QTest::addColumn<double>("ratio");
 
     QTest::newRow("2") << 2.0;
@@ -540,7 +540,7 @@ void tst_Canvas::imagePartsTile_data() {
 
 // Copied in bands, as the diagram copies its grid, an image is the image copied whole: the
 // parts neither overlap nor leave a gap, even where logical pixels are of uneven device widths.
-void tst_Canvas::imagePartsTile() {
+void TestCanvas::imagePartsTile() {
     QFETCH(double, ratio);
 
     const QList<QRgb> colours{qRgb(0, 0, 0), qRgb(0, 0, 255), qRgb(255, 0, 0), qRgb(192, 192, 192),
@@ -622,7 +622,7 @@ QList<WordInk> wordInks(const QImage &image, qsizetype words) {
     return inks;
 }
 
-void tst_Canvas::wordsAtZoom_data() {
+void TestCanvas::wordsAtZoom_data() {
     QTest::addColumn<TextWay>("way");
     QTest::addColumn<int>("height");
     QTest::addColumn<bool>("bold");
@@ -642,7 +642,7 @@ void tst_Canvas::wordsAtZoom_data() {
 // each gap between words as wide, as where QPainter lays the same text out whole in a face of
 // the same cell, within a pixel for each glyph of the word, with no gap inside a word wider than
 // there.
-void tst_Canvas::wordsAtZoom() {
+void TestCanvas::wordsAtZoom() {
     QFETCH(TextWay, way);
     QFETCH(int, height);
     QFETCH(bool, bold);
@@ -706,7 +706,7 @@ void tst_Canvas::wordsAtZoom() {
 
 // A canvas drawing with a painter it is given draws from the painter's origin, within its clip,
 // the pixels a canvas of its own draws, and leaves the painter as it found it.
-void tst_Canvas::givenPainter() {
+void TestCanvas::givenPainter() {
     const auto draw = [](TCanvas &canvas) {
         canvas.Pen = {Qt::blue, 1};
         canvas.Brush = {QColor(192, 192, 192), TBrushStyle::bsSolid};
@@ -737,5 +737,5 @@ void tst_Canvas::givenPainter() {
     QCOMPARE(pixels::boundsOf(given, qRgb(255, 255, 255), given.rect()), QRect(2, 1, 7, 6));
 }
 
-QTEST_MAIN(tst_Canvas)
-#include "tst_canvas.moc"
+QTEST_MAIN(TestCanvas)
+#include "test_canvas.moc"

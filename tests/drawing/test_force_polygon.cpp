@@ -107,7 +107,7 @@ double slope(const QList<QPointF> &points) {
 
 }  // namespace
 
-class tst_Forces : public QObject {
+class TestForces : public QObject {
     Q_OBJECT
   private slots:
     void raysParallelToSegments();
@@ -131,7 +131,7 @@ class tst_Forces : public QObject {
 // The default chain hangs at 60 degrees: the force polygon's rays to the top and bottom of the
 // load line run as segments 1 and 3 do (dx/dy = 1/tan 60 = 0.577 and -0.577), the middle ray is
 // level like segment 2, and the outer rays are twice as long as the middle one (T1 = 2 H).
-void tst_Forces::raysParallelToSegments() {
+void TestForces::raysParallelToSegments() {
     const QImage image = polygon(calc_unit::TProblem{});
     // The pole is the row with the longest run of tension ink: the level middle ray.
     int poleY = 0;
@@ -180,7 +180,7 @@ void tst_Forces::raysParallelToSegments() {
 }
 
 // A folded chain's pushing bar is drawn in the colour of compression, a hanging one has none.
-void tst_Forces::compressionHasItsColour() {
+void TestForces::compressionHasItsColour() {
     const auto count = [](const QImage &image) {
         int n = 0;
         for (int y = 0; y < image.height(); ++y)
@@ -191,7 +191,7 @@ void tst_Forces::compressionHasItsColour() {
     QVERIFY(count(polygon(chains::makeProblem(false, 15, {2, 2, 16}))) > 20);
 }
 
-void tst_Forces::sentences_data() {
+void TestForces::sentences_data() {
     QTest::addColumn<bool>("loadsMode");
     QTest::addColumn<double>("base");
     QTest::addColumn<QList<double>>("lengths");
@@ -218,7 +218,7 @@ void tst_Forces::sentences_data() {
                                      "together";
 }
 
-void tst_Forces::sentences() {
+void TestForces::sentences() {
     QFETCH(bool, loadsMode);
     QFETCH(double, base);
     QFETCH(QList<double>, lengths);
@@ -241,7 +241,7 @@ void tst_Forces::sentences() {
 
 // The polygon fills the room it is given, whatever its size: the load line (the longest column
 // of ink, which the level ray crosses) spans most of the picture's height.
-void tst_Forces::fillsAnySize() {
+void TestForces::fillsAnySize() {
     for (const int size : {400, 600, 1200}) {
         const QImage image = polygon(calc_unit::TProblem{}, size);
         int longest = 0;
@@ -275,7 +275,7 @@ void tst_Forces::fillsAnySize() {
 // also where rays run nearly together, a load is a sliver of the load line or the polygon is one:
 // no text meets another, a ray, the load line or the pole, and the lines stay true to one scale.
 // Where the forces are too many for their names, every k-th ray and load is named.
-void tst_Forces::labelsKeepClear_data() {
+void TestForces::labelsKeepClear_data() {
     QTest::addColumn<calc_unit::TProblem>("chain");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<bool>("every");
@@ -345,7 +345,7 @@ int strideOf(QList<int> named, int last) {
 
 }  // namespace
 
-void tst_Forces::labelsKeepClear() {
+void TestForces::labelsKeepClear() {
     QFETCH(calc_unit::TProblem, chain);
     QFETCH(QSize, size);
     QFETCH(bool, every);
@@ -415,7 +415,7 @@ void tst_Forces::labelsKeepClear() {
 // to 1.2 times the base, loads from 0.1 to 50: extreme ones put the pole by an end of the load line
 // or a load of a few pixels between heavy ones. Then of 5 to 80 members between supports at any
 // height within the base, where the names are thinned.
-void tst_Forces::labelsKeepClearOnAnyChain() {
+void TestForces::labelsKeepClearOnAnyChain() {
     std::mt19937 random(20240611);
     std::uniform_real_distribution<double> share(0, 1);
     const auto keepsClear = [](const calc_unit::TProblem &chain) {
@@ -463,7 +463,7 @@ void tst_Forces::labelsKeepClearOnAnyChain() {
     }
 }
 
-void tst_Forces::comparison_data() {
+void TestForces::comparison_data() {
     QTest::addColumn<double>("dx");
     QTest::addColumn<QString>("text");
     // Base 20: the panel's three decimals take a distance below 0.0005.
@@ -481,7 +481,7 @@ void tst_Forces::comparison_data() {
 
 // The step solver's distance from the true joints in two significant digits of the base, and
 // agreement only where the panel's digits cannot show the difference.
-void tst_Forces::comparison() {
+void TestForces::comparison() {
     QFETCH(double, dx);
     QFETCH(QString, text);
     const calc_unit::TProblem chain;
@@ -490,7 +490,7 @@ void tst_Forces::comparison() {
              text);
 }
 
-void tst_Forces::pullOrPush_data() {
+void TestForces::pullOrPush_data() {
     QTest::addColumn<calc_unit::TProblem>("chain");
     QTest::addColumn<QString>("note");
     QTest::addColumn<QString>("shortNote");
@@ -505,7 +505,7 @@ void tst_Forces::pullOrPush_data() {
 }
 
 // H is named with what its sign does to the supports, in the table and on the polygon.
-void tst_Forces::pullOrPush() {
+void TestForces::pullOrPush() {
     QFETCH(calc_unit::TProblem, chain);
     QFETCH(QString, note);
     QFETCH(QString, shortNote);
@@ -524,7 +524,7 @@ void tst_Forces::pullOrPush() {
 
 // An answer that misses its accuracy says so in the table; a failed one has no table and
 // says why, and its picture only names the chain.
-void tst_Forces::inexactAndFailed() {
+void TestForces::inexactAndFailed() {
     const calc_unit::TProblem chain;
     calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
     // The accuracy's row follows the forces' last, the total load.
@@ -567,7 +567,7 @@ void tst_Forces::inexactAndFailed() {
 
 // Where the problem gives units, each force's name on the polygon and the force scale carry the
 // force unit; without units they are bare numbers.
-void tst_Forces::namesCarryUnits() {
+void TestForces::namesCarryUnits() {
     for (const bool given : {false, true}) {
         calc_unit::TProblem chain = chains::makeProblem(true, 20, {10, 10, 10}, {1, 2});
         if (given) chain.units = {"kN", "m"};
@@ -604,7 +604,7 @@ double contrastOnWhite(QColor colour) {
 // The view's polygon under the window's zooms, with the sentence under the title or without:
 // every text is drawn in a font of 9 device pixels or more (the polygon shrinks instead), in a
 // colour of at least 4.5 : 1 on white, and no name comes near the title.
-void tst_Forces::legibleAtAnyZoom_data() {
+void TestForces::legibleAtAnyZoom_data() {
     QTest::addColumn<calc_unit::TProblem>("chain");
     QTest::addColumn<double>("zoom");
     QTest::addColumn<bool>("withSentence");
@@ -628,7 +628,7 @@ void tst_Forces::legibleAtAnyZoom_data() {
                     << c.chain << zoom << withSentence;
 }
 
-void tst_Forces::legibleAtAnyZoom() {
+void TestForces::legibleAtAnyZoom() {
     QFETCH(calc_unit::TProblem, chain);
     QFETCH(double, zoom);
     QFETCH(bool, withSentence);
@@ -660,5 +660,5 @@ void tst_Forces::legibleAtAnyZoom() {
     QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
-QTEST_MAIN(tst_Forces)
-#include "tst_forces.moc"
+QTEST_MAIN(TestForces)
+#include "test_force_polygon.moc"
