@@ -22,6 +22,7 @@
 #include "model/chain_line.h"
 #include "model/editor.h"
 #include "model/format.h"
+#include "model/problem_edits.h"
 #include "model/stepping.h"
 
 namespace Unit1 {

@@ -8,6 +8,7 @@
 #include "model/chain_line.h"
 #include "model/editor.h"
 #include "model/positions.h"
+#include "model/problem_edits.h"
 #include "model/statics.h"
 #include "tests/support/chains.h"
 
@@ -519,7 +520,7 @@ TEST_P(Rows, SplitAndJoined) {
 
 const std::string hundred = [] {
     std::string line = "mode=bars base=20 lengths=1";
-    for (int k = 2; k <= cu::editorMaxSegments; ++k) line += ",1";
+    for (int k = 2; k <= cu::dialogMaxSegments; ++k) line += ",1";
     return line;
 }();
 

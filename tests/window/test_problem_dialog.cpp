@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include "model/chain_line.h"
+#include "model/problem_edits.h"
 #include "tests/window/window_under_test.h"
 #include "window/Unit1.h"
 #include "window/forces_view.h"
@@ -413,13 +414,13 @@ class TestEditor : public QObject {
         QVERIFY(editor->barsRadio->isChecked());
         QVERIFY(editor->addButton->isEnabled());
         QVERIFY(!editor->removeButton->isEnabled());
-        for (int i = 2; i < editorMaxSegments; ++i) {
+        for (int i = 2; i < dialogMaxSegments; ++i) {
             editor->table->setCurrentCell(7 * i % editor->table->rowCount(), 0);
             editor->addButton->click();
         }
-        QCOMPARE(editor->table->rowCount(), editorMaxSegments);
+        QCOMPARE(editor->table->rowCount(), dialogMaxSegments);
         QVERIFY(!editor->addButton->isEnabled());
-        QCOMPARE(lineCount(problem()), editorMaxSegments);
+        QCOMPARE(lineCount(problem()), dialogMaxSegments);
         key(Qt::Key_Escape);
         QTRY_VERIFY(!shownEditor());
         QCOMPARE(chainLine(), QStringLiteral("mode=bars base=15 lengths=6,6"));
