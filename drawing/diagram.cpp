@@ -121,8 +121,7 @@ std::vector<PointBox> pointBoxes(const calc_unit::TProblem &problem,
 /// The first major grid line at or after `least` pixels: the origin stands on one, so the grid
 /// is that of every view.
 double majorLineFrom(double least) {
-    return originPx +
-           squarePx * std::ceil(std::max(0.0, least - originPx) / squarePx);
+    return originPx + squarePx * std::ceil(std::max(0.0, least - originPx) / squarePx);
 }
 
 /// Steps 1 to 3 of the grid: paper, horizontal lines, then vertical lines over them.
