@@ -20,7 +20,7 @@ constexpr int legendEdge = 12;
 
 }  // namespace
 
-void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const TKeptShape &kept) {
+void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const calc_unit::TKeptShape &kept) {
     if (!calc_unit::hasShape(kept.eq)) return;
     const QList<QPoint> points = chainPixels(kept.eq.vectors, view);
     canvas.Pen = {colours::kept, 1, TPenStyle::psDash};
@@ -41,7 +41,7 @@ void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const TKeptShape &
 namespace {
 
 /// The legend's words, cut to the room the diagram's width leaves; the canvas has its font.
-QString keptLegendText(TCanvas &canvas, const TKeptShape &kept, int width) {
+QString keptLegendText(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width) {
     const QString line =
         QStringLiteral("kept: ") + QString::fromStdString(calc_unit::writeChainLine(kept.problem));
     const int room = width - 4 * legendEdge - 2 * legendPad;
@@ -59,7 +59,7 @@ void keptLegendFont(TCanvas &canvas) {
 
 // The legend names the kept chain by its line, in the lower left corner above the grid's edge,
 // cut to the diagram's width.
-QRect keptLegendBox(TCanvas &canvas, const TKeptShape &kept, int width, int height) {
+QRect keptLegendBox(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height) {
     const TCanvas::TFont saved = canvas.Font;
     keptLegendFont(canvas);
     const QString text = keptLegendText(canvas, kept, width);
@@ -71,7 +71,7 @@ QRect keptLegendBox(TCanvas &canvas, const TKeptShape &kept, int width, int heig
     return QRect(QPoint(left, top), QPoint(std::min(left + w, width - legendEdge), top + h));
 }
 
-void drawKeptLegend(TCanvas &canvas, const TKeptShape &kept, int width, int height) {
+void drawKeptLegend(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height) {
     const QRect box = keptLegendBox(canvas, kept, width, height);
     keptLegendFont(canvas);
     canvas.Pen = {colours::kept, 1};

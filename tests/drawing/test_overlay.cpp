@@ -119,7 +119,7 @@ class TestOverlay : public QObject {
         QFETCH(calc_unit::TProblem, problem);
         QFETCH(calc_unit::TProblem, kept);
         TSolved chain = solved(problem);
-        chain.picture.kept = Unit1::TKeptShape{kept, calc_unit::trueEquilibrium(kept)};
+        chain.picture.kept = calc_unit::TKeptShape{kept, calc_unit::trueEquilibrium(kept)};
         QImage image = diagramOf(chain.picture);
         const QImage plain = image.copy();
         const std::optional<calc_unit::TCatenary> curve = catenaryOf(problem);
