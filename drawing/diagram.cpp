@@ -597,9 +597,14 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
     drawUnitsCaption(canvas, chain, width);
     drawSupports(canvas, chain.view);
     if (chain.kept) drawKeptShape(canvas, chain.view, *chain.kept);
-    if (chain.problem.loadsMode) {
+    // Zero vectors throughout are a chain without a shape: nothing of it is drawn.
+    const calc_unit::TSeries<calc_unit::TVector> &vectors = chain.vectors;
+    bool shaped = false;
+    for (int k = 1; k <= vectors.count(); ++k)
+        shaped = shaped || vectors[k].x != 0 || vectors[k].y != 0;
+    if (shaped && chain.problem.loadsMode) {
         drawLinesLoads(canvas, chain);
-    } else {
+    } else if (shaped) {
         // The bars' joint discs are filled: they keep the solid brush the supports leave.
         drawBars(canvas, chain);
     }

@@ -22,8 +22,8 @@ struct TShownShape {
     bool exact = false;
     /// The shape shown is an answer: the step solver solved, or the exact equilibrium has one.
     bool solved = false;
-    /// Segment vectors 1..N, model units: the step solver's last (where it gave up too), the
-    /// exact ones, or zero vectors where there are none.
+    /// Segment vectors 1..N, model units: the step solver's last (where it gave up too, if the
+    /// chain has an exact shape), the exact ones, or zero vectors where the chain has no shape.
     TSeries<TVector> vectors;
     /// How its numbers end: exactDecimal or stepDecimal.
     TLastDecimal last;
