@@ -386,7 +386,7 @@ QList<TPanelText> panelTexts(TCanvas &canvas, const calc_unit::TProblem &problem
     const TCanvas::TFont font = panelFont(textPx, false);
     texts.add(labelX, y,
               exact ? QStringLiteral("exact answer")
-                    : QStringLiteral("loopcount=%1").arg(calc_unit::loopBudget - step.loopsLeft),
+                    : QStringLiteral("loopcount=%1").arg(calc_unit::loopsUsed(step)),
               font);
     texts.add(labelX, timeTop, QStringLiteral("time"), font);
     texts.add(labelX, elapsedTop, elapsedText + QStringLiteral(" usec."), font);

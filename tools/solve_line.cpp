@@ -16,6 +16,7 @@
 #include "model/answer_csv.h"
 #include "model/chain_line.h"
 #include "model/positions.h"
+#include "model/solved_chain.h"
 #include "tools/json_text.h"
 
 namespace solve_tool {
@@ -247,15 +248,11 @@ calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStop
     using namespace calc_unit;
     const TProblem &problem = line.problem;
     TStepResult step;
-    stopwatch.Start();
-    solveChain(problem, line.processInfo, step);
-    stopwatch.Stop();
-
-    // The true equilibrium is solved outside the stopwatch, which times the step solver alone.
     TEquilibrium eq;
-    if (line.forces || line.overlay || line.catenary || !line.polygonPath.empty() || !step.ran ||
-        !line.diagramPath.empty())
-        eq = trueEquilibrium(problem);
+    solveTimed(problem, line.processInfo,
+               line.forces || line.overlay || line.catenary || !line.polygonPath.empty() ||
+                   !line.diagramPath.empty(),
+               step, eq, stopwatch);
     const Unit1::TChainPicture chain = Unit1::chainPicture(problem, step, eq);
     std::vector<TPicture> pictures;
     if (!line.diagramPath.empty())
