@@ -170,7 +170,7 @@ TEquilibrium trueEquilibrium(const TProblem &problem) {
     byLengths.fact.reset();
     byLengths.lineLen = f->lengths;
     measure(eq, byLengths);
-    eq.inexact = eq.inexact || !(f->jointError <= promised);
+    eq.inexact = eq.inexact || !(f->jointError <= accuracyPromise);
     return eq;
 }
 
