@@ -14,6 +14,7 @@
 
 #include "drawing/canvas.h"
 #include "model/calc_unit.h"
+#include "model/solved_chain.h"
 #include "model/statics.h"
 
 class QIcon;
@@ -34,6 +35,8 @@ inline constexpr int panelWidth = 193;
 inline constexpr int panelHeight = 841;
 /// Size of each mode icon.
 inline constexpr int iconSize = 60;
+/// Pixels per grid square of the diagram.
+inline constexpr int squarePx = 48;
 /// Diagram pixel of support 1 on both axes.
 inline constexpr int originPx = 24;
 /// Size of a force polygon picture written by the batch tool.
@@ -64,12 +67,6 @@ TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TE
 /// while support 2 is dragged, so that the diagram does not move under the pointer.
 TDiagramView supportsIn(TDiagramView view, const calc_unit::TProblem &problem);
 
-/// A chain kept to compare with: its problem and its exact equilibrium.
-struct TKeptShape {
-    calc_unit::TProblem problem;
-    calc_unit::TEquilibrium eq;
-};
-
 /// What the diagram and the results panel draw of a chain.
 struct TChainPicture {
     /// The chain as it is stated.
@@ -79,18 +76,7 @@ struct TChainPicture {
     calc_unit::TSeries<calc_unit::TVector> vectors;
     TDiagramView view;
     /// A shape kept to compare with, drawn faintly under the chain; none when nothing is kept.
-    std::optional<TKeptShape> kept{};
-};
-
-/// A chain with what both solvers made of it: what the window shows and what leaves it.
-struct TSolvedChain {
-    calc_unit::TProblem problem;
-    calc_unit::TStepResult step;
-    calc_unit::TEquilibrium eq;
-    /// A shape kept to compare with, while one is.
-    std::optional<TKeptShape> kept;
-    /// The step solver kept its log ("process info").
-    bool processInfo = false;
+    std::optional<calc_unit::TKeptShape> kept{};
 };
 
 /// The picture of problem: the step solver's shape where it ran, else eq's, in diagramView.
@@ -135,9 +121,9 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
 /// The kept shape in view: its members dashed, its joints small rings, in the colour of kept
 /// shapes; a shape the kept chain does not have draws nothing. Leaves the pen black and 1 wide,
 /// the brush white and solid, as the supports do.
-void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const TKeptShape &kept);
+void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const calc_unit::TKeptShape &kept);
 /// A line naming the kept chain at the diagram's lower left, cut to its width.
-void drawKeptLegend(TCanvas &canvas, const TKeptShape &kept, int width, int height);
+void drawKeptLegend(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height);
 /// The diagram pixels of the points 0..N (support 1 first) of the shape vectors, as a chain is
 /// drawn in view.
 QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,

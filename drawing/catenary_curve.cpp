@@ -26,7 +26,7 @@ void drawCatenary(TCanvas &canvas, const TChainPicture &chain, const calc_unit::
                               : std::max(0.0, -chain.problem.height);
     const double across = std::abs(view.basePx);
     const double down =
-        std::abs(lowest - std::min(0.0, -chain.problem.height)) * calc_unit::squarePx / view.scale;
+        std::abs(lowest - std::min(0.0, -chain.problem.height)) * squarePx / view.scale;
     const int points = static_cast<int>(std::clamp(across + down, 1.0, mostPoints));
     canvas.Pen = {colours::catenary, 1};
     canvas.MoveTo(first.x(), first.y());

@@ -20,7 +20,7 @@ constexpr int legendEdge = 12;
 
 }  // namespace
 
-void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const TKeptShape &kept) {
+void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const calc_unit::TKeptShape &kept) {
     if (!calc_unit::hasShape(kept.eq)) return;
     const QList<QPoint> points = chainPixels(kept.eq.vectors, view);
     canvas.Pen = {colours::kept, 1, TPenStyle::psDash};
@@ -40,7 +40,7 @@ void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const TKeptShape &
 
 // The legend names the kept chain by its line, in the lower left corner above the grid's edge,
 // cut to the diagram's width.
-void drawKeptLegend(TCanvas &canvas, const TKeptShape &kept, int width, int height) {
+void drawKeptLegend(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height) {
     canvas.Font = {QString(textFace), legendPx, false, colours::kept};
     const QString line =
         QStringLiteral("kept: ") + QString::fromStdString(calc_unit::writeChainLine(kept.problem));

@@ -18,7 +18,7 @@ namespace Unit1 {
 namespace {
 
 /// The member forces, H and the reactions now beside the kept chain's, with the change.
-QString keptText(const TSolvedChain &chain) {
+QString keptText(const calc_unit::TSolvedChain &chain) {
     const auto cell = [](const std::string &text) {
         return QString::fromStdString(text).toHtmlEscaped();
     };
@@ -46,7 +46,7 @@ std::optional<calc_unit::TCatenary> catenaryOfChain(const calc_unit::TProblem &p
 }
 
 /// The table as rich text: the forces table, then the step solver's comparison.
-QString tableText(const TSolvedChain &chain) {
+QString tableText(const calc_unit::TSolvedChain &chain) {
     QString rows;
     for (const calc_unit::TForceRow &row : forceRows(chain.problem, chain.eq))
         rows += QStringLiteral(
@@ -119,7 +119,7 @@ void TForcesView::place(QWidget *control, const char *name) {
     fitting_.place(control, controlRow(name));
 }
 
-void TForcesView::showChain(const TSolvedChain &chain) {
+void TForcesView::showChain(const calc_unit::TSolvedChain &chain) {
     const QString text =
         QString::fromStdString(calc_unit::equilibriumSentence(chain.problem, chain.eq));
     sentence->setText(text);
@@ -135,7 +135,7 @@ void TForcesView::showChain(const TSolvedChain &chain) {
 }
 
 void TForcesView::drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
-                                  const TSolvedChain &chain) const {
+                                  const calc_unit::TSolvedChain &chain) const {
     if (catenaryCheck->isChecked())
         if (const std::optional<calc_unit::TCatenary> curve = catenaryOfChain(chain.problem))
             drawCatenary(canvas, picture, *curve);

@@ -21,7 +21,7 @@ QString panelText(double value) {
 
 }  // namespace
 
-QList<QStringList> numberRows(const TSolvedChain &chain) {
+QList<QStringList> numberRows(const calc_unit::TSolvedChain &chain) {
     const calc_unit::TStepResult &step = chain.step;
     const calc_unit::TEquilibrium &eq = chain.eq;
     QList<QStringList> rows{{QStringLiteral("chain"),
@@ -79,7 +79,7 @@ QString tabSeparated(const QList<QStringList> &rows) {
     return text;
 }
 
-std::string chainCsv(const TSolvedChain &chain, double elapsedUs) {
+std::string chainCsv(const calc_unit::TSolvedChain &chain, double elapsedUs) {
     const calc_unit::TChainAnswer answer = calc_unit::chainAnswer(
         1, chain.problem, chain.step, elapsedUs, chain.eq, {.equilibrium = true, .catenary = true});
     return calc_unit::csvTable({&answer, 1}, {});

@@ -27,7 +27,7 @@ class TestFit : public QObject {
     TForm1 *window = nullptr;
 
     TForm1::TView view() const { return window->view(); }
-    const TSolvedChain &chain() const { return window->view().chain; }
+    const calc_unit::TSolvedChain &chain() const { return window->view().chain; }
     const calc_unit::TProblem &problem() const { return chain().problem; }
     /// The picture of the chain, made afresh from its answers.
     TChainPicture picture() const { return chainPicture(problem(), chain().step, chain().eq); }
