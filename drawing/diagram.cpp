@@ -121,8 +121,7 @@ std::vector<PointBox> pointBoxes(const calc_unit::TProblem &problem,
 /// The first major grid line at or after `least` pixels: the origin stands on one, so the grid
 /// is that of every view.
 double majorLineFrom(double least) {
-    return originPx +
-           squarePx * std::ceil(std::max(0.0, least - originPx) / squarePx);
+    return originPx + squarePx * std::ceil(std::max(0.0, least - originPx) / squarePx);
 }
 
 /// Steps 1 to 3 of the grid: paper, horizontal lines, then vertical lines over them.
@@ -597,6 +596,22 @@ QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
 QPoint diagramPixel(const TDiagramView &view, calc_unit::TVector p) {
     return {toPixel(view.origin.x() + squarePx * p.x / view.scale),
             toPixel(view.origin.y() + squarePx * p.y / view.scale)};
+}
+
+calc_unit::TVector modelPoint(const TDiagramView &view, QPointF pixel) {
+    const QPointF at = pixel - QPointF(view.origin);
+    return {at.x() * view.scale / squarePx, at.y() * view.scale / squarePx};
+}
+
+calc_unit::TDragFrame dragFrame(const TDiagramView &view) {
+    return {view.scale, view.origin.x(), view.origin.y()};
+}
+
+TDiagramView heldView(const calc_unit::TDragFrame &frame, const calc_unit::TProblem &problem) {
+    TDiagramView view;
+    view.scale = frame.scale;
+    view.origin = {frame.originX, frame.originY};
+    return supportsIn(view, problem);
 }
 
 void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height) {

@@ -135,11 +135,12 @@ void TForcesView::showChain(const calc_unit::TSolvedChain &chain) {
 }
 
 void TForcesView::drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
-                                  const calc_unit::TSolvedChain &chain) const {
-    if (catenaryCheck->isChecked())
+                                  const calc_unit::TSolvedChain &chain,
+                                  const calc_unit::TShown &shown) const {
+    if (shown.catenary)
         if (const std::optional<calc_unit::TCatenary> curve = catenaryOfChain(chain.problem))
             drawCatenary(canvas, picture, *curve);
-    if (trueShapeCheck->isChecked()) drawTrueShape(canvas, picture, chain.step.solved, chain.eq);
+    if (shown.trueShape) drawTrueShape(canvas, picture, chain.step.solved, chain.eq);
 }
 
 // White like the results panel; the window frames it like the panel.

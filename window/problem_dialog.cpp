@@ -20,7 +20,7 @@
 #include <algorithm>
 
 #include "model/chain_line.h"
-#include "model/editor.h"
+#include "model/store.h"
 #include "model/format.h"
 #include "model/problem_edits.h"
 #include "model/stepping.h"
