@@ -172,16 +172,19 @@ TStoreUpdate act(TStore store, const TSelectAction &a) {
     return unchanged(std::move(store));
 }
 
-// The supports stay where they stand (dragged, say) where the other mode's chain has a shape
-// on them.
+// A switch of the mode of a chain the boxes describe keeps the supports where they stand
+// (dragged, say) where the other mode's chain stays within the limits of the boxes and has a
+// shape on them; the icon of the mode the chain has resets it.
 TStoreUpdate act(TStore store, const TModeAction &a) {
     TProblem mode = store.problem;
     mode.loadsMode = a.loadsMode;
     TProblem next = defaultsOf(mode, lineCount(store.problem));
-    next.base = store.problem.base;
-    next.height = store.problem.height;
-    if (problemRefusal(next) || !hasShape(trueEquilibrium(next)))
-        next = defaultsOf(mode, lineCount(store.problem));
+    if (a.loadsMode != store.problem.loadsMode && boxesDescribe(store.problem)) {
+        TProblem kept = next;
+        kept.base = store.problem.base;
+        kept.height = store.problem.height;
+        if (!chainRefusal(kept) && hasShape(trueEquilibrium(kept))) next = std::move(kept);
+    }
     return changed(std::move(store), std::move(next), "mode");
 }
 

@@ -180,8 +180,9 @@ class TForm1 : public QWidget {
     void dispatch(const calc_unit::TAction &action);
     /// Puts the store on the window by what changed since it was last shown: the boxes, the
     /// selection, the captions, the views and, where the chain changed, the chain solved and
-    /// drawn. whole shows everything, as at the start.
-    void showStore(bool whole = false);
+    /// drawn. whole shows everything, as at the start; pressCount presses the count button of a
+    /// changed chain's count.
+    void showStore(bool whole = false, bool pressCount = true);
     /// Does what an action asked for outside the store.
     void run(const calc_unit::TEffect &effect);
     /// Takes key as part of a typed value. True when the key is used up; a key that ends an

@@ -62,14 +62,15 @@ bool typesText(const QKeyEvent &key) {
 void TForm1::dispatch(const TAction &action) {
     TStoreUpdate next = calc_unit::update(store, action);
     store = std::move(next.store);
-    showStore();
+    // A count button presses itself, by a left click only.
+    showStore(false, !std::holds_alternative<TCountAction>(action));
     if (!next.refusal.empty()) ui.messageLine->say(QString::fromStdString(next.refusal));
     run(next.effect);
 }
 
 // A changed chain is solved and drawn; a drag that has ended, or been given up, lets the view
 // fit the chain again.
-void TForm1::showStore(bool whole) {
+void TForm1::showStore(bool whole, bool pressCount) {
     const TStore was = std::exchange(onScreen, store);
     const TProblem &problem = shownProblem(store);
     bool redraw =
@@ -101,7 +102,8 @@ void TForm1::showStore(bool whole) {
         }
         overDiagram = true;
     }
-    (buttonOfCount(problem) == 2 ? ui.countBtn2 : ui.countBtn1)->setChecked(true);
+    if (whole || (pressCount && problem != shownProblem(was)))
+        (buttonOfCount(problem) == 2 ? ui.countBtn2 : ui.countBtn1)->setChecked(true);
     if (redraw) {
         recalc();
         return;

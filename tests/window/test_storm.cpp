@@ -327,8 +327,9 @@ QString boxesFault() {
     for (std::uint8_t i = 1; i <= boxCount; ++i) {
         if (!view().fields[i]->isVisible()) continue;
         const TField field = boxField(i);
-        const std::optional<double> value =
-            field.kind == TFieldKind::delta ? deltas[view().store.deltaIndex] : valueOf(problem(), field);
+        const std::optional<double> value = field.kind == TFieldKind::delta
+                                                ? deltas[view().store.deltaIndex]
+                                                : valueOf(problem(), field);
         if (!value) return QStringLiteral("box %1 shows, but the chain has no such value").arg(i);
         const bool typed = typing && boxOf(typing->field) == i;
         const QString shown =
@@ -376,7 +377,7 @@ QString viewFault() {
 /// one is kept; empty if it does.
 QString editorFault() {
     const TStore &editor = view().store;
-    if (problem() != editor.problem)
+    if (problem() != shownProblem(editor))
         return QStringLiteral("the chain shown is %1, the editor's is %2")
             .arg(chainLine(), QString::fromStdString(writeChainLine(editor.problem)));
     const std::optional<TKeptShape> &kept = chain().kept;
@@ -416,8 +417,8 @@ QString fault(bool withinLimits) {
                 .arg(step.loads[i])
                 .arg(load);
     }
-    if (boxOf(view().store.selected) < 1 || boxOf(view().store.selected) > 9 || view().store.deltaIndex < 1 ||
-        view().store.deltaIndex > 9)
+    if (boxOf(view().store.selected) < 1 || boxOf(view().store.selected) > 9 ||
+        view().store.deltaIndex < 1 || view().store.deltaIndex > 9)
         return QStringLiteral("selField %1, deltaIndex %2")
             .arg(boxOf(view().store.selected))
             .arg(view().store.deltaIndex);
@@ -917,7 +918,11 @@ class Storm {
         supportBack.base = before.base;
         supportBack.height = before.height;
         if (supportBack != before) return QStringLiteral("a drag changed more than support 2");
-        const auto onGrid = [step](double x) { return x == step * std::nearbyint(x / step); };
+        // A whole number of steps, written as the decimal it is.
+        const auto onGrid = [step](double x) {
+            return std::fabs(x / step - std::nearbyint(x / step)) < 1e-9 &&
+                   x == std::nearbyint(x * 10) / 10;
+        };
         if (!onGrid(p.base) || !onGrid(p.height))
             return QStringLiteral("support 2 is off the grid of the step");
         if (problemRefusal(p) || !hasShape(chain().eq))
