@@ -137,10 +137,10 @@ void TForcesView::showChain(const calc_unit::TSolvedChain &chain) {
 void TForcesView::drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
                                   const calc_unit::TSolvedChain &chain,
                                   const calc_unit::TShown &shown) const {
-    if (shown.catenary)
-        if (const std::optional<calc_unit::TCatenary> curve = catenaryOfChain(chain.problem))
-            drawCatenary(canvas, picture, *curve);
-    if (shown.trueShape) drawTrueShape(canvas, picture, chain.step.solved, chain.eq);
+    std::optional<calc_unit::TCatenary> curve;
+    if (shown.catenary) curve = catenaryOfChain(chain.problem);
+    Unit1::drawOverDiagram(canvas, picture, chain.step, chain.eq,
+                           {curve ? &*curve : nullptr, shown.trueShape});
 }
 
 // White like the results panel; the window frames it like the panel.
