@@ -254,18 +254,26 @@ inline double gapSize(TVector g) {
     return std::max(std::fabs(g.x), std::fabs(g.y));
 }
 
-/// Sum of terms[0..count-1], Neumaier's way: nearly exact, for sums that do not decide anything.
-template <class Terms>
-double accurateSum(const Terms &terms, int count) {
+/// A running sum, Neumaier's way: nearly exact, for sums that do not decide anything; its terms
+/// are taken as they come, so that a sum needs no list of them.
+struct TAccurateSum {
     double sum = 0;
+    /// What the rounding of each addition lost, summed.
     double carry = 0;
-    for (int i = 0; i < count; ++i) {
-        const double x = terms[i];
+    void add(double x) {
         const double t = sum + x;
         carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
         sum = t;
     }
-    return sum + carry;
+    double value() const { return sum + carry; }
+};
+
+/// Sum of terms[0..count-1], Neumaier's way (TAccurateSum).
+template <class Terms>
+double accurateSum(const Terms &terms, int count) {
+    TAccurateSum sum;
+    for (int i = 0; i < count; ++i) sum.add(terms[i]);
+    return sum.value();
 }
 
 /// Adds x to sum without rounding.
