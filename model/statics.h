@@ -182,6 +182,11 @@ struct TEquilibrium {
     std::string_view failure;
 };
 
+/// What an exact equilibrium promises, relative: its joints within this share of the base of the
+/// exact equilibrium, its lengths within it of the base, the balance of every joint within it of
+/// the largest joint load. An answer that cannot vouch for it is marked inexact.
+inline constexpr double accuracyPromise = 1e-9;
+
 /// The equilibrium has a shape: joints, member forces and reactions to show.
 inline bool hasShape(const TEquilibrium &eq) {
     return eq.status != TEquilibriumStatus::none && eq.status != TEquilibriumStatus::failed;

@@ -18,12 +18,8 @@
 // in the units of the scaled problem, TScaled.
 namespace calc_unit::statics {
 
-// ---- the accuracy promise ----
+// ---- the accuracy promise (accuracyPromise, statics.h) ----
 
-/// What the result promises, relative: joints within this share of the base of the exact
-/// equilibrium, lengths within it of the base, the balance of every joint within it of the
-/// largest joint load. An answer that cannot vouch for it is marked inexact.
-inline constexpr double promised = 1e-9;
 /// The rounding unit of a double, 2^-53.
 inline constexpr double roundingUnit = std::numeric_limits<double>::epsilon() / 2;
 /// Powers of two the joint loads may span as they are: below 2^-1000 of the largest, about

@@ -10,6 +10,7 @@
 
 #include "model/format.h"
 #include "model/positions.h"
+#include "model/shown_shape.h"
 #include "model/stepping.h"
 
 namespace calc_unit {
@@ -37,9 +38,9 @@ std::string memberName(const TProblem &problem, int k) {
     return joined({memberWord(problem), " ", std::to_string(k)});
 }
 
-/// A number of the table: three decimals.
+/// A number of the table, of the exact answer: as the results panel writes the exact answer's.
 std::string decimals(double value) {
-    return formatFloat("#0.000", value);
+    return shownText(value, exactDecimal);
 }
 
 std::string lengthText(double length, const TUnits &units) {
