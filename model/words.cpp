@@ -96,7 +96,7 @@ std::string statementWords(const TProblem &problem) {
 }
 
 /// The rows of what the shape answers, after the forces: the members' angles, the joints'
-/// depths and sags, the reactions and their angles, the largest force and the total length.
+/// depths and sags, the reactions and their angles.
 void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
                      std::vector<TForceRow> &rows) {
     const TUnits &units = problem.units;
@@ -130,18 +130,22 @@ void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
             -angle, support == 1 ? ", away from support 2" : ", away from support 1", units);
         rows.push_back({joined({name, " angle"}), size, note});
     }
-    if (unbounded) {
-        rows.push_back({"largest force", endless, {}});
-    } else {
-        // The members as large as the largest to the digits shown.
-        const double largest = eq.tensions[largestForceMember(eq)];
-        std::vector<int> members;
-        for (int k = 1; k <= n; ++k)
-            if (decimals(eq.tensions[k]) == decimals(largest)) members.push_back(k);
-        rows.push_back(
-            {"largest force", forceText(largest, units), largestPlace(problem, members, n)});
-    }
-    rows.push_back({"total length", lengthText(chainLength(problem, eq), units), {}});
+}
+
+/// The largest force and where it is.
+TForceRow largestRow(const TProblem &problem, const TEquilibrium &eq) {
+    if (eq.status == TEquilibriumStatus::taut) return {"largest force", "unbounded", {}};
+    // The members as large as the largest to the digits shown.
+    const int n = eq.lineCount;
+    const double largest = eq.tensions[largestForceMember(eq)];
+    std::vector<int> members;
+    for (int k = 1; k <= n; ++k)
+        if (decimals(eq.tensions[k]) == decimals(largest)) members.push_back(k);
+    return {"largest force", forceText(largest, problem.units), largestPlace(problem, members, n)};
+}
+
+TForceRow lengthRow(const TProblem &problem, const TEquilibrium &eq) {
+    return {"total length", lengthText(chainLength(problem, eq), problem.units), {}};
 }
 
 /// What the distance between the supports is called: the base between level supports.
@@ -234,9 +238,10 @@ std::string equilibriumSentence(const TProblem &problem, const TEquilibrium &eq)
                    " is longer than the others and the ", spanWord(problem), " together"});
 }
 
-std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq) {
-    std::vector<TForceRow> rows;
-    if (!hasShape(eq)) return rows;
+TForceTable forceTable(const TProblem &problem, const TEquilibrium &eq) {
+    TForceTable table;
+    if (!hasShape(eq)) return table;
+    std::vector<TForceRow> &rows = table.forces;
     const bool unbounded = eq.status == TEquilibriumStatus::taut;
     const std::string endless = "unbounded";
     const TUnits &units = problem.units;
@@ -260,7 +265,22 @@ std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq
         rows.push_back({"accuracy", "inexact",
                         joined({"beyond 10\u207b\u2079 of the ", spanWord(problem),
                                 " or of the heaviest load"})});
-    appendShapeRows(problem, eq, rows);
+    rows.push_back(largestRow(problem, eq));
+    appendShapeRows(problem, eq, table.shape);
+    table.shape.push_back(lengthRow(problem, eq));
+    return table;
+}
+
+std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq) {
+    TForceTable table = forceTable(problem, eq);
+    if (table.forces.empty()) return {};
+    // The largest force stands among what the shape answers, before the total length.
+    std::vector<TForceRow> rows = std::move(table.forces);
+    TForceRow largest = std::move(rows.back());
+    rows.pop_back();
+    rows.insert(rows.end(), table.shape.begin(), table.shape.end() - 1);
+    rows.push_back(std::move(largest));
+    rows.push_back(std::move(table.shape.back()));
     return rows;
 }
 

@@ -301,6 +301,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
         }
         case QEvent::Wheel:
             if (store.drag) return true;
+            if (ui.forcesView->wheel(watched, *static_cast<QWheelEvent *>(event))) return true;
             inputArrived();
             FormMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
             return true;
