@@ -8,6 +8,7 @@
 #include <string_view>
 #include <utility>
 
+#include "model/cable.h"
 #include "model/format.h"
 #include "model/positions.h"
 #include "model/shown_shape.h"
@@ -93,6 +94,27 @@ std::string statementWords(const TProblem &problem) {
                    funicular && funicular->twoChains
                        ? ": of the two chains that meet it, the one of the larger pull"
                        : ""});
+}
+
+/// How a cable is fixed: its curve and load, whether its loads are masses, its facts, and which
+/// of two cables that meet its fact it is.
+std::string cableWords(const TProblem &problem) {
+    const TCableKind kind = cableKind(problem);
+    std::string words =
+        kind == TCableKind::none
+            ? "stated by load positions"
+            : joined(
+                  {kind == TCableKind::parabola ? "a parabola under w = " : "a catenary under q = ",
+                   shortestText(kind == TCableKind::parabola ? problem.w : problem.q),
+                   problem.positions.empty() ? "" : " and point loads"});
+    if (problem.g > 0) words = joined({words, " (masses, g = ", shortestText(problem.g), ")"});
+    words = joined(
+        {words, kind == TCableKind::none ? " and " : ", stated by ", factWords(*problem.fact)});
+    if (problem.secondFact)
+        words = joined({words, " and ", factWords(*problem.secondFact), ", the base found"});
+    if (twoCablesMeet(problem))
+        words = joined({words, ": of the two cables that meet it, the one of the larger pull"});
+    return words;
 }
 
 /// The rows of what the shape answers, after the forces: the members' angles, the joints'
@@ -210,7 +232,8 @@ std::string whatHDoes(double H, bool full) {
 
 std::string equilibriumSentence(const TProblem &problem, const TEquilibrium &eq) {
     if (statedByPositions(problem) && problem.fact) {
-        if (eq.status == TEquilibriumStatus::hanging) return statementWords(problem);
+        if (eq.status == TEquilibriumStatus::hanging)
+            return eq.cable ? cableWords(problem) : statementWords(problem);
         if (eq.status == TEquilibriumStatus::none) {
             std::optional<std::string> why = problemRefusal(problem);
             if (!why) why = positionsRefusal(problem);
