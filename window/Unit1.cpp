@@ -368,11 +368,7 @@ void TForm1::recalc() {
     ui.Timer1->stop();
     chain.problem = shownProblem(store);
     showValues();
-    ui.kor7Timer1->Start();
-    solveChain(chain.problem, chain.processInfo, chain.step);
-    if (!chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
-    ui.kor7Timer1->Stop();
-    if (chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
+    solveTimed(chain.problem, chain.processInfo, true, chain.step, chain.eq, *ui.kor7Timer1);
     if (!store.kept)
         chain.kept.reset();
     else if (!chain.kept || chain.kept->problem != *store.kept)
