@@ -214,8 +214,8 @@ void TForm1::drawPictures() {
 void TForm1::redrawDiagram() {
     const bool forces = ui.forcesView->isVisible();
     {
-        TCanvas canvas(diagram.get());
-        drawDiagram(canvas, picture, diagramWidth, diagramHeight);
+        TCanvas canvas(diagram.get(), pictures.fonts);
+        drawDiagram(canvas, picture, diagramWidth, diagramHeight, pictures.grid);
         if (forces) ui.forcesView->drawOverDiagram(canvas, picture, chain);
     }
     if (forces) ui.forcesView->showChain(chain);
@@ -271,7 +271,7 @@ void TForm1::PaintBox1Paint() {
 }
 
 void TForm1::paintPanel() {
-    TCanvas canvas(&panelImage);
+    TCanvas canvas(&panelImage, pictures.fonts);
     paintResults(canvas, chain.problem, chain.step, chain.eq, chain.processInfo, panelWidth,
                  panelHeight, ui.kor7Timer1->ElapsedText());
 }

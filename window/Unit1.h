@@ -142,6 +142,8 @@ class TForm1 : public QWidget {
     /// The diagram's view of the chain and the shape it draws.
     TChainPicture picture;
     std::unique_ptr<QImage> diagram;
+    /// What the diagram and the panel keep from one picture to the next.
+    TPictureCache pictures;
     std::array<TStaticText *, boxCount + 1> fields{};
     /// The highlighted box, 1..9: the editor's selection where it has a box.
     std::uint8_t selField = 3;
