@@ -481,22 +481,15 @@ class TestEditor : public QObject {
     void namedApart() {
         TProblemDialog *editor = openEditor();
         QVERIFY(editor);
-        const QList<QWidget *> inputs{editor->linesRadio,
-                                      editor->barsRadio,
-                                      editor->baseEdit,
-                                      editor->heightEdit,
-                                      editor->byLengthsRadio,
-                                      editor->byPositionsRadio,
-                                      editor->factKind,
-                                      editor->factJoint,
-                                      editor->factValue,
-                                      editor->table,
-                                      editor->addButton,
-                                      editor->removeButton,
-                                      editor->forceUnit,
-                                      editor->lengthUnit,
-                                      editor->buttons->button(QDialogButtonBox::Ok),
-                                      editor->buttons->button(QDialogButtonBox::Cancel)};
+        // The controls Tab can reach, whole: a spin box's or a list's own parts are not asked.
+        QList<QWidget *> inputs;
+        for (QWidget *widget : editor->findChildren<QWidget *>()) {
+            const bool part = qobject_cast<QAbstractSpinBox *>(widget->parentWidget()) ||
+                              qobject_cast<QComboBox *>(widget->parentWidget()) ||
+                              qobject_cast<QAbstractScrollArea *>(widget->parentWidget());
+            if (!part && (widget->focusPolicy() & Qt::TabFocus)) inputs << widget;
+        }
+        QVERIFY(inputs.contains(editor->factJoint) && inputs.contains(editor->factValue));
         QHash<QString, QString> named;
         for (QWidget *input : inputs) {
             const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(input);
