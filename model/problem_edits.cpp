@@ -128,7 +128,10 @@ std::optional<TProblem> segmentSplit(const TProblem &problem, int k) {
 std::optional<TProblem> segmentsJoined(const TProblem &problem, int k) {
     const int n = lineCount(problem);
     if (k < 1 || k > n || n - 1 < minSegments) return {};
-    // The joint between the two segments joined.
+    // The joint between the two segments joined. The last row is taken away, not joined: its
+    // segment goes with the joint at its start and that joint's load while support 2 stays, so
+    // the other rows keep their values, and a chain stated by lengths is shorter by the last
+    // length where one stated by positions only loses its last load.
     const int gone = std::min(k, n - 1);
     TProblem joined = problem;
     if (!problem.loads.empty()) joined.loads = erased(problem.loads, gone);
@@ -137,6 +140,8 @@ std::optional<TProblem> segmentsJoined(const TProblem &problem, int k) {
         if (joined.fact &&
             (joined.fact->joint > gone || (joined.fact->joint == gone && gone == n - 1)))
             --joined.fact->joint;
+    } else if (k == n) {
+        joined.lineLen = erased(problem.lineLen, n);
     } else {
         joined.lineLen[gone] = problem.lineLen[gone] + problem.lineLen[gone + 1];
         joined.lineLen = erased(joined.lineLen, gone + 1);

@@ -28,10 +28,10 @@ std::optional<std::string> cellRefusal(const std::string &name, std::string_view
 /// than dialogMaxSegments segments.
 std::optional<TProblem> segmentSplit(const TProblem &problem, int k);
 
-/// problem with segment k (1..N) and the next one joined into one (the last segment with the
-/// one before), the joint between them gone with its load; a depth or a sag of that joint goes
-/// to the joint now in its place, or the one before it. Nothing where k is no segment or fewer
-/// than minSegments would be left.
+/// problem with segment k (1..N-1) and the next one joined into one, the joint between them
+/// gone with its load, or for k = N without its last segment and the joint before it, support 2
+/// where it stands; a depth or a sag of the joint gone goes to the joint now in its place, or
+/// the one before it. Nothing where k is no segment or fewer than minSegments would be left.
 std::optional<TProblem> segmentsJoined(const TProblem &problem, int k);
 
 /// problem stated by its load positions and a fact of kind (of joint, clamped to the loaded

@@ -245,7 +245,8 @@ void TProblemDialog::build() {
         QStringLiteral("Splits the segment of the current row in two halves (Insert)"));
     removeButton = new QPushButton(QStringLiteral("&Remove segment"), this);
     removeButton->setToolTip(
-        QStringLiteral("Joins the segment of the current row with the next one (Delete)"));
+        QStringLiteral("Joins the segment of the current row with the next one; the last row "
+                       "it takes away (Delete)"));
     // Enter is OK wherever no cell is being typed into.
     for (QPushButton *button : {addButton, removeButton}) {
         button->setAutoDefault(false);
