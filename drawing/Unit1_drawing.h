@@ -124,6 +124,8 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
 void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const calc_unit::TKeptShape &kept);
 /// A line naming the kept chain at the diagram's lower left, cut to its width.
 void drawKeptLegend(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height);
+/// Where drawKeptLegend draws on a width x height diagram, frame included; measured on canvas.
+QRect keptLegendBox(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height);
 /// The diagram pixels of the points 0..N (support 1 first) of the shape vectors, as a chain is
 /// drawn in view.
 QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
@@ -131,16 +133,31 @@ QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
 /// The diagram pixel of the model point p in view.
 QPoint diagramPixel(const TDiagramView &view, calc_unit::TVector p);
 /// The catenary curve over chain's diagram, in the diagram's mapping, as a thin line of its own
-/// colour from support 1's pixel to support 2's.
-void drawCatenary(TCanvas &canvas, const TChainPicture &chain, const calc_unit::TCatenary &curve);
-/// The true equilibrium eq over chain's diagram in a colour of its own, a slack line dotted, each
-/// of its joints that lies outside the diagram shown by an arrow at the edge pointing towards it,
-/// with a legend where it crosses neither shape; stepSolved says whether the shape under it is
-/// one.
-void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
+/// colour from support 1's pixel to support 2's; the pixels it passes through, in order.
+QList<QPoint> drawCatenary(TCanvas &canvas, const TChainPicture &chain,
+                           const calc_unit::TCatenary &curve);
+/// What goes over the diagram besides the chain.
+struct TOverDiagram {
+    /// The catenary as long as the chain, between its supports; none when null.
+    const calc_unit::TCatenary *catenary = nullptr;
+    /// The true equilibrium.
+    bool trueShape = false;
+};
+/// Over chain's diagram: the catenary, then the true equilibrium eq in a colour of its own, a
+/// slack line dotted, each of its joints that lies outside the diagram shown by an arrow at the
+/// edge pointing towards it; then one legend of what is drawn where it crosses neither shape,
+/// the curve nor the kept shape's legend. step is what the step solver made of the chain.
+void drawOverDiagram(TCanvas &canvas, const TChainPicture &chain,
+                     const calc_unit::TStepResult &step, const calc_unit::TEquilibrium &eq,
+                     const TOverDiagram &over);
+/// The rows of the legend drawOverDiagram draws, from the top.
+QStringList overDiagramLegend(const TChainPicture &chain, const calc_unit::TStepResult &step,
+                              const calc_unit::TEquilibrium &eq, const TOverDiagram &over);
+/// drawOverDiagram of the true shape alone.
+void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, const calc_unit::TStepResult &step,
                    const calc_unit::TEquilibrium &eq);
 /// The rows of the legend drawTrueShape draws, from the top.
-QStringList trueShapeLegend(const TChainPicture &chain, bool stepSolved,
+QStringList trueShapeLegend(const TChainPicture &chain, const calc_unit::TStepResult &step,
                             const calc_unit::TEquilibrium &eq);
 
 /// A text of the force polygon as placed: its lines from the top down, each in its own font and

@@ -421,7 +421,8 @@ TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TE
 TChainPicture chainPicture(const calc_unit::TProblem &problem, const calc_unit::TStepResult &step,
                            const calc_unit::TEquilibrium &eq) {
     TChainPicture picture{problem, step.vectors, diagramView(problem, eq)};
-    if (!step.ran) {
+    // A chain that has no shape shows none, whatever the step solver was left with.
+    if (!step.ran || (!step.solved && !calc_unit::hasShape(eq))) {
         picture.vectors = calc_unit::hasShape(eq)
                               ? eq.vectors
                               : calc_unit::TSeries<calc_unit::TVector>(
@@ -603,9 +604,14 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
     drawUnitsCaption(canvas, chain, width);
     drawSupports(canvas, chain.view);
     if (chain.kept) drawKeptShape(canvas, chain.view, *chain.kept);
-    if (chain.problem.loadsMode) {
+    // Zero vectors throughout are a chain without a shape: nothing of it is drawn.
+    const calc_unit::TSeries<calc_unit::TVector> &vectors = chain.vectors;
+    bool shaped = false;
+    for (int k = 1; k <= vectors.count(); ++k)
+        shaped = shaped || vectors[k].x != 0 || vectors[k].y != 0;
+    if (shaped && chain.problem.loadsMode) {
         drawLinesLoads(canvas, chain);
-    } else {
+    } else if (shaped) {
         // The bars' joint discs are filled: they keep the solid brush the supports leave.
         drawBars(canvas, chain);
     }

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "model/format.h"
 #include "model/positions.h"
@@ -55,6 +56,16 @@ std::string angleNote(std::string_view from, const TUnits &units) {
     return units.given() ? std::string(from) : joined({"degrees ", from});
 }
 
+/// An angle from the horizontal as a row says it: its size, then whether it is below or above
+/// ("14.036", "degrees above the horizontal" for -14.036 below), and what else the note says.
+/// A size that shows as 0 is below, so that no row says "above" of a level member.
+std::pair<std::string, std::string> angleFromHorizontal(double below, std::string_view rest,
+                                                        const TUnits &units) {
+    const std::string size = angleText(std::fabs(below), units);
+    const bool above = below < 0 && size != angleText(0, units);
+    return {size, angleNote(joined({above ? "above" : "below", " the horizontal", rest}), units)};
+}
+
 /// Where the members of the largest force stand: "line 1, at support 1", "lines 1 and 3, at
 /// both supports", "line 2 and 4 others as large".
 std::string largestPlace(const TProblem &problem, const std::vector<int> &members, int n) {
@@ -91,10 +102,10 @@ void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
     const int n = eq.lineCount;
     const bool unbounded = eq.status == TEquilibriumStatus::taut;
     const std::string endless = "unbounded";
-    for (int k = 1; k <= n; ++k)
-        rows.push_back({joined({memberName(problem, k), " angle"}),
-                        angleText(memberAngle(eq, k), units),
-                        angleNote("below the horizontal", units)});
+    for (int k = 1; k <= n; ++k) {
+        const auto [size, note] = angleFromHorizontal(memberAngle(eq, k), {}, units);
+        rows.push_back({joined({memberName(problem, k), " angle"}), size, note});
+    }
     for (int j = 1; j < n; ++j) {
         const std::string joint = joined({"joint ", std::to_string(j)});
         rows.push_back({joined({joint, " depth"}),
@@ -109,13 +120,14 @@ void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
         const double angle = reactionAngle(eq, support);
         rows.push_back({name, unbounded ? endless : forceText(std::hypot(eq.H, V), units),
                         joined({"support ", std::to_string(support), "'s force on the chain"})});
-        rows.push_back({joined({name, " angle"}),
-                        std::isnan(angle) ? "none" : angleText(angle, units),
-                        std::isnan(angle)
-                            ? "a force of 0 has no direction"
-                            : angleNote(support == 1 ? "above the horizontal, away from support 2"
-                                                     : "above the horizontal, away from support 1",
-                                        units)});
+        if (std::isnan(angle)) {
+            rows.push_back({joined({name, " angle"}), "none", "a force of 0 has no direction"});
+            continue;
+        }
+        // The reaction's angle is measured upwards.
+        const auto [size, note] = angleFromHorizontal(
+            -angle, support == 1 ? ", away from support 2" : ", away from support 1", units);
+        rows.push_back({joined({name, " angle"}), size, note});
     }
     if (unbounded) {
         rows.push_back({"largest force", endless, {}});

@@ -265,8 +265,7 @@ calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStop
                                             Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth,
                                                                Unit1::diagramHeight);
                                             if (line.overlay)
-                                                Unit1::drawTrueShape(canvas, chain, step.solved,
-                                                                     eq);
+                                                Unit1::drawTrueShape(canvas, chain, step, eq);
                                         })});
     if (!line.panelPath.empty())
         pictures.push_back(

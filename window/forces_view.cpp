@@ -136,10 +136,10 @@ void TForcesView::showChain(const calc_unit::TSolvedChain &chain) {
 
 void TForcesView::drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
                                   const calc_unit::TSolvedChain &chain) const {
-    if (catenaryCheck->isChecked())
-        if (const std::optional<calc_unit::TCatenary> curve = catenaryOfChain(chain.problem))
-            drawCatenary(canvas, picture, *curve);
-    if (trueShapeCheck->isChecked()) drawTrueShape(canvas, picture, chain.step.solved, chain.eq);
+    std::optional<calc_unit::TCatenary> curve;
+    if (catenaryCheck->isChecked()) curve = catenaryOfChain(chain.problem);
+    Unit1::drawOverDiagram(canvas, picture, chain.step, chain.eq,
+                           {curve ? &*curve : nullptr, trueShapeCheck->isChecked()});
 }
 
 // White like the results panel; the window frames it like the panel.

@@ -1153,7 +1153,7 @@ TEST_F(Pictures, OverlayDrawsTheTrueShapeOnTheDiagram) {
         {
             Unit1::TCanvas canvas(&diagram);
             Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth, Unit1::diagramHeight);
-            Unit1::drawTrueShape(canvas, chain, step.solved, eq);
+            Unit1::drawTrueShape(canvas, chain, step, eq);
         }
         {
             Unit1::TCanvas canvas(&plain);
