@@ -106,6 +106,15 @@ std::optional<std::string> cellRefusal(const std::string &name, std::string_view
     return name + ": " + quotedWord(text) + " is not a number";
 }
 
+int jointAfterSplit(int joint, int k) {
+    return joint >= k ? joint + 1 : joint;
+}
+
+int jointAfterJoin(int joint, int k, int n) {
+    const int gone = std::min(k, n - 1);
+    return joint > gone || (joint == gone && gone == n - 1) ? joint - 1 : joint;
+}
+
 std::optional<TProblem> segmentSplit(const TProblem &problem, int k) {
     const int n = lineCount(problem);
     if (k < 1 || k > n || n + 1 > dialogMaxSegments) return {};
@@ -116,7 +125,8 @@ std::optional<TProblem> segmentSplit(const TProblem &problem, int k) {
         const double from = k == 1 ? 0 : problem.positions[k - 1];
         const double to = k == n ? problem.base : problem.positions[k];
         split.positions = inserted(problem.positions, k, from + 0.5 * (to - from));
-        if (split.fact && split.fact->joint >= k) ++split.fact->joint;
+        if (split.fact && split.fact->joint > 0)
+            split.fact->joint = jointAfterSplit(split.fact->joint, k);
     } else {
         const double half = 0.5 * problem.lineLen[k];
         split.lineLen[k] = half;
@@ -137,9 +147,8 @@ std::optional<TProblem> segmentsJoined(const TProblem &problem, int k) {
     if (!problem.loads.empty()) joined.loads = erased(problem.loads, gone);
     if (statedByPositions(problem)) {
         joined.positions = erased(problem.positions, gone);
-        if (joined.fact &&
-            (joined.fact->joint > gone || (joined.fact->joint == gone && gone == n - 1)))
-            --joined.fact->joint;
+        if (joined.fact && joined.fact->joint > 0)
+            joined.fact->joint = jointAfterJoin(joined.fact->joint, k, n);
     } else if (k == n) {
         joined.lineLen = erased(problem.lineLen, n);
     } else {

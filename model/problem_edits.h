@@ -21,6 +21,14 @@ std::optional<double> cellNumber(std::string_view text);
 /// "base: no number"; nothing where it holds one.
 std::optional<std::string> cellRefusal(const std::string &name, std::string_view text);
 
+/// The number joint (1..N-1) of a chain of n segments has once segment k is split in two: one
+/// more where the joint ends segment k or lies beyond it, so that a fact stays with its joint.
+int jointAfterSplit(int joint, int k);
+
+/// The number joint (1..N-1) of a chain of n segments has once segmentsJoined takes its row k
+/// away; the joint gone is followed by the one now in its place, or the one before it.
+int jointAfterJoin(int joint, int k, int n);
+
 /// problem with segment k (1..N) split into two halves and a new joint between them, which
 /// carries the load of the joint at the end of segment k (of the one before it for the last
 /// segment). Stated by positions, the new joint lies midway along segment k's span and a depth

@@ -542,6 +542,9 @@ void TProblemDialog::changeRows(bool add) {
     const std::optional<TProblem> changed =
         add ? segmentSplit(*built_, k) : segmentsJoined(*built_, k);
     if (!changed) return;
+    // The joint of the fact a statement by lengths keeps for later follows its joint too.
+    const int n = table->rowCount();
+    shown_.joint = add ? jointAfterSplit(shown_.joint, k) : jointAfterJoin(shown_.joint, k, n);
     int column = table->currentColumn();
     write(*changed);
     // The row after a split is the second half; after a join, the joined segment.

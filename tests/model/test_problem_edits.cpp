@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Stated by positions: midway along the span of the segment; the depth keeps its joint.
         RowCase{"splitFirstByPositions", "mode=loads base=12 positions=4,8 loads=6,7 depth=2:5", 1,
                 "mode=loads base=12 positions=2,4,8 loads=6,6,7 depth=3:5"},
+        RowCase{"splitAtTheFactsJointByPositions",
+                "mode=loads base=12 positions=4,8 loads=6,7 depth=2:5", 2,
+                "mode=loads base=12 positions=4,6,8 loads=6,7,7 depth=3:5"},
         RowCase{"splitLastByPositions", "mode=loads base=12 positions=4,8 loads=6,7 depth=1:4", 3,
                 "mode=loads base=12 positions=4,8,10 loads=6,7,7 depth=1:4"},
         RowCase{"splitBeyondTheTable", hundred, 1, ""},

@@ -427,6 +427,48 @@ class TestEditor : public QObject {
         QCOMPARE(chainLine(), QStringLiteral("mode=bars base=15 lengths=6,6"));
     }
 
+    /// A fact stays with the joint it was given to when a segment is split before, at or after
+    /// it: the joint at 8 carrying 7 keeps its depth of 5 under its new number, also where the
+    /// statement is by lengths meanwhile, and another joint asked for and this one again gives
+    /// the value back.
+    void factKeepsItsJoint_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("byLengths");
+        QTest::addColumn<int>("joint");
+        QTest::newRow("split before") << 0 << false << 3;
+        QTest::newRow("split at its joint") << 1 << false << 3;
+        QTest::newRow("split after") << 2 << false << 2;
+        QTest::newRow("by lengths, split before") << 0 << true << 3;
+        QTest::newRow("by lengths, split after") << 2 << true << 2;
+    }
+
+    void factKeepsItsJoint() {
+        QFETCH(int, row);
+        QFETCH(bool, byLengths);
+        QFETCH(int, joint);
+        paste(QStringLiteral("mode=loads base=12 positions=4,8 loads=6,7 depth=2:5"));
+        TProblemDialog *editor = openEditor();
+        QVERIFY(editor);
+        if (byLengths) editor->byLengthsRadio->click();
+        editor->table->setCurrentCell(row, TProblemDialog::loadColumn);
+        editor->addButton->click();
+        QCOMPARE(editor->table->rowCount(), 4);
+        if (byLengths) editor->byPositionsRadio->click();
+        QCOMPARE(editor->factJoint->value(), joint);
+        QCOMPARE(problem().fact->joint, joint);
+        QCOMPARE(editor->table->item(joint - 1, TProblemDialog::loadColumn)->text(),
+                 QStringLiteral("7"));
+        if (!byLengths) {
+            QCOMPARE(problem().positions[joint], 8.0);
+            QCOMPARE(editor->factValue->text(), QStringLiteral("5"));
+            editor->factJoint->setValue(joint == 2 ? 3 : 2);
+            editor->factJoint->setValue(joint);
+            QCOMPARE(editor->factValue->text(), QStringLiteral("5"));
+        }
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!shownEditor());
+    }
+
     /// Every cell of the table is reached by the arrow keys, and a value typed lands in the cell
     /// it was typed in; the last row's joint is support 2, whose cells take nothing typed.
     void everyCellByKeys_data() {
