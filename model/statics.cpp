@@ -147,8 +147,25 @@ TEquilibrium trueEquilibrium(const TProblem &problem) {
         answer(problem, eq);
         return eq;
     }
-    // A problem stated by load positions hangs as the problem of its funicular polygon's lengths.
-    if (const std::optional<TProblem> stated = lengthsStated(problem)) answer(*stated, eq);
+    // A problem stated by load positions hangs in its own funicular polygon, which the fact
+    // fixes: re-solving the lengths it comes to, rounded, would move a nearly taut chain.
+    const std::optional<TFunicular> f = funicularOf(problem);
+    if (!f) return eq;
+    const int n = eq.lineCount;
+    eq.status = TEquilibriumStatus::hanging;
+    for (int k = 0; k <= n; ++k) eq.joints[k] = f->joints[static_cast<std::size_t>(k)];
+    eq.vectors = f->vectors;
+    eq.tensions = f->tensions;
+    for (int j = 1; j < n; ++j) eq.jointLoads[j] = problem.loads[j];
+    eq.H = f->H;
+    eq.V1 = f->V;
+    eq.V2 = f->V2;
+    TProblem byLengths = problem;
+    byLengths.positions.clear();
+    byLengths.fact.reset();
+    byLengths.lineLen = f->lengths;
+    measure(eq, byLengths);
+    eq.inexact = eq.inexact || !(f->jointError <= promised);
     return eq;
 }
 

@@ -382,5 +382,8 @@ void straight(TEquilibrium &eq, const TProblem &chain, const TScaled &p, int lon
 /// drift among them). A state with a failure or a number that is not finite fails eq instead,
 /// with its reason.
 void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TFinished &f);
+/// The residuals eq reports about itself from its vectors and forces as they stand, against the
+/// lengths of chain: lengthError and balance, and inexact where either misses the promise.
+void measure(TEquilibrium &eq, const TProblem &chain);
 
 }  // namespace calc_unit::statics

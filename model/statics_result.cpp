@@ -58,6 +58,8 @@ int absorber(const TScaled &p, const TValues &force) {
     return best;
 }
 
+}  // namespace
+
 // The residuals the result reports about itself, from its vectors and forces as they stand.
 void measure(TEquilibrium &eq, const TProblem &chain) {
     const int n = eq.lineCount;
@@ -94,6 +96,8 @@ void measure(TEquilibrium &eq, const TProblem &chain) {
     eq.balance = std::isfinite(worst) ? worst : largest;
     eq.inexact = eq.inexact || !(eq.balance <= promised);
 }
+
+namespace {
 
 bool finiteVector(TVector v) {
     return std::isfinite(v.x) && std::isfinite(v.y);
