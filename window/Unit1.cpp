@@ -110,6 +110,10 @@ TForm1::TForm1(Tkor7Timer *stopwatch) : fitting(this) {
     ui.load3hdr = make<QLabel>("load3hdr");
     ui.PaintBox2 = make<TPaintBox>("PaintBox2");
     ui.PaintBox2->OnPaint = [this] { PaintBox2Paint(); };
+    ui.editBtn = make<QPushButton>("editBtn");
+    setTextColour(ui.editBtn, colours::blue);
+    ui.editBtn->setAccessibleName(QStringLiteral("edit chain"));
+    connect(ui.editBtn, &QPushButton::clicked, this, [this] { editBtnClick(); });
     ui.resetBtn = make<QPushButton>("resetBtn");
     setTextColour(ui.resetBtn, colours::red);
     connect(ui.resetBtn, &QPushButton::clicked, this, [this] { resetBtnClick(); });
@@ -627,6 +631,11 @@ void TForm1::barimageMouseDown(TImage *Sender) {
 
 void TForm1::countBtn1MouseUp(TSpeedButton *Sender) {
     act(TCountAction{Sender->Tag});
+}
+
+void TForm1::editBtnClick() {
+    clearFocusedControl();
+    editChain();
 }
 
 void TForm1::resetBtnClick() {

@@ -235,10 +235,10 @@ class TestFit : public QObject {
         fitting().setZoom(zoom);
         // The screen's own zoom again, whatever fails.
         const auto refit = qScopeGuard([this] { fitting().fitToScreen(); });
-        const char *const names[] = {"countlabel", "countBtn1", "countBtn2", "basehdr",  "line1hdr",
-                                     "line2hdr",   "line3hdr",  "line4hdr",  "load1hdr", "load2hdr",
-                                     "load3hdr",   "resetBtn",  "forcesBtn", "helpBtn",  "Label1",
-                                     "Label2",     "infocheck"};
+        const char *const names[] = {
+            "countlabel", "countBtn1", "countBtn2", "basehdr",  "line1hdr", "line2hdr",
+            "line3hdr",   "line4hdr",  "load1hdr",  "load2hdr", "load3hdr", "editBtn",
+            "resetBtn",   "forcesBtn", "helpBtn",   "Label1",   "Label2",   "infocheck"};
         // The other mode's captions first, then the chain's own again.
         TImage *own = problem().loadsMode ? view().ui.lineImage : view().ui.barimage;
         TImage *other = own == view().ui.lineImage ? view().ui.barimage : view().ui.lineImage;

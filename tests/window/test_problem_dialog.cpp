@@ -548,6 +548,24 @@ class TestEditor : public QObject {
         QTRY_VERIFY(!shownEditor());
     }
 
+    /// The edit button beside reset opens the editor as Ctrl+E does, takes no keyboard focus
+    /// from the window and names itself for a screen reader.
+    void editButtonOpens() {
+        QPushButton *button = ui().editBtn;
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                 QStringLiteral("edit chain"));
+        QVERIFY(button->toolTip().contains(QStringLiteral("Ctrl+E")));
+        QTest::mouseClick(button, Qt::LeftButton);
+        TProblemDialog *editor = nullptr;
+        QTRY_VERIFY((editor = shownEditor()) != nullptr && editor->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), editor->baseEdit);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!shownEditor());
+        QCOMPARE(chainLine(), startLine);
+    }
+
     /// The editor fits a 1024 × 768 screen with its frame, and Tab passes through its inputs in
     /// the order they stand.
     void fitsAndTabs() {
