@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
@@ -529,7 +530,8 @@ class TestEditor : public QObject {
             const bool part = qobject_cast<QAbstractSpinBox *>(widget->parentWidget()) ||
                               qobject_cast<QComboBox *>(widget->parentWidget()) ||
                               qobject_cast<QAbstractScrollArea *>(widget->parentWidget());
-            if (!part && (widget->focusPolicy() & Qt::TabFocus)) inputs << widget;
+            if (!part && widget->window() == editor && (widget->focusPolicy() & Qt::TabFocus))
+                inputs << widget;
         }
         QVERIFY(inputs.contains(editor->factJoint) && inputs.contains(editor->factValue));
         QHash<QString, QString> named;
@@ -566,12 +568,32 @@ class TestEditor : public QObject {
         QCOMPARE(chainLine(), startLine);
     }
 
-    /// The editor fits a 1024 × 768 screen with its frame, and Tab passes through its inputs in
-    /// the order they stand.
+    /// Where the editor stands on a 1024 × 768 screen, its frame 2 wide and its title bar 20:
+    /// right of the diagram, left of it, or where neither side has room, over the screen's
+    /// right edge; as high as the diagram, within the screen.
+    void placedBesideTheDiagram_data() {
+        QTest::addColumn<QRect>("diagram");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("room on the right") << QRect(7, 66, 600, 693) << QRect(609, 73, 413, 693);
+        QTest::newRow("room on the left only")
+            << QRect(400, 66, 600, 500) << QRect(2, 86, 396, 600);
+        QTest::newRow("room on neither side") << QRect(7, 66, 900, 693) << QRect(848, 73, 174, 693);
+    }
+
+    void placedBesideTheDiagram() {
+        QFETCH(QRect, diagram);
+        QFETCH(QRect, placed);
+        QCOMPARE(TProblemDialog::besideDiagram(QRect(0, 0, 1024, 768), diagram, QSize(174, 595),
+                                               QSize(440, 600), QMargins(2, 20, 2, 2)),
+                 placed);
+    }
+
+    /// The editor stands on its screen and fits a 1024 × 768 one with its frame, and Tab passes
+    /// through its inputs in the order they stand.
     void fitsAndTabs() {
         TProblemDialog *editor = openEditor();
         QVERIFY(editor);
-        QVERIFY(editor->width() <= 880 && editor->height() <= 660);
+        QVERIFY(editor->screen()->availableGeometry().contains(editor->frameGeometry()));
         QVERIFY(editor->minimumSizeHint().width() <= 880 &&
                 editor->minimumSizeHint().height() <= 660);
         const QList<const QWidget *> order{editor->baseEdit,
