@@ -78,6 +78,14 @@ struct TEquilibriumAnswer {
     double tmax = noValue;
     /// That member, from 1; 0 for none.
     int tmaxMember = 0;
+    /// Each member's length as it lies, model units: where the chain has sideways loads, rings
+    /// or stretch (empty without a shape); nothing otherwise.
+    std::optional<std::vector<double>> memberLengths{};
+    /// Each member's length as it pulls (a slack line's as given), model units: where the lines
+    /// stretch (empty without a shape); nothing otherwise.
+    std::optional<std::vector<double>> stretchedLengths{};
+    /// How much longer each member is than unstretched, model units; as stretchedLengths.
+    std::optional<std::vector<double>> extensions{};
 };
 
 /// The catenary of the chain's length between its supports, as an answer gives it.

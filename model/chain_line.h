@@ -17,15 +17,17 @@
 // load are finite positive numbers and height any finite number (0 when left out); N lengths,
 // 2 to 1000 of them, take N - 1 loads, bars none. A problem stated by load positions gives
 // positions=x1,...,xK with K loads and one fact: depth=J:d, sag=J:s, H=h, tmax=t or length=l;
-// units=force,length names its units.
+// units=force,length names its units. Lines stated by lengths may also give hloads=h1,...,hN-1,
+// the loads' horizontal components (any finite numbers), rings=J,... the joints that slide, and
+// ea=EA or ea=EA1,...,EAN their stiffness.
 // The batch tool's settings are words of the same line: a reader that has no use for them
 // passes them by, so that any line the tool reads is a chain everywhere.
 namespace calc_unit {
 
 /// The keys that describe the chain.
-inline constexpr std::array<std::string_view, 12> chainKeys{
-    "mode",  "base", "height", "lengths", "loads",  "positions",
-    "depth", "sag",  "H",      "tmax",    "length", "units"};
+inline constexpr std::array<std::string_view, 15> chainKeys{
+    "mode", "base", "height", "lengths", "loads",  "positions", "depth", "sag",
+    "H",    "tmax", "length", "units",   "hloads", "rings",     "ea"};
 /// The keys of the one fact that fixes the shape of a problem stated by load positions.
 inline constexpr std::array<std::string_view, 5> factKeys{"depth", "sag", "H", "tmax", "length"};
 /// The other keys a chain line may carry: the batch tool's settings.
@@ -58,6 +60,12 @@ struct TLineWords {
     std::vector<TFact> facts;
     /// units: the force's and the length's words; none given when the line has no units.
     TUnits units;
+    /// hloads, force units, in joint order; none when the line has no hloads.
+    std::optional<std::vector<double>> sideLoads;
+    /// rings, the joints in line order; none when the line has no rings.
+    std::optional<std::vector<int>> rings;
+    /// ea, force units; none when the line has no ea.
+    std::optional<std::vector<double>> stiffness;
     /// The tool's words, in line order.
     std::vector<TLineWord> others;
 };

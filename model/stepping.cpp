@@ -327,6 +327,7 @@ std::optional<std::string> problemRefusal(const TProblem &problem) {
                    text(problem.base);
     }
     if (problem.fact && !std::isfinite(problem.fact->value)) return "the fact: a finite number";
+    if (std::optional<std::string> extras = extrasRefusal(problem)) return extras;
     return positionsRefusal(problem);
 }
 

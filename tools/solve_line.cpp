@@ -110,6 +110,14 @@ void insertChain(QJsonObject &object, const calc_unit::TChainAnswer &answer) {
         object.insert("positions", numberArray(problem.positions.values()));
         if (problem.fact) insertFact(object, *problem.fact);
     }
+    if (!problem.sideLoads.empty())
+        object.insert("hloads", numberArray(problem.sideLoads.values()));
+    if (!problem.rings.empty()) {
+        QJsonArray rings;
+        for (const int j : problem.rings) rings.append(j);
+        object.insert("rings", rings);
+    }
+    if (!problem.stiffness.empty()) object.insert("ea", numberArray(problem.stiffness.values()));
     if (problem.units.given())
         object.insert("units",
                       QJsonObject{{"force", QString::fromStdString(problem.units.force)},
@@ -204,7 +212,7 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
 // unbounded forces.
 QJsonObject equilibriumObject(const calc_unit::TEquilibriumAnswer &eq) {
     const QJsonValue null;
-    return QJsonObject{
+    QJsonObject object{
         {"status", QString::fromLatin1(calc_unit::statusName(eq.status))},
         {"sentence", eq.sentence.empty() ? null : QJsonValue(QString::fromStdString(eq.sentence))},
         {"joints", pointArray(eq.joints)},
@@ -224,6 +232,10 @@ QJsonObject equilibriumObject(const calc_unit::TEquilibriumAnswer &eq) {
         {"tmax_member", eq.tmaxMember > 0 ? QJsonValue(eq.tmaxMember) : null},
         {"reactions", numberArray(eq.reactions)},
         {"reaction_angles", numberArray(eq.reactionAngles)}};
+    if (eq.memberLengths) object.insert("member_lengths", numberArray(*eq.memberLengths));
+    if (eq.stretchedLengths) object.insert("stretched_lengths", numberArray(*eq.stretchedLengths));
+    if (eq.extensions) object.insert("extensions", numberArray(*eq.extensions));
+    return object;
 }
 
 QJsonObject answerObject(const calc_unit::TChainAnswer &answer) {
