@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugins
           libgtest-dev libbenchmark-dev fonts-liberation xvfb xauth xdotool imagemagick
           desktop-file-utils shared-mime-info xdg-utils xclip
-          appstream dpkg-dev file poppler-utils)
+          appstream dpkg-dev file poppler-utils clang-format)
 
 install_missing() {
     local missing=() p
@@ -18,6 +18,13 @@ install_missing() {
     [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     "${sudo[@]}" apt-get update -qq
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+}
+
+# Every source in the repository's format (.clang-format), checked before anything is built so
+# that a format fault fails in seconds.
+check_format() {
+    find . -path ./build -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0 |
+        xargs -0 clang-format --dry-run -Werror
 }
 
 build() {
@@ -33,6 +40,7 @@ run)
     ;;
 test)
     install_missing
+    check_format
     build release
     ctest --preset release
     build fuzz

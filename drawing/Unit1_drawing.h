@@ -14,6 +14,7 @@
 
 #include "drawing/canvas.h"
 #include "model/calc_unit.h"
+#include "model/solved_chain.h"
 #include "model/statics.h"
 
 class QIcon;
@@ -34,6 +35,8 @@ inline constexpr int panelWidth = 193;
 inline constexpr int panelHeight = 841;
 /// Size of each mode icon.
 inline constexpr int iconSize = 60;
+/// Pixels per grid square of the diagram.
+inline constexpr int squarePx = 48;
 /// Diagram pixel of support 1 on both axes.
 inline constexpr int originPx = 24;
 /// Size of a force polygon picture written by the batch tool.
@@ -64,12 +67,6 @@ TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TE
 /// while support 2 is dragged, so that the diagram does not move under the pointer.
 TDiagramView supportsIn(TDiagramView view, const calc_unit::TProblem &problem);
 
-/// A chain kept to compare with: its problem and its exact equilibrium.
-struct TKeptShape {
-    calc_unit::TProblem problem;
-    calc_unit::TEquilibrium eq;
-};
-
 /// What the diagram and the results panel draw of a chain.
 struct TChainPicture {
     /// The chain as it is stated.
@@ -79,18 +76,7 @@ struct TChainPicture {
     calc_unit::TSeries<calc_unit::TVector> vectors;
     TDiagramView view;
     /// A shape kept to compare with, drawn faintly under the chain; none when nothing is kept.
-    std::optional<TKeptShape> kept{};
-};
-
-/// A chain with what both solvers made of it: what the window shows and what leaves it.
-struct TSolvedChain {
-    calc_unit::TProblem problem;
-    calc_unit::TStepResult step;
-    calc_unit::TEquilibrium eq;
-    /// A shape kept to compare with, while one is.
-    std::optional<TKeptShape> kept;
-    /// The step solver kept its log ("process info").
-    bool processInfo = false;
+    std::optional<calc_unit::TKeptShape> kept{};
 };
 
 /// The picture of problem: the step solver's shape where it ran, else eq's, in diagramView.
@@ -135,9 +121,11 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
 /// The kept shape in view: its members dashed, its joints small rings, in the colour of kept
 /// shapes; a shape the kept chain does not have draws nothing. Leaves the pen black and 1 wide,
 /// the brush white and solid, as the supports do.
-void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const TKeptShape &kept);
+void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const calc_unit::TKeptShape &kept);
 /// A line naming the kept chain at the diagram's lower left, cut to its width.
-void drawKeptLegend(TCanvas &canvas, const TKeptShape &kept, int width, int height);
+void drawKeptLegend(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height);
+/// Where drawKeptLegend draws on a width x height diagram, frame included; measured on canvas.
+QRect keptLegendBox(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height);
 /// The diagram pixels of the points 0..N (support 1 first) of the shape vectors, as a chain is
 /// drawn in view.
 QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
@@ -145,16 +133,31 @@ QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
 /// The diagram pixel of the model point p in view.
 QPoint diagramPixel(const TDiagramView &view, calc_unit::TVector p);
 /// The catenary curve over chain's diagram, in the diagram's mapping, as a thin line of its own
-/// colour from support 1's pixel to support 2's.
-void drawCatenary(TCanvas &canvas, const TChainPicture &chain, const calc_unit::TCatenary &curve);
-/// The true equilibrium eq over chain's diagram in a colour of its own, a slack line dotted, each
-/// of its joints that lies outside the diagram shown by an arrow at the edge pointing towards it,
-/// with a legend where it crosses neither shape; stepSolved says whether the shape under it is
-/// one.
-void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
+/// colour from support 1's pixel to support 2's; the pixels it passes through, in order.
+QList<QPoint> drawCatenary(TCanvas &canvas, const TChainPicture &chain,
+                           const calc_unit::TCatenary &curve);
+/// What goes over the diagram besides the chain.
+struct TOverDiagram {
+    /// The catenary as long as the chain, between its supports; none when null.
+    const calc_unit::TCatenary *catenary = nullptr;
+    /// The true equilibrium.
+    bool trueShape = false;
+};
+/// Over chain's diagram: the catenary, then the true equilibrium eq in a colour of its own, a
+/// slack line dotted, each of its joints that lies outside the diagram shown by an arrow at the
+/// edge pointing towards it; then one legend of what is drawn where it crosses neither shape,
+/// the curve nor the kept shape's legend. step is what the step solver made of the chain.
+void drawOverDiagram(TCanvas &canvas, const TChainPicture &chain,
+                     const calc_unit::TStepResult &step, const calc_unit::TEquilibrium &eq,
+                     const TOverDiagram &over);
+/// The rows of the legend drawOverDiagram draws, from the top.
+QStringList overDiagramLegend(const TChainPicture &chain, const calc_unit::TStepResult &step,
+                              const calc_unit::TEquilibrium &eq, const TOverDiagram &over);
+/// drawOverDiagram of the true shape alone.
+void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, const calc_unit::TStepResult &step,
                    const calc_unit::TEquilibrium &eq);
 /// The rows of the legend drawTrueShape draws, from the top.
-QStringList trueShapeLegend(const TChainPicture &chain, bool stepSolved,
+QStringList trueShapeLegend(const TChainPicture &chain, const calc_unit::TStepResult &step,
                             const calc_unit::TEquilibrium &eq);
 
 /// A text of the force polygon as placed: its lines from the top down, each in its own font and
@@ -188,6 +191,9 @@ struct TForcePolygon {
     /// The pole's dot; empty where there is no pole (a taut chain, or no equilibrium).
     QRectF pole;
     QList<TPolygonLabel> labels;
+    /// The least picture height, logical pixels, at which the polygon stands as large as here:
+    /// a taller picture leaves room under it unused.
+    double height = 0;
 };
 /// The force polygon of eq (of chain's inputs) laid out on a width x height picture, true to one
 /// force scale: the load line, the pole at distance H, a ray per segment parallel to it and as

@@ -9,6 +9,7 @@
 #include "drawing/diagram_geometry.h"
 #include "model/calc_unit.h"
 #include "model/format.h"
+#include "model/shown_shape.h"
 
 namespace Unit1 {
 
@@ -40,8 +41,8 @@ class JointWalk {
     /// Point k, after points 1 .. k-1 have been taken.
     QPoint next(int k) {
         const calc_unit::TVector v = vectors_[k];
-        x_ += calc_unit::squarePx * v.x / scale_;
-        y_ += calc_unit::squarePx * v.y / scale_;
+        x_ += squarePx * v.x / scale_;
+        y_ += squarePx * v.y / scale_;
         return {toPixel(x_), toPixel(y_)};
     }
 
@@ -63,7 +64,7 @@ constexpr double maxViewPx = 65535;
 
 int viewPixels(double value, double scale) {
     return static_cast<int>(
-        std::clamp(std::nearbyint(value / scale * calc_unit::squarePx), -maxViewPx, maxViewPx));
+        std::clamp(std::nearbyint(value / scale * squarePx), -maxViewPx, maxViewPx));
 }
 
 /// How far what is drawn at a point reaches beyond it on each side, pixels: every drawn pixel
@@ -121,8 +122,7 @@ std::vector<PointBox> pointBoxes(const calc_unit::TProblem &problem,
 /// The first major grid line at or after `least` pixels: the origin stands on one, so the grid
 /// is that of every view.
 double majorLineFrom(double least) {
-    return originPx +
-           calc_unit::squarePx * std::ceil(std::max(0.0, least - originPx) / calc_unit::squarePx);
+    return originPx + squarePx * std::ceil(std::max(0.0, least - originPx) / squarePx);
 }
 
 /// Steps 1 to 3 of the grid: paper, horizontal lines, then vertical lines over them.
@@ -410,11 +410,11 @@ TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TE
     // box without a size (not a number) is held by no scale at all.
     double least = std::max({(right - left) / (diagramWidth - 2 * pointMargin),
                              (bottom - top) / (diagramHeight - 2 * pointMargin), 1e-300}) *
-                   calc_unit::squarePx;
+                   squarePx;
     if (!(least <= std::numeric_limits<double>::max())) least = std::numeric_limits<double>::max();
     double scale = calc_unit::seriesAtLeast(least);
     for (;;) {
-        const double perUnit = calc_unit::squarePx / scale;
+        const double perUnit = squarePx / scale;
         double leftmost = 0;
         double topmost = 0;
         for (const PointBox &b : boxes) {
@@ -443,14 +443,7 @@ TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TE
 
 TChainPicture chainPicture(const calc_unit::TProblem &problem, const calc_unit::TStepResult &step,
                            const calc_unit::TEquilibrium &eq) {
-    TChainPicture picture{problem, step.vectors, diagramView(problem, eq)};
-    if (!step.ran) {
-        picture.vectors = calc_unit::hasShape(eq)
-                              ? eq.vectors
-                              : calc_unit::TSeries<calc_unit::TVector>(
-                                    calc_unit::lineCount(problem), calc_unit::TVector{0, 0});
-    }
-    return picture;
+    return {problem, calc_unit::shownShape(problem, step, eq).vectors, diagramView(problem, eq)};
 }
 
 namespace {
@@ -617,8 +610,8 @@ QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
 }
 
 QPoint diagramPixel(const TDiagramView &view, calc_unit::TVector p) {
-    return {toPixel(view.origin.x() + calc_unit::squarePx * p.x / view.scale),
-            toPixel(view.origin.y() + calc_unit::squarePx * p.y / view.scale)};
+    return {toPixel(view.origin.x() + squarePx * p.x / view.scale),
+            toPixel(view.origin.y() + squarePx * p.y / view.scale)};
 }
 
 void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height) {
@@ -626,9 +619,14 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
     drawUnitsCaption(canvas, chain, width);
     drawSupports(canvas, chain.view);
     if (chain.kept) drawKeptShape(canvas, chain.view, *chain.kept);
-    if (chain.problem.loadsMode) {
+    // Zero vectors throughout are a chain without a shape: nothing of it is drawn.
+    const calc_unit::TSeries<calc_unit::TVector> &vectors = chain.vectors;
+    bool shaped = false;
+    for (int k = 1; k <= vectors.count(); ++k)
+        shaped = shaped || vectors[k].x != 0 || vectors[k].y != 0;
+    if (shaped && chain.problem.loadsMode) {
         drawLinesLoads(canvas, chain);
-    } else {
+    } else if (shaped) {
         // The bars' joint discs are filled: they keep the solid brush the supports leave.
         drawBars(canvas, chain);
     }

@@ -67,19 +67,45 @@ void drawArrow(TCanvas &canvas, const QLineF &arrow) {
     canvas.SmoothPolygon(QPolygonF{arrow.p1(), back + across, back - across});
 }
 
-QStringList legendRows(bool stepSolved, bool outside) {
-    QStringList rows{QStringLiteral("true equilibrium"),
-                     stepSolved ? QStringLiteral("step solver")
-                                : QStringLiteral("step solver: limits exceeded")};
-    if (outside) rows << QStringLiteral("true joint outside the diagram");
+/// What a row of the legend shows beside its words.
+enum class TSample { trueShape, chain, catenary, arrow };
+
+struct TLegendRow {
+    TSample sample;
+    QString text;
+};
+
+/// What the chain under the true shape is: the step solver's answer where it ran, the exact
+/// answer the panel shows where it did not.
+QString chainRow(const calc_unit::TStepResult &step) {
+    if (!step.ran) return QStringLiteral("exact answer");
+    return step.solved ? QStringLiteral("step solver")
+                       : QStringLiteral("step solver: limits exceeded");
+}
+
+/// The rows of the legend of what goes over the diagram, from the top.
+QList<TLegendRow> legendRows(const calc_unit::TStepResult &step, bool trueShape, bool catenary,
+                             bool outside) {
+    QList<TLegendRow> rows;
+    if (trueShape) {
+        rows.append({TSample::trueShape, QStringLiteral("true equilibrium")});
+        rows.append({TSample::chain, chainRow(step)});
+    }
+    if (catenary) rows.append({TSample::catenary, QStringLiteral("catenary of the same length")});
+    if (outside) rows.append({TSample::arrow, QStringLiteral("true joint outside the diagram")});
     return rows;
 }
 
-/// The legend of the diagram with the true shape on it, in the first corner where it covers
-/// neither shape nor an arrow: which line is the true equilibrium, which the step solver's
-/// answer, and what an arrow at the edge means where there is one.
-void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
-                     const QList<QPoint> &truePoints, const QList<QLineF> &arrows) {
+/// Every how many of the catenary's points the legend keeps clear of a chord through them.
+constexpr qsizetype catenaryStride = 8;
+
+/// The legend of what goes over the diagram, in the first corner where it covers neither shape,
+/// the catenary, an arrow nor the kept shape's legend: which line is the true equilibrium, which
+/// the chain drawn under it, which the catenary, and what an arrow at the edge means.
+void drawLegend(TCanvas &canvas, const TChainPicture &chain, const QList<TLegendRow> &rows,
+                const QList<QPoint> &truePoints, const QList<QLineF> &arrows,
+                const QList<QPoint> &curve) {
+    if (rows.isEmpty()) return;
     const bool loadsMode = chain.problem.loadsMode;
     const double lineHalfWidth = lineWidthPx / 2.0;
     TLabelPlacer placer(QRectF(0, 0, diagramWidth, diagramHeight), legendClearance, 0);
@@ -90,17 +116,20 @@ void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolve
     for (qsizetype k = 1; k < truePoints.size(); ++k)
         placer.addStroke({QLineF(truePoints[k - 1], truePoints[k]), trueWidthPx / 2.0});
     for (const QLineF &arrow : arrows) placer.addStroke({arrow, arrowHalfWidthPx});
+    for (qsizetype k = 0; k + 1 < curve.size(); k += catenaryStride)
+        placer.addStroke(
+            {QLineF(curve[k], curve[std::min(k + catenaryStride, curve.size() - 1)]), 1});
     // A weight box hangs under each joint, as wide as the box, down to its bottom.
     if (loadsMode)
         for (qsizetype j = 1; j + 1 < stepPoints.size(); ++j)
             placer.addStroke({QLineF(stepPoints[j], stepPoints[j] + QPointF(0, weightReachPx)),
                               weightHalfWidthPx});
+    if (chain.kept) placer.addBox(keptLegendBox(canvas, *chain.kept, diagramWidth, diagramHeight));
 
     canvas.Font = {QString(textFace), legendPx, false, colours::black};
-    const QStringList rows = legendRows(stepSolved, !arrows.isEmpty());
-    const int rowHeight = canvas.TextHeight(rows[0]) + legendPad / 2;
+    const int rowHeight = canvas.TextHeight(rows[0].text) + legendPad / 2;
     int widest = 0;
-    for (const QString &row : rows) widest = std::max(widest, canvas.TextWidth(row));
+    for (const TLegendRow &row : rows) widest = std::max(widest, canvas.TextWidth(row.text));
     const int w = 3 * legendPad + legendSample + widest;
     const int h = 2 * legendPad + static_cast<int>(rows.size()) * rowHeight;
     const int right = diagramWidth - legendEdge - w;
@@ -109,7 +138,8 @@ void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolve
     const int below = 3 * originPx;
     const std::array<QRectF, 4> corners{QRectF(right, bottom, w, h), QRectF(left, bottom, w, h),
                                         QRectF(right, below, w, h), QRectF(left, below, w, h)};
-    // Where every corner covers a line, the last one is taken all the same.
+    // Where every corner covers a line, the last one is taken all the same: it is clear of the
+    // kept shape's legend, which stands at the bottom.
     const QRect box =
         placer.firstFitting(corners).value_or(TPlacement{corners.back(), {}}).box.toRect();
     canvas.Pen = {colours::gray, 1};
@@ -120,30 +150,28 @@ void drawShapeLegend(TCanvas &canvas, const TChainPicture &chain, bool stepSolve
     for (int row = 0; row < rows.size(); ++row) {
         const int y = box.top() + legendPad + row * rowHeight;
         const int middle = y + rowHeight / 2;
-        if (row == 2) {
+        const TSample sample = rows[row].sample;
+        if (sample == TSample::arrow) {
             // An arrow pointing away to the right, as at the diagram's right edge.
             drawArrow(canvas, QLineF(QPointF(sampleX + legendSample, middle),
                                      QPointF(sampleX + legendSample - arrowLengthPx, middle)));
         } else {
             canvas.Pen =
-                row == 0 ? TCanvas::TPen{colours::trueShape, trueWidthPx}
-                         : TCanvas::TPen{colours::black, loadsMode ? lineWidthPx : barSampleWidth};
+                sample == TSample::trueShape ? TCanvas::TPen{colours::trueShape, trueWidthPx}
+                : sample == TSample::catenary
+                    ? TCanvas::TPen{colours::catenary, 1}
+                    : TCanvas::TPen{colours::black, loadsMode ? lineWidthPx : barSampleWidth};
             canvas.MoveTo(sampleX, middle);
             canvas.LineTo(sampleX + legendSample, middle);
         }
         canvas.Brush.Style = TBrushStyle::bsClear;
-        canvas.TextOut(textX, y, rows[row]);
+        canvas.TextOut(textX, y, rows[row].text);
     }
 }
 
-}  // namespace
-
-// The true shape over the diagram, in the diagram's own mapping and pixel rules. Its joints can
-// lie outside the diagram, which is fitted to the step solver's shape: an arrow at the edge
-// points towards each.
-void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
-                   const calc_unit::TEquilibrium &eq) {
-    if (!calc_unit::hasShape(eq)) return;
+/// The true shape's lines, joint circles and arrows; the pixels of its points.
+QList<QPoint> drawShape(TCanvas &canvas, const TChainPicture &chain,
+                        const calc_unit::TEquilibrium &eq) {
     const QList<QPoint> points = chainPixels(eq.vectors, chain.view);
     for (int k = 1; k <= eq.lineCount; ++k) {
         const bool idle = eq.slackLine == k;
@@ -159,15 +187,49 @@ void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, bool stepSolved,
         canvas.Ellipse(p.x() - trueJointHalfPx, p.y() - trueJointHalfPx, p.x() + trueJointHalfPx,
                        p.y() + trueJointHalfPx);
     }
-    const QList<QLineF> arrows = outsideArrows(points);
-    for (const QLineF &arrow : arrows) drawArrow(canvas, arrow);
-    drawShapeLegend(canvas, chain, stepSolved, points, arrows);
+    return points;
 }
 
-QStringList trueShapeLegend(const TChainPicture &chain, bool stepSolved,
+}  // namespace
+
+// The true shape over the diagram, in the diagram's own mapping and pixel rules. Its joints can
+// lie outside the diagram, which is fitted to the step solver's shape: an arrow at the edge
+// points towards each. One legend names all that is drawn, so that no two legends meet.
+void drawOverDiagram(TCanvas &canvas, const TChainPicture &chain,
+                     const calc_unit::TStepResult &step, const calc_unit::TEquilibrium &eq,
+                     const TOverDiagram &over) {
+    QList<QPoint> curve;
+    if (over.catenary) curve = drawCatenary(canvas, chain, *over.catenary);
+    const bool shape = over.trueShape && calc_unit::hasShape(eq);
+    QList<QPoint> points;
+    QList<QLineF> arrows;
+    if (shape) {
+        points = drawShape(canvas, chain, eq);
+        arrows = outsideArrows(points);
+        for (const QLineF &arrow : arrows) drawArrow(canvas, arrow);
+    }
+    drawLegend(canvas, chain, legendRows(step, shape, over.catenary != nullptr, !arrows.isEmpty()),
+               points, arrows, curve);
+}
+
+void drawTrueShape(TCanvas &canvas, const TChainPicture &chain, const calc_unit::TStepResult &step,
+                   const calc_unit::TEquilibrium &eq) {
+    drawOverDiagram(canvas, chain, step, eq, {nullptr, true});
+}
+
+QStringList overDiagramLegend(const TChainPicture &chain, const calc_unit::TStepResult &step,
+                              const calc_unit::TEquilibrium &eq, const TOverDiagram &over) {
+    const bool shape = over.trueShape && calc_unit::hasShape(eq);
+    const bool outside = shape && !outsideArrows(chainPixels(eq.vectors, chain.view)).isEmpty();
+    QStringList texts;
+    for (const TLegendRow &row : legendRows(step, shape, over.catenary != nullptr, outside))
+        texts << row.text;
+    return texts;
+}
+
+QStringList trueShapeLegend(const TChainPicture &chain, const calc_unit::TStepResult &step,
                             const calc_unit::TEquilibrium &eq) {
-    if (!calc_unit::hasShape(eq)) return {};
-    return legendRows(stepSolved, !outsideArrows(chainPixels(eq.vectors, chain.view)).isEmpty());
+    return overDiagramLegend(chain, step, eq, {nullptr, true});
 }
 
 }  // namespace Unit1

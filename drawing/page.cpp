@@ -43,13 +43,13 @@ QImage blank(QSize size, double scale) {
     return image;
 }
 
-TChainPicture pictureOf(const TSolvedChain &chain) {
+TChainPicture pictureOf(const calc_unit::TSolvedChain &chain) {
     TChainPicture picture = chainPicture(chain.problem, chain.step, chain.eq);
     picture.kept = chain.kept;
     return picture;
 }
 
-QImage diagramAt(const TSolvedChain &chain, double scale) {
+QImage diagramAt(const calc_unit::TSolvedChain &chain, double scale) {
     QImage image = blank({diagramWidth, diagramHeight}, scale);
     {
         TCanvas canvas(&image);
@@ -58,11 +58,11 @@ QImage diagramAt(const TSolvedChain &chain, double scale) {
     return image;
 }
 
-QString titleOf(const TSolvedChain &chain) {
+QString titleOf(const calc_unit::TSolvedChain &chain) {
     return QString::fromStdString(calc_unit::writeChainLine(chain.problem));
 }
 
-QString comparisonOf(const TSolvedChain &chain) {
+QString comparisonOf(const calc_unit::TSolvedChain &chain) {
     return QString::fromStdString(
         calc_unit::stepSolverComparison(chain.problem, chain.step, chain.eq));
 }
@@ -79,8 +79,8 @@ void tableFont(TCanvas &canvas) {
 
 /// The forces table of eq at (x, y), its rows flowing down `columns` columns `columnWidth`
 /// apart, then the step solver's comparison under them.
-void drawForcesTable(TCanvas &canvas, int x, int y, const TSolvedChain &chain, int columns,
-                     int columnWidth) {
+void drawForcesTable(TCanvas &canvas, int x, int y, const calc_unit::TSolvedChain &chain,
+                     int columns, int columnWidth) {
     tableFont(canvas);
     const std::vector<calc_unit::TForceRow> rows = calc_unit::forceRows(chain.problem, chain.eq);
     const int perColumn = static_cast<int>((rows.size() + columns - 1) / columns);
@@ -206,7 +206,7 @@ TPageLayout pageLayout(QRect page, TPageParts parts, TPageText text) {
 }
 
 void paintPage(QPainter &painter, QRect page, const TPageContent &content) {
-    const TSolvedChain &chain = content.chain;
+    const calc_unit::TSolvedChain &chain = content.chain;
     const TPageText text = pageText(content);
     const TPageLayout layout = pageLayout(page, content.parts, text);
     drawPart(painter, layout.title, layout.titleZoom, [&](TCanvas &canvas) {
@@ -246,7 +246,7 @@ bool writePdf(QIODevice &device, const TPageContent &content) {
     return painter.end();
 }
 
-QImage pageImage(const TSolvedChain &chain, const QString &elapsedText, TPageParts parts,
+QImage pageImage(const calc_unit::TSolvedChain &chain, const QString &elapsedText, TPageParts parts,
                  double scale) {
     const int top = margin + (parts.title ? titleHeight : 0);
     const QRect diagram(margin, top, diagramWidth, diagramHeight);

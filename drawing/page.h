@@ -5,6 +5,7 @@
 #include <QString>
 
 #include "drawing/Unit1_drawing.h"
+#include "model/solved_chain.h"
 
 class QIODevice;
 class QPainter;
@@ -24,7 +25,7 @@ struct TPageParts {
 
 /// Everything a page is drawn from.
 struct TPageContent {
-    TSolvedChain chain;
+    calc_unit::TSolvedChain chain;
     /// The stopwatch's reading of the solve, as the panel shows it.
     QString elapsedText;
     TPageParts parts;
@@ -72,7 +73,7 @@ bool writePdf(QIODevice &device, const TPageContent &content);
 
 /// The page of chain as a picture, scale device pixels to a layout pixel; elapsedText is the
 /// stopwatch's reading of the solve, as the panel shows it.
-QImage pageImage(const TSolvedChain &chain, const QString &elapsedText, TPageParts parts,
+QImage pageImage(const calc_unit::TSolvedChain &chain, const QString &elapsedText, TPageParts parts,
                  double scale);
 
 }  // namespace Unit1

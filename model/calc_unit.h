@@ -33,8 +33,6 @@ inline constexpr std::uint16_t loopBudget = 1000;
 inline constexpr int infoSize = 20;
 /// Step sizes 1..9, which are also the drawing scales (model units per 48-pixel square).
 inline constexpr std::array<double, 10> deltas{0, 0.1, 0.2, 0.5, 1, 2, 5, 10, 20, 50};
-/// Pixels per grid square of the diagram.
-inline constexpr int squarePx = 48;
 /// 180 / pi, for the degree texts.
 inline constexpr double degPerRad = 180 / std::numbers::pi;
 
@@ -143,6 +141,12 @@ struct TStepResult {
     /// Why the last solve failed, when process info was on.
     TInfoLog info;
 };
+
+/// Iterations the solve of result spent, 0..loopBudget: the loop count the panel and the batch
+/// tool show.
+inline int loopsUsed(const TStepResult &result) {
+    return loopBudget - result.loopsLeft;
+}
 
 /// Empties the chain's log.
 void clearInfo(TStepChain &chain);

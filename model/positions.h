@@ -18,12 +18,21 @@ namespace calc_unit {
 struct TFunicular {
     /// Horizontal pull, load units, > 0.
     double H = 0;
-    /// Downward pull of member 1 on support 1, load units.
+    /// Downward pull of member 1 on support 1, load units: support 1's upward force V1.
     double V = 0;
+    /// Upward force of support 2 on the chain, load units.
+    double V2 = 0;
     /// Joints 0..N, model units, y downward: support 1, the loaded joints, support 2.
     std::vector<TVector> joints;
+    /// Member vectors 1..N, each from joint k-1 to joint k, model units.
+    TSeries<TVector> vectors;
     /// Member lengths 1..N, model units.
     TSeries<double> lengths;
+    /// Member forces 1..N, load units, > 0.
+    TSeries<double> tensions;
+    /// How far the rounding may have moved a joint from the exact polygon, over the span: the
+    /// pull found for a largest force or a length moves every joint with it.
+    double jointError = 0;
     /// A largest force met by two chains, of which this is the one of the larger pull.
     bool twoChains = false;
 };

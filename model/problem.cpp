@@ -28,7 +28,18 @@ int lineCount(const TProblem &problem) {
 }
 
 bool statedByPositions(const TProblem &problem) {
-    return !problem.positions.empty();
+    return !problem.positions.empty() || plainCable(problem);
+}
+
+TCableKind cableKind(const TProblem &problem) {
+    if (problem.q > 0) return TCableKind::catenary;
+    if (problem.w > 0) return TCableKind::parabola;
+    return TCableKind::none;
+}
+
+bool plainCable(const TProblem &problem) {
+    return cableKind(problem) != TCableKind::none && problem.positions.empty() &&
+           problem.lineLen.empty();
 }
 
 void loadDefaults(TProblem &problem, int count) {
@@ -71,6 +82,8 @@ std::optional<std::string> extrasRefusal(const TProblem &problem) {
                                  : !problem.rings.empty()   ? "rings"
                                                             : "ea";
     if (!problem.loadsMode) return std::string(key) + ": for lines only; bars are rigid";
+    if (problem.w > 0 || problem.q > 0 || problem.g > 0 || problem.baseUnknown)
+        return std::string(key) + ": for chains of lines, not with w, q or g";
     if (statedByPositions(problem))
         return std::string(key) + ": a chain stated by lengths takes it, not one by positions";
     const int n = lineCount(problem);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/cable.h"
 #include "model/positions.h"
 #include "model/statics_internal.h"
 #include "model/stepping.h"
@@ -146,14 +147,35 @@ void answer(const TProblem &chain, TEquilibrium &eq) {
 
 TEquilibrium trueEquilibrium(const TProblem &problem) {
     TEquilibrium eq = noShape(lineCount(problem));
+    if (cableSolved(problem)) {
+        if (!statementRefusal(problem)) cableEquilibrium(problem, eq);
+        return eq;
+    }
     if (problemRefusal(problem)) return eq;
     if (!statedByPositions(problem)) {
         answer(problem, eq);
         if (!hasLineExtras(problem)) eq.H2 = eq.H;
         return eq;
     }
-    // A problem stated by load positions hangs as the problem of its funicular polygon's lengths.
-    if (const std::optional<TProblem> stated = lengthsStated(problem)) answer(*stated, eq);
+    // A problem stated by load positions hangs in its own funicular polygon, which the fact
+    // fixes: re-solving the lengths it comes to, rounded, would move a nearly taut chain.
+    const std::optional<TFunicular> f = funicularOf(problem);
+    if (!f) return eq;
+    const int n = eq.lineCount;
+    eq.status = TEquilibriumStatus::hanging;
+    for (int k = 0; k <= n; ++k) eq.joints[k] = f->joints[static_cast<std::size_t>(k)];
+    eq.vectors = f->vectors;
+    eq.tensions = f->tensions;
+    for (int j = 1; j < n; ++j) eq.jointLoads[j] = problem.loads[j];
+    eq.H = f->H;
+    eq.V1 = f->V;
+    eq.V2 = f->V2;
+    TProblem byLengths = problem;
+    byLengths.positions.clear();
+    byLengths.fact.reset();
+    byLengths.lineLen = f->lengths;
+    measure(eq, byLengths);
+    eq.inexact = eq.inexact || !(f->jointError <= accuracyPromise);
     eq.H2 = eq.H;
     return eq;
 }

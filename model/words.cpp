@@ -6,9 +6,12 @@
 #include <initializer_list>
 #include <optional>
 #include <string_view>
+#include <utility>
 
+#include "model/cable.h"
 #include "model/format.h"
 #include "model/positions.h"
+#include "model/shown_shape.h"
 #include "model/stepping.h"
 
 namespace calc_unit {
@@ -36,9 +39,9 @@ std::string memberName(const TProblem &problem, int k) {
     return joined({memberWord(problem), " ", std::to_string(k)});
 }
 
-/// A number of the table: three decimals.
+/// A number of the table, of the exact answer: as the results panel writes the exact answer's.
 std::string decimals(double value) {
-    return formatFloat("#0.000", value);
+    return shownText(value, exactDecimal);
 }
 
 std::string lengthText(double length, const TUnits &units) {
@@ -53,6 +56,16 @@ std::string angleText(double degrees, const TUnits &units) {
 /// The note of an angle: where it is measured from, and in what where the value does not say.
 std::string angleNote(std::string_view from, const TUnits &units) {
     return units.given() ? std::string(from) : joined({"degrees ", from});
+}
+
+/// An angle from the horizontal as a row says it: its size, then whether it is below or above
+/// ("14.036", "degrees above the horizontal" for -14.036 below), and what else the note says.
+/// A size that shows as 0 is below, so that no row says "above" of a level member.
+std::pair<std::string, std::string> angleFromHorizontal(double below, std::string_view rest,
+                                                        const TUnits &units) {
+    const std::string size = angleText(std::fabs(below), units);
+    const bool above = below < 0 && size != angleText(0, units);
+    return {size, angleNote(joined({above ? "above" : "below", " the horizontal", rest}), units)};
 }
 
 /// Where the members of the largest force stand: "line 1, at support 1", "lines 1 and 3, at
@@ -83,18 +96,39 @@ std::string statementWords(const TProblem &problem) {
                        : ""});
 }
 
+/// How a cable is fixed: its curve and load, whether its loads are masses, its facts, and which
+/// of two cables that meet its fact it is.
+std::string cableWords(const TProblem &problem) {
+    const TCableKind kind = cableKind(problem);
+    std::string words =
+        kind == TCableKind::none
+            ? "stated by load positions"
+            : joined(
+                  {kind == TCableKind::parabola ? "a parabola under w = " : "a catenary under q = ",
+                   shortestText(kind == TCableKind::parabola ? problem.w : problem.q),
+                   problem.positions.empty() ? "" : " and point loads"});
+    if (problem.g > 0) words = joined({words, " (masses, g = ", shortestText(problem.g), ")"});
+    words = joined(
+        {words, kind == TCableKind::none ? " and " : ", stated by ", factWords(*problem.fact)});
+    if (problem.secondFact)
+        words = joined({words, " and ", factWords(*problem.secondFact), ", the base found"});
+    if (twoCablesMeet(problem))
+        words = joined({words, ": of the two cables that meet it, the one of the larger pull"});
+    return words;
+}
+
 /// The rows of what the shape answers, after the forces: the members' angles, the joints'
-/// depths and sags, the reactions and their angles, the largest force and the total length.
+/// depths and sags, the reactions and their angles.
 void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
                      std::vector<TForceRow> &rows) {
     const TUnits &units = problem.units;
     const int n = eq.lineCount;
     const bool unbounded = eq.status == TEquilibriumStatus::taut;
     const std::string endless = "unbounded";
-    for (int k = 1; k <= n; ++k)
-        rows.push_back({joined({memberName(problem, k), " angle"}),
-                        angleText(memberAngle(eq, k), units),
-                        angleNote("below the horizontal", units)});
+    for (int k = 1; k <= n; ++k) {
+        const auto [size, note] = angleFromHorizontal(memberAngle(eq, k), {}, units);
+        rows.push_back({joined({memberName(problem, k), " angle"}), size, note});
+    }
     for (int j = 1; j < n; ++j) {
         const std::string joint = joined({"joint ", std::to_string(j)});
         rows.push_back({joined({joint, " depth"}),
@@ -109,26 +143,31 @@ void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
         const double angle = reactionAngle(eq, support);
         rows.push_back({name, unbounded ? endless : forceText(std::hypot(eq.H, V), units),
                         joined({"support ", std::to_string(support), "'s force on the chain"})});
-        rows.push_back({joined({name, " angle"}),
-                        std::isnan(angle) ? "none" : angleText(angle, units),
-                        std::isnan(angle)
-                            ? "a force of 0 has no direction"
-                            : angleNote(support == 1 ? "above the horizontal, away from support 2"
-                                                     : "above the horizontal, away from support 1",
-                                        units)});
+        if (std::isnan(angle)) {
+            rows.push_back({joined({name, " angle"}), "none", "a force of 0 has no direction"});
+            continue;
+        }
+        // The reaction's angle is measured upwards.
+        const auto [size, note] = angleFromHorizontal(
+            -angle, support == 1 ? ", away from support 2" : ", away from support 1", units);
+        rows.push_back({joined({name, " angle"}), size, note});
     }
-    if (unbounded) {
-        rows.push_back({"largest force", endless, {}});
-    } else {
-        // The members as large as the largest to the digits shown.
-        const double largest = eq.tensions[largestForceMember(eq)];
-        std::vector<int> members;
-        for (int k = 1; k <= n; ++k)
-            if (decimals(eq.tensions[k]) == decimals(largest)) members.push_back(k);
-        rows.push_back(
-            {"largest force", forceText(largest, units), largestPlace(problem, members, n)});
-    }
-    rows.push_back({"total length", lengthText(chainLength(problem, eq), units), {}});
+}
+
+/// The largest force and where it is.
+TForceRow largestRow(const TProblem &problem, const TEquilibrium &eq) {
+    if (eq.status == TEquilibriumStatus::taut) return {"largest force", "unbounded", {}};
+    // The members as large as the largest to the digits shown.
+    const int n = eq.lineCount;
+    const double largest = eq.tensions[largestForceMember(eq)];
+    std::vector<int> members;
+    for (int k = 1; k <= n; ++k)
+        if (decimals(eq.tensions[k]) == decimals(largest)) members.push_back(k);
+    return {"largest force", forceText(largest, problem.units), largestPlace(problem, members, n)};
+}
+
+TForceRow lengthRow(const TProblem &problem, const TEquilibrium &eq) {
+    return {"total length", lengthText(chainLength(problem, eq), problem.units), {}};
 }
 
 /// What the distance between the supports is called: the base between level supports.
@@ -193,7 +232,8 @@ std::string whatHDoes(double H, bool full) {
 
 std::string equilibriumSentence(const TProblem &problem, const TEquilibrium &eq) {
     if (statedByPositions(problem) && problem.fact) {
-        if (eq.status == TEquilibriumStatus::hanging) return statementWords(problem);
+        if (eq.status == TEquilibriumStatus::hanging)
+            return eq.cable ? cableWords(problem) : statementWords(problem);
         if (eq.status == TEquilibriumStatus::none) {
             std::optional<std::string> why = problemRefusal(problem);
             if (!why) why = positionsRefusal(problem);
@@ -221,9 +261,10 @@ std::string equilibriumSentence(const TProblem &problem, const TEquilibrium &eq)
                    " is longer than the others and the ", spanWord(problem), " together"});
 }
 
-std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq) {
-    std::vector<TForceRow> rows;
-    if (!hasShape(eq)) return rows;
+TForceTable forceTable(const TProblem &problem, const TEquilibrium &eq) {
+    TForceTable table;
+    if (!hasShape(eq)) return table;
+    std::vector<TForceRow> &rows = table.forces;
     const bool unbounded = eq.status == TEquilibriumStatus::taut;
     const std::string endless = "unbounded";
     const TUnits &units = problem.units;
@@ -247,7 +288,22 @@ std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq
         rows.push_back({"accuracy", "inexact",
                         joined({"beyond 10\u207b\u2079 of the ", spanWord(problem),
                                 " or of the heaviest load"})});
-    appendShapeRows(problem, eq, rows);
+    rows.push_back(largestRow(problem, eq));
+    appendShapeRows(problem, eq, table.shape);
+    table.shape.push_back(lengthRow(problem, eq));
+    return table;
+}
+
+std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq) {
+    TForceTable table = forceTable(problem, eq);
+    if (table.forces.empty()) return {};
+    // The largest force stands among what the shape answers, before the total length.
+    std::vector<TForceRow> rows = std::move(table.forces);
+    TForceRow largest = std::move(rows.back());
+    rows.pop_back();
+    rows.insert(rows.end(), table.shape.begin(), table.shape.end() - 1);
+    rows.push_back(std::move(largest));
+    rows.push_back(std::move(table.shape.back()));
     return rows;
 }
 

@@ -9,6 +9,7 @@
 #include "drawing/Unit1_drawing.h"
 #include "model/calc_unit.h"
 #include "model/editor.h"
+#include "model/solved_chain.h"
 #include "model/statics.h"
 #include "model/stepping.h"
 #include "window/boxes.h"
@@ -94,7 +95,7 @@ class TForm1 : public QWidget {
     /// controls are there to send events to and to read.
     struct TView {
         /// The chain the window shows and steps: its problem and both solvers' answers.
-        const TSolvedChain &chain;
+        const calc_unit::TSolvedChain &chain;
         /// Index into fields of the selected box, 1..9.
         const std::uint8_t &selField;
         /// Index into calc_unit::deltas of the current step, 1..9.
@@ -137,7 +138,7 @@ class TForm1 : public QWidget {
     /// What the window edits; every input is an action on it.
     calc_unit::TEditorState editor;
     /// The chain shown: the editor's problem with both solvers' answers.
-    TSolvedChain chain;
+    calc_unit::TSolvedChain chain;
     /// The diagram's view of the chain and the shape it draws.
     TChainPicture picture;
     std::unique_ptr<QImage> diagram;

@@ -4,10 +4,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
+#include <QWheelEvent>
 #include <QWidget>
 #include <functional>
 
 #include "drawing/Unit1_drawing.h"
+#include "model/solved_chain.h"
 
 // The forces view: a panel of the main window beside the results panel, showing the true
 // equilibrium of the chain the window shows, its force polygon and its member forces and
@@ -24,11 +26,14 @@ class TForcesView : public QWidget {
     TForcesView(QWidget *owner, TFitting &fitting);
 
     /// Shows the true equilibrium of chain beside the step solver's answer.
-    void showChain(const TSolvedChain &chain);
+    void showChain(const calc_unit::TSolvedChain &chain);
     /// Draws over chain's diagram what the ticked boxes ask for: the catenary of the chain's
     /// length, then the true shape. picture is the diagram's view of chain.
     void drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
-                         const TSolvedChain &chain) const;
+                         const calc_unit::TSolvedChain &chain) const;
+    /// Scrolls the table by event, a wheel turned over the widget over; false, and nothing done,
+    /// where over is neither the view nor in it.
+    bool wheel(const QObject *over, const QWheelEvent &event);
     /// The force polygon as the view shows it, at the screen's resolution.
     const QImage &polygonPicture() const { return polygon_; }
 

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -90,6 +91,9 @@ namespace {
 constexpr int refusalWidth = 230;
 /// The dialog's first size: it fits a 1024 × 768 screen with its frame and title bar.
 constexpr QSize startSize(780, 540);
+
+/// What the cells of the last row say, whose joint is support 2.
+constexpr const char *supportCaption = "support 2";
 
 /// What the fact's list offers, in TFactKind order.
 constexpr const char *factCaptions[] = {"depth below support 1 of joint", "sag of joint",
@@ -193,9 +197,13 @@ void TProblemDialog::build() {
     statementRow->addWidget(factKind);
     factJoint = new QSpinBox(statementBox);
     statementRow->addWidget(factJoint);
+    // Named apart: without a label of its own each of the three would take the group's title.
+    factKind->setAccessibleName(QStringLiteral("fact"));
+    factJoint->setAccessibleName(QStringLiteral("joint of the fact"));
     statementRow->addWidget(new QLabel(QStringLiteral("="), statementBox));
     factValue = new QLineEdit(statementBox);
     factValue->setFixedWidth(90);
+    factValue->setAccessibleName(QStringLiteral("value of the fact"));
     statementRow->addWidget(factValue);
     statementRow->addStretch();
     layout->addWidget(statementBox);
@@ -219,6 +227,9 @@ void TProblemDialog::build() {
     delegate_ = new TCellDelegate(table);
     table->setItemDelegate(delegate_);
     caption->setBuddy(table);
+    table->setAccessibleName(QStringLiteral("segments"));
+    // A key typed where no cell takes it goes nowhere, not to a cell whose text begins with it.
+    table->installEventFilter(this);
     middle->addWidget(table, 1);
     refusalLabel = new QLabel(this);
     refusalLabel->setWordWrap(true);
@@ -248,7 +259,9 @@ void TProblemDialog::build() {
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Units:"), this));
     forceUnit = labelledEdit(QStringLiteral("&force"), this, bottom, 80);
+    forceUnit->setAccessibleName(QStringLiteral("force unit"));
     lengthUnit = labelledEdit(QStringLiteral("le&ngth"), this, bottom, 80);
+    lengthUnit->setAccessibleName(QStringLiteral("length unit"));
     bottom->addStretch();
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
@@ -291,6 +304,18 @@ void TProblemDialog::connectInputs() {
     }
 }
 
+bool TProblemDialog::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == table && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<const QKeyEvent *>(event);
+        const QTableWidgetItem *item = table->currentItem();
+        const bool takesText = item && (item->flags() & Qt::ItemIsEditable);
+        if (!takesText && !key->text().isEmpty() && key->text().at(0).isPrint() &&
+            !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TProblemDialog::finishTyping() {
     delegate_->finish();
     live_.reset();
@@ -321,15 +346,18 @@ void TProblemDialog::write(const TProblem &problem) {
     {
         const QSignalBlocker blocker(table);
         table->setRowCount(n);
-        const auto put = [this](int row, int column, const QString &text, bool enabled) {
+        // The last row ends at support 2, which has no load and no position of its own: its
+        // cells say so and can be reached like any other, but take nothing typed.
+        const auto put = [this](int row, int column, const QString &text, bool editable) {
             QTableWidgetItem *item = table->item(row, column);
             if (!item) {
                 item = new QTableWidgetItem;
                 table->setItem(row, column, item);
             }
-            item->setText(text);
-            item->setFlags(enabled ? Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemIsEditable
-                                   : Qt::NoItemFlags);
+            item->setText(editable ? text : QString::fromLatin1(supportCaption));
+            item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled |
+                           (editable ? Qt::ItemIsEditable : Qt::NoItemFlags));
+            item->setForeground(editable ? QBrush() : QBrush(Qt::gray));
         };
         for (int k = 1; k <= n; ++k) {
             const bool joint = k < n;
@@ -482,7 +510,7 @@ void TProblemDialog::markCells() {
         for (int column = 0; column < columnCount; ++column) {
             const QTableWidgetItem *item = table->item(row, column);
             refusedCells_[static_cast<std::size_t>(row * columnCount + column)] =
-                item && !table->isColumnHidden(column) && (item->flags() & Qt::ItemIsEnabled) &&
+                item && !table->isColumnHidden(column) && (item->flags() & Qt::ItemIsEditable) &&
                 ownRefusal({kinds[column], row + 1}, loadsMode,
                            cellText(row, column).toStdString());
         }

@@ -69,6 +69,10 @@ class TProblemDialog : public QDialog {
     QLabel *refusalLabel;
     QDialogButtonBox *buttons;
 
+  protected:
+    /// Keeps a key typed in a cell that takes no text from searching the table.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
   private:
     /// How the cells state their problem: what a problem is made of them by.
     struct TStatement {

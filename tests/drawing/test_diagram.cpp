@@ -868,7 +868,7 @@ void TestDiagram::outsideJoints() {
     {
         TCanvas canvas(&image);
         Unit1::drawDiagram(canvas, picture, Unit1::diagramWidth, Unit1::diagramHeight);
-        Unit1::drawTrueShape(canvas, picture, step.solved, eq);
+        Unit1::drawTrueShape(canvas, picture, step, eq);
     }
     const QRect diagram = image.rect();
     const QList<QPoint> joints = Unit1::chainPixels(eq.vectors, picture.view);
@@ -897,7 +897,7 @@ void TestDiagram::outsideJoints() {
                 image.pixelColor(x, y) == Unit1::colours::trueShape)
                 ++edgeInk;
     QCOMPARE(edgeInk > 0, outside);
-    const QStringList legend = Unit1::trueShapeLegend(picture, step.solved, eq);
+    const QStringList legend = Unit1::trueShapeLegend(picture, step, eq);
     QCOMPARE(legend.size(), outside ? 3 : 2);
     QCOMPARE(legend.back() == QStringLiteral("true joint outside the diagram"), outside);
 }

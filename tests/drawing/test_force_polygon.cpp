@@ -561,7 +561,8 @@ void TestForces::inexactAndFailed() {
     QImage diagram = pixels::blank(Unit1::diagramWidth, Unit1::diagramHeight);
     const QImage before = diagram.copy();
     TCanvas onDiagram(&diagram);
-    Unit1::drawTrueShape(onDiagram, Unit1::chainPicture(chain, misplaced(0), failed), true, failed);
+    Unit1::drawTrueShape(onDiagram, Unit1::chainPicture(chain, misplaced(0), failed), misplaced(0),
+                         failed);
     QCOMPARE(diagram, before);
 }
 

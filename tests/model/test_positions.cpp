@@ -253,12 +253,213 @@ INSTANTIATE_TEST_SUITE_P(
         // Level: the largest force is at least the larger reaction, 0.6.
         RefusalCase{"largestForceTooSmall", "base=10 positions=4 loads=1 tmax=0.6",
                     "tmax=0.6: the loads need a largest force of more than 0.6"},
+        // A pull or a sag so small that the joints or the forces leave the doubles.
+        RefusalCase{"pullHangsBeyondTheDoubles", "base=12 positions=4,8 loads=6,6 H=1e-320",
+                    "H=1e-320: the loads would hang deeper than the largest number, 1.79769e+308"},
+        RefusalCase{"sagPullsBeyondTheDoubles", "base=12 positions=4,8 loads=6,6 sag=1:1e-320",
+                    "sag=1:1e-320: the pull it needs is larger than the largest number, "
+                    "1.79769e+308"},
+        // A bound never reads as met by the value given: a least force rounded up, and digits
+        // enough to tell it from the value (six would read 15.6525 for both).
+        RefusalCase{"leastForceRoundedUp", "base=12 height=3 positions=2 loads=6 tmax=4.85071",
+                    "tmax=4.85071: the loads need a largest force of at least 4.85072"},
+        RefusalCase{"leastForceBesideTheValue",
+                    "base=12 height=3 positions=2 loads=19.36104336031507 "
+                    "tmax=15.652475842498527",
+                    "tmax=15.652475842498527: the loads need a largest force of at least "
+                    "15.6524759"},
+        RefusalCase{"lengthJustShort",
+                    "base=1 height=1 positions=0.5 loads=1 length=1.414213562373095",
+                    "length=1.414213562373095: the chain must be longer than the span, "
+                    "1.414214"},
         RefusalCase{"pullNotPositive", "base=10 positions=4 loads=1 H=0",
                     "H: '0' is not a finite positive number"},
         RefusalCase{"unitsTooLong", "base=10 positions=4 loads=1 H=1 units=kilonewton,m",
                     "units: 'kilonewton,m' is not force,length such as kN,m (up to 8 letters "
                     "each)"}),
     [](const auto &p) { return std::string(p.param.name); });
+
+/// A statement by positions worked out apart from the solver, in long double: the chain from
+/// support 1 with its pull (H, V), each joint's balance turning the next member by its load, V
+/// closing the chain on support 2, and the pull found by bisection where the fact is not H.
+struct TReference {
+    long double H = 0;
+    std::vector<long double> y;  ///< depths of the loaded joints
+    std::vector<long double> tensions;
+};
+
+TReference referenceShape(const cu::TProblem &p, long double H) {
+    const int K = p.positions.count();
+    const long double B = p.base;
+    std::vector<long double> x{0};
+    for (int j = 1; j <= K; ++j) x.push_back(p.positions[j]);
+    x.push_back(B);
+    // y_end = sum dx_i (V - S_i) / H = -height closes the chain.
+    long double moment = 0;
+    long double S = 0;
+    for (int i = 1; i <= K + 1; ++i) {
+        moment += (x[i] - x[i - 1]) * S;
+        if (i <= K) S += p.loads[i];
+    }
+    const long double V = (moment - static_cast<long double>(p.height) * H) / B;
+    TReference r{H, {}, {}};
+    long double y = 0;
+    S = 0;
+    for (int i = 1; i <= K + 1; ++i) {
+        r.tensions.push_back(std::hypot(H, V - S));
+        y += (x[i] - x[i - 1]) * (V - S) / H;
+        if (i <= K) {
+            r.y.push_back(y);
+            S += p.loads[i];
+        }
+    }
+    return r;
+}
+
+/// What the fact measures on the reference shape of pull H.
+long double measured(const cu::TProblem &p, const TReference &r) {
+    const cu::TFact &fact = *p.fact;
+    const long double x = fact.joint > 0 ? p.positions[fact.joint] : 0;
+    switch (fact.kind) {
+        case cu::TFactKind::depth:
+            return r.y[fact.joint - 1];
+        case cu::TFactKind::sag:
+            return r.y[fact.joint - 1] + static_cast<long double>(p.height) * x / p.base;
+        case cu::TFactKind::pull:
+            return r.H;
+        case cu::TFactKind::tmax:
+            return *std::max_element(r.tensions.begin(), r.tensions.end());
+        case cu::TFactKind::length: {
+            long double total = 0;
+            long double before = 0;
+            long double xBefore = 0;
+            for (std::size_t j = 0; j <= r.y.size(); ++j) {
+                const long double xj = j < r.y.size() ? p.positions[static_cast<int>(j) + 1]
+                                                      : static_cast<long double>(p.base);
+                const long double yj = j < r.y.size() ? r.y[j] : -p.height;
+                total += std::hypot(xj - xBefore, yj - before);
+                xBefore = xj;
+                before = yj;
+            }
+            return total;
+        }
+        case cu::TFactKind::lowest:
+            return std::max(0.0L, *std::max_element(r.y.begin(), r.y.end()));
+        case cu::TFactKind::pull1:
+            return r.tensions.front();
+        case cu::TFactKind::pull2:
+            return r.tensions.back();
+        case cu::TFactKind::angle1:
+        case cu::TFactKind::angle2:
+            break;
+    }
+    return 0;
+}
+
+/// The reference of a statement: its pull given, or the pull, found on a log scale between
+/// 1e-300 and 1e300 of the loads, whose shape measures the fact (depth, sag and length fall as
+/// the pull grows, the largest force of these chains grows with it).
+TReference reference(const cu::TProblem &p) {
+    if (p.fact->kind == cu::TFactKind::pull) return referenceShape(p, p.fact->value);
+    const bool grows = p.fact->kind == cu::TFactKind::tmax;
+    long double lo = -690;
+    long double hi = 690;
+    for (int i = 0; i < 200; ++i) {
+        const long double mid = (lo + hi) / 2;
+        const long double value = measured(p, referenceShape(p, std::exp(mid)));
+        if ((value < p.fact->value) == grows)
+            lo = mid;
+        else
+            hi = mid;
+    }
+    return referenceShape(p, std::exp((lo + hi) / 2));
+}
+
+struct OwnFunicularCase {
+    const char *name;
+    std::string line;
+    /// Whether the answer can vouch for its promise.
+    bool exact;
+};
+
+void PrintTo(const OwnFunicularCase &c, std::ostream *out) {
+    *out << c.line;
+}
+
+class OwnFunicular : public ::testing::TestWithParam<OwnFunicularCase> {};
+
+// A statement by positions hangs in its own funicular polygon: nearly taut (steep supports, a
+// pull far above the loads, a depth a hair below the chord), at the ends of the doubles' range,
+// or just longer than its span, it hangs with the pull its fact gives, its joints where the
+// reference puts them, and says inexact only where the doubles cannot hold the promise.
+TEST_P(OwnFunicular, HangsAsTheReference) {
+    const OwnFunicularCase &c = GetParam();
+    const cu::TProblem p = stated(c.line);
+    const cu::TEquilibrium eq = cu::trueEquilibrium(p);
+    ASSERT_EQ(eq.status, TEquilibriumStatus::hanging);
+    EXPECT_EQ(eq.inexact, !c.exact);
+    const TReference r = reference(p);
+    if (p.fact->kind == cu::TFactKind::pull) {
+        EXPECT_EQ(eq.H, p.fact->value);
+    }
+    if (p.fact->kind == cu::TFactKind::depth) {
+        EXPECT_EQ(eq.joints[p.fact->joint].y, p.fact->value);
+    }
+    const double span = cu::span(p);
+    const double allowed = c.exact ? 1e-9 * span : 1e-9 * std::fabs(static_cast<double>(r.y[0]));
+    for (int j = 1; j <= p.positions.count(); ++j) {
+        EXPECT_EQ(eq.joints[j].x, p.positions[j]) << j;
+        EXPECT_NEAR(eq.joints[j].y, static_cast<double>(r.y[j - 1]), allowed) << j;
+    }
+    if (!c.exact) return;
+    EXPECT_NEAR(eq.H, static_cast<double>(r.H), 1e-9 * static_cast<double>(r.H));
+    for (int k = 1; k <= eq.lineCount; ++k) {
+        const double t = static_cast<double>(r.tensions[k - 1]);
+        EXPECT_NEAR(eq.tensions[k], t, 1e-9 * t) << k;
+    }
+    EXPECT_LE(eq.balance, 1e-9);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, OwnFunicular,
+    ::testing::Values(
+        OwnFunicularCase{"steepPull25", "base=1 height=1000 positions=0.5 loads=1 H=25", true},
+        OwnFunicularCase{"steepPull100", "base=1 height=1000 positions=0.5 loads=1 H=100", true},
+        OwnFunicularCase{"steepPull1000", "base=1 height=1000 positions=0.5 loads=1 H=1000", true},
+        OwnFunicularCase{"pull1e6", "base=12 positions=4,8 loads=6,6 H=1e6", true},
+        OwnFunicularCase{"pull1e9", "base=12 positions=4,8 loads=6,6 H=1e9", true},
+        OwnFunicularCase{"pull1e300", "base=12 positions=4,8 loads=6,6 H=1e300", true},
+        OwnFunicularCase{"largestForce1e20", "base=12 positions=4,8 loads=6,6 tmax=1e20", true},
+        OwnFunicularCase{"largestForce1e155", "base=12 positions=4,8 loads=6,6 tmax=1e155", true},
+        // The chord lies 1 below support 1 at x = 4: a sag of 1e-6 under mu = 24.
+        OwnFunicularCase{"depthByTheChord",
+                         "base=12 height=-3 positions=4,8 loads=6,6 depth=1:1.000001", true},
+        OwnFunicularCase{"scaledBy1e200",
+                         "base=1.2e+201 positions=4e200,8e200 loads=6,6 depth=1:3e200", true},
+        OwnFunicularCase{"scaledBy1eMinus200",
+                         "base=1.2e-199 positions=4e-200,8e-200 loads=6,6 depth=1:3e-200", true},
+        OwnFunicularCase{"lengthJustLonger", "base=12 positions=4,8 loads=6,6 length=12.000000001",
+                         true},
+        // The joints lie 2.4e301 deep: no double within 1e-9 of the span of them.
+        OwnFunicularCase{"pull1eMinus300", "base=12 positions=4,8 loads=6,6 H=1e-300", false},
+        // The double nearest sqrt 2 is 1e-16 longer than the span: the pull that takes up so
+        // little rounds by more than the promise allows.
+        OwnFunicularCase{"lengthOneBitLonger",
+                         "base=1 height=1 positions=0.5 loads=1 length=1.4142135623730951", false}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+// A depth 7e-15 below the chord, which lies 1/3 below support 1: the sag is the depth less the
+// exact chord, not the rounded one, and H = mu / sag = (2 / 3) / ((3 d - 1) / 3), worked out in
+// long double, where 3 d - 1 is exact.
+TEST(OwnFunicular, ADepthByTheChordKeepsItsSag) {
+    const cu::TProblem p = stated("base=3 height=-1 positions=1 loads=1 depth=1:0.33333333333334");
+    const cu::TEquilibrium eq = cu::trueEquilibrium(p);
+    ASSERT_EQ(eq.status, TEquilibriumStatus::hanging);
+    const long double d = 0.33333333333334;
+    const double H = static_cast<double>(2 / (3 * d - 1));
+    EXPECT_NEAR(eq.H, H, 1e-14 * H);
+    EXPECT_EQ(eq.joints[1].y, 0.33333333333334);
+}
 
 // Between supports at different heights the largest force can fall before it grows with the
 // pull: two chains then meet it, and the one of the larger pull is the answer. A load of 10.1 at
@@ -278,7 +479,7 @@ TEST(LargestForce, TwoChainsTakeTheLargerPull) {
     cu::TProblem tooSmall = problem;
     tooSmall.fact->value = 8.9;
     EXPECT_EQ(cu::positionsRefusal(tooSmall).value_or(""),
-              "tmax=8.9: the loads need a largest force of at least 8.94427");
+              "tmax=8.9: the loads need a largest force of at least 8.94428");
     // Between level supports the largest force only grows with the pull: one chain.
     const auto level = cu::funicularOf(stated("base=20 positions=5,12,16 loads=2,4,1 tmax=7"));
     ASSERT_TRUE(level);

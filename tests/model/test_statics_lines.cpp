@@ -391,6 +391,8 @@ constexpr TRefusal refusals[] = {
      "hloads: 2 numbers needed, not 3"},
     {"hloads_not_a_number", "base=20 lengths=10,10,10 loads=1,1 hloads=1,x",
      "hloads: 'x' is not a finite number"},
+    {"ea_with_a_cable", "base=20 lengths=10,10,10 loads=1,1 q=1 ea=100",
+     "ea: for chains of lines, not with w, q or g"},
     {"hloads_by_positions", "base=12 positions=4,8 loads=6,6 depth=1:4 hloads=1,1",
      "hloads: a chain stated by lengths takes it, not one by positions"},
 };

@@ -63,8 +63,8 @@ TEST(ForceRows, EveryNumberTheBooksAskFor) {
         "V2 | 10.000 kN | ",
         "total load | 12.000 kN | ",
         "line 1 angle | 14.036\u00b0 | below the horizontal",
-        "line 2 angle | -26.565\u00b0 | below the horizontal",
-        "line 3 angle | -51.340\u00b0 | below the horizontal",
+        "line 2 angle | 26.565\u00b0 | above the horizontal",
+        "line 3 angle | 51.340\u00b0 | above the horizontal",
         "joint 1 depth | 1.000 m | below support 1",
         "joint 1 sag | 3.000 m | below the chord",
         "joint 2 depth | -1.000 m | below support 1",
@@ -138,14 +138,33 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{"tautBetweenHeights",
                    "base=3 height=4 lengths=2,3 loads=1",
                    {{"R1", "unbounded", "support 1's force on the chain"},
-                    {"R1 angle", "-53.130", "degrees above the horizontal, away from support 2"},
+                    {"R1 angle", "53.130", "degrees below the horizontal, away from support 2"},
                     {"R2 angle", "53.130", "degrees above the horizontal, away from support 1"},
-                    {"line 2 angle", "-53.130", "degrees below the horizontal"},
+                    {"line 2 angle", "53.130", "degrees above the horizontal"},
                     {"joint 1 sag", "0.000", "below the chord"},
                     {"joint 1 depth", "-1.600", "below support 1"},
                     {"largest force", "unbounded", ""},
                     {"total length", "5.000", ""}}}),
     [](const auto &p) { return std::string(p.param.name); });
+
+// An angle is said by its size and which side of the horizontal it lies on, never with a minus
+// before "below"; a level member is below by 0, however its angle rounds.
+TEST(ForceRows, AnglesSayAboveOrBelowWithoutAMinus) {
+    for (const char *line :
+         {"base=12 height=6 positions=4,8 loads=6,6 sag=1:3", "base=3 height=4 lengths=2,3 loads=1",
+          "base=20 lengths=10,10,10 loads=1,1", "mode=bars base=16 lengths=2,18,2,2"})
+        for (const cu::TForceRow &row : rowsOf(line))
+            if (row.name.ends_with(" angle") && row.value != "none") {
+                EXPECT_NE(row.value.front(), '-') << line << ": " << row.name;
+                EXPECT_TRUE(row.note.find("above the horizontal") != std::string::npos ||
+                            row.note.find("below the horizontal") != std::string::npos)
+                    << line << ": " << row.name;
+            }
+    const cu::TForceRow level =
+        rowNamed(rowsOf("base=20 lengths=10,10,10 loads=1,1"), "line 2 angle");
+    EXPECT_EQ(level.value, "0.000");
+    EXPECT_EQ(level.note, "degrees below the horizontal");
+}
 
 struct SentenceCase {
     const char *name;

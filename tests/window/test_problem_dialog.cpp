@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -424,6 +425,92 @@ class TestEditor : public QObject {
         key(Qt::Key_Escape);
         QTRY_VERIFY(!shownEditor());
         QCOMPARE(chainLine(), QStringLiteral("mode=bars base=15 lengths=6,6"));
+    }
+
+    /// Every cell of the table is reached by the arrow keys, and a value typed lands in the cell
+    /// it was typed in; the last row's joint is support 2, whose cells take nothing typed.
+    void everyCellByKeys_data() {
+        QTest::addColumn<QString>("start");
+        QTest::newRow("lengths") << startLine;
+        QTest::newRow("positions") << textbook;
+        QTest::newRow("bars") << QStringLiteral("mode=bars base=15 lengths=6,6,6,6");
+    }
+
+    void everyCellByKeys() {
+        QFETCH(QString, start);
+        if (start != startLine) paste(start);
+        TProblemDialog *editor = openEditor();
+        QVERIFY(editor);
+        QTableWidget *table = editor->table;
+        QVERIFY(tabTo(table));
+        QList<int> columns;
+        for (int column = 0; column < table->columnCount(); ++column)
+            if (!table->isColumnHidden(column)) columns << column;
+        const auto texts = [table] {
+            QStringList all;
+            for (int row = 0; row < table->rowCount(); ++row)
+                for (int column = 0; column < table->columnCount(); ++column)
+                    all << table->item(row, column)->text();
+            return all;
+        };
+        for (int row = 0; row < table->rowCount(); ++row)
+            for (int at = 0; at < columns.size(); ++at) {
+                table->setCurrentCell(0, columns[0]);
+                for (int i = 0; i < row; ++i) key(Qt::Key_Down);
+                for (int i = 0; i < at; ++i) key(Qt::Key_Right);
+                QCOMPARE(table->currentRow(), row);
+                QCOMPARE(table->currentColumn(), columns[at]);
+                const QTableWidgetItem *item = table->currentItem();
+                const QStringList before = texts();
+                const QString line = chainLine();
+                typeText("7");
+                if (item->flags() & Qt::ItemIsEditable) {
+                    QVERIFY(enterCell());
+                    QCOMPARE(item->text(), QStringLiteral("7"));
+                } else {
+                    QCOMPARE(texts(), before);
+                    QCOMPARE(chainLine(), line);
+                    QCOMPARE(table->currentItem(), item);
+                }
+            }
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!shownEditor());
+    }
+
+    /// Each input of the editor has an accessible name of its own.
+    void namedApart() {
+        TProblemDialog *editor = openEditor();
+        QVERIFY(editor);
+        const QList<QWidget *> inputs{editor->linesRadio,
+                                      editor->barsRadio,
+                                      editor->baseEdit,
+                                      editor->heightEdit,
+                                      editor->byLengthsRadio,
+                                      editor->byPositionsRadio,
+                                      editor->factKind,
+                                      editor->factJoint,
+                                      editor->factValue,
+                                      editor->table,
+                                      editor->addButton,
+                                      editor->removeButton,
+                                      editor->forceUnit,
+                                      editor->lengthUnit,
+                                      editor->buttons->button(QDialogButtonBox::Ok),
+                                      editor->buttons->button(QDialogButtonBox::Cancel)};
+        QHash<QString, QString> named;
+        for (QWidget *input : inputs) {
+            const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(input);
+            QVERIFY(accessible);
+            const QString name = accessible->text(QAccessible::Name);
+            const QString what = QString::fromLatin1(input->metaObject()->className());
+            QVERIFY2(!name.isEmpty(), qPrintable(what));
+            QVERIFY2(!named.contains(name),
+                     qPrintable(what + QStringLiteral(" and ") + named.value(name) +
+                                QStringLiteral(" are both ") + name));
+            named.insert(name, what);
+        }
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!shownEditor());
     }
 
     /// The editor fits a 1024 × 768 screen with its frame, and Tab passes through its inputs in

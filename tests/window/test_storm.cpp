@@ -477,7 +477,7 @@ QString diagramFault() {
         TCanvas canvas(&image);
         drawDiagram(canvas, fresh, diagramWidth, diagramHeight);
         if (forces->isVisible() && forces->trueShapeCheck->isChecked())
-            drawTrueShape(canvas, fresh, chain().step.solved, eq);
+            drawTrueShape(canvas, fresh, chain().step, eq);
     }
     return diagram == image ? QString() : QStringLiteral("the diagram is not the chain's");
 }

@@ -6,6 +6,7 @@
 #include "model/calc_unit.h"
 #include "model/chain_line.h"
 #include "model/problem.h"
+#include "model/solved_chain.h"
 #include "tests/window/quick_window.h"
 #include "window/Unit1.h"
 #include "window/message_line.h"
@@ -24,7 +25,7 @@ inline const Unit1::TForm1::TControls &ui() {
 }
 
 /// The chain the window shows, with both solvers' answers.
-inline const Unit1::TSolvedChain &chain() {
+inline const calc_unit::TSolvedChain &chain() {
     return form->view().chain;
 }
 
