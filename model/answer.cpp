@@ -39,9 +39,7 @@ TCatenaryAnswer catenaryAnswer(const TProblem &problem, const std::vector<double
                                const TEquilibrium &eq) {
     TCatenaryAnswer answer;
     if (lengths.empty()) return answer;
-    double length = 0;
-    for (const double segment : lengths) length += segment;
-    answer.curve = catenaryOf(problem.base, problem.height, length);
+    answer.curve = catenaryOfLengths(problem.base, problem.height, lengths);
     if (answer.curve && hasShape(eq)) answer.largestDistance = largestDistance(*answer.curve, eq);
     return answer;
 }
