@@ -1,7 +1,10 @@
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include "bench/problems.h"
 #include "model/calc_unit.h"
+#include "model/chain_line.h"
 #include "model/statics.h"
 #include "tests/support/chains.h"
 
@@ -96,5 +99,33 @@ void BM_positions_100(benchmark::State &state) {
     exactProblemLoop(state, bench::unevenPositions(100));
 }
 BENCHMARK(BM_positions_100)->Unit(benchmark::kMicrosecond);
+
+/// A problem read from its line, as the tool reads it.
+cu::TProblem cableProblem(const std::string &line) {
+    cu::TProblem problem;
+    cu::readChainLine(line, problem);
+    return problem;
+}
+
+// A level parabola fixed by its sag at mid-span; goal: within 5 times BM_exact_default.
+void BM_cable_parabola(benchmark::State &state) {
+    exactProblemLoop(state, cableProblem("base=100 w=2 sag=10"));
+}
+BENCHMARK(BM_cable_parabola);
+
+// A catenary between uneven supports fixed by its length, its parameter found by the root
+// finder; goal: within 5 times BM_exact_default.
+void BM_cable_catenary(benchmark::State &state) {
+    exactProblemLoop(state, cableProblem("base=600 height=-80 q=2 length=650"));
+}
+BENCHMARK(BM_cable_catenary);
+
+// A catenary with ten point loads fixed by its length: the closure by Newton's steps inside the
+// search for the pull; goal: within 50 times BM_exact_default.
+void BM_cable_catenary_loads(benchmark::State &state) {
+    exactProblemLoop(state, cableProblem("base=100 height=20 q=0.5 positions=5,15,25,35,45,55,"
+                                         "65,75,85,95 loads=3,1,4,1,5,9,2,6,5,3 length=130"));
+}
+BENCHMARK(BM_cable_catenary_loads);
 
 }  // namespace

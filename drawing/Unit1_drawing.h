@@ -191,6 +191,9 @@ struct TForcePolygon {
     /// The pole's dot; empty where there is no pole (a taut chain, or no equilibrium).
     QRectF pole;
     QList<TPolygonLabel> labels;
+    /// The least picture height, logical pixels, at which the polygon stands as large as here:
+    /// a taller picture leaves room under it unused.
+    double height = 0;
 };
 /// The force polygon of eq (of chain's inputs) laid out on a width x height picture, true to one
 /// force scale: the load line, the pole at distance H, a ray per segment parallel to it and as

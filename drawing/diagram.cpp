@@ -9,6 +9,7 @@
 #include "drawing/diagram_geometry.h"
 #include "model/calc_unit.h"
 #include "model/format.h"
+#include "model/shown_shape.h"
 
 namespace Unit1 {
 
@@ -420,15 +421,7 @@ TDiagramView diagramView(const calc_unit::TProblem &problem, const calc_unit::TE
 
 TChainPicture chainPicture(const calc_unit::TProblem &problem, const calc_unit::TStepResult &step,
                            const calc_unit::TEquilibrium &eq) {
-    TChainPicture picture{problem, step.vectors, diagramView(problem, eq)};
-    // A chain that has no shape shows none, whatever the step solver was left with.
-    if (!step.ran || (!step.solved && !calc_unit::hasShape(eq))) {
-        picture.vectors = calc_unit::hasShape(eq)
-                              ? eq.vectors
-                              : calc_unit::TSeries<calc_unit::TVector>(
-                                    calc_unit::lineCount(problem), calc_unit::TVector{0, 0});
-    }
-    return picture;
+    return {problem, calc_unit::shownShape(problem, step, eq).vectors, diagramView(problem, eq)};
 }
 
 namespace {

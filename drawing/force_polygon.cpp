@@ -162,6 +162,8 @@ class TLayout {
     explicit TLayout(QRectF room) : placer_(room, clearancePx, guideWidth), room_(room) {}
 
     const TForcePolygon &result() const { return out_; }
+    /// The polygon as laid out needs a picture of this height, logical pixels.
+    void need(double height) { out_.height = height; }
     /// How many texts found no room of their own, or only with a leader line across more than
     /// mostCrossings lines.
     int crowding() const { return crowding_; }
@@ -324,6 +326,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     const QRectF headBox(QPointF(edgePx, edgePx / 2), heading.box.size());
     layout.fix(heading, headBox);
     layout.keepClear(headBox.adjusted(0, 0, 0, titleGapPx - clearancePx));
+    layout.need(headBox.bottom() + titleGapPx);
     if (!calc_unit::hasShape(eq)) return layout.result();
 
     const int n = eq.lineCount;
@@ -375,6 +378,8 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     double f = roomH / span;
     if (std::fabs(H) * f > roomW) f = roomW / std::fabs(H);
     if (!(f > 0) || !std::isfinite(f)) return layout.result();
+    // A polygon as wide as the room across is as large as it gets: below it the picture is idle.
+    layout.need(std::min<double>(height, top + span * f + scaleBand));
 
     // The polygon stands in the middle of the room across, the load line at x = lineX.
     const double slackW = (roomW - std::fabs(H) * f) / 2;

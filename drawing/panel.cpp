@@ -7,6 +7,7 @@
 #include "drawing/Unit1_drawing.h"
 #include "drawing/colours.h"
 #include "model/format.h"
+#include "model/shown_shape.h"
 
 namespace Unit1 {
 
@@ -113,10 +114,12 @@ QString headingText(TextList &texts, const QString &heading, const calc_unit::TP
     return heading;
 }
 
-/// One value line as writeNumber writes it: the label, then the number on the decimal point.
-void addValueLine(TextList &texts, int &y, QStringView label, double value) {
+/// One value line as writeNumber writes it: the label, then the number, ended as last says, on
+/// the decimal point.
+void addValueLine(TextList &texts, int &y, QStringView label, double value,
+                  calc_unit::TLastDecimal last) {
     const TCanvas::TFont font = panelFont(textPx, false);
-    const calc_unit::PanelNumber number = calc_unit::panelSplit(value);
+    const calc_unit::PanelNumber number = calc_unit::panelSplit(value, last);
     texts.add(labelX, y, label.toString(), font);
     texts.add(pointX, y, QString::fromStdString(number.right), font);
     texts.addEndingAt(pointX, y, QString::fromStdString(number.left), font);
@@ -133,19 +136,20 @@ void addHeading(TextList &texts, int &y, const QString &heading, const calc_unit
 
 /// The rows each segment and joint had first: a heading and a line per value.
 void addFullRows(TextList &texts, const calc_unit::TProblem &problem,
-                 const calc_unit::TSeries<calc_unit::TVector> &vectors, int width, int &y) {
+                 const calc_unit::TShownShape &shown, int width, int &y) {
+    const calc_unit::TSeries<calc_unit::TVector> &vectors = shown.vectors;
     for (int r = 1; r <= vectors.count(); ++r) {
         const calc_unit::TVector v = vectors[r];
         addHeading(texts, y, QStringLiteral("vector[%1]").arg(r), problem, width);
-        addValueLine(texts, y, u"dx = ", v.x);
-        addValueLine(texts, y, u"dy = ", v.y);
-        addValueLine(texts, y, thetaLabel, calc_unit::slopeDeg(v));
+        addValueLine(texts, y, u"dx = ", v.x, shown.last);
+        addValueLine(texts, y, u"dy = ", v.y, shown.last);
+        addValueLine(texts, y, thetaLabel, calc_unit::slopeDeg(v), shown.last);
     }
     for (int r = 1; r < vectors.count(); ++r) {
         const calc_unit::TVector p = calc_unit::jointPos(vectors, r);
         addHeading(texts, y, QStringLiteral("position[%1]").arg(r), problem, width);
-        addValueLine(texts, y, u"X = ", p.x);
-        addValueLine(texts, y, u"Y = ", p.y);
+        addValueLine(texts, y, u"X = ", p.x, shown.last);
+        addValueLine(texts, y, u"Y = ", p.y, shown.last);
     }
 }
 
@@ -155,10 +159,11 @@ int fullRowsHeight(int count) {
 }
 
 /// Whether each value of the rows addFullRows writes fits between its label and the point.
-bool fullRowsFitAcross(TextList &texts, const calc_unit::TSeries<calc_unit::TVector> &vectors) {
+bool fullRowsFitAcross(TextList &texts, const calc_unit::TShownShape &shown) {
+    const calc_unit::TSeries<calc_unit::TVector> &vectors = shown.vectors;
     const TCanvas::TFont font = panelFont(textPx, false);
     const auto fits = [&](QStringView label, double value) {
-        const QString left = QString::fromStdString(calc_unit::panelSplit(value).left);
+        const QString left = QString::fromStdString(calc_unit::panelSplit(value, shown.last).left);
         return labelX + texts.width(label.toString(), font) + texts.width(left, font) <= pointX;
     };
     for (int r = 1; r <= vectors.count(); ++r) {
@@ -179,6 +184,8 @@ struct Table {
     int rowCount = 0;
     /// The values of row r, 1..rowCount.
     std::function<std::vector<double>(int)> values;
+    /// How its numbers end.
+    calc_unit::TLastDecimal last;
 
     /// The rows listed: all of a short table; the first and last rowsAtEnds of a long one, with
     /// 0 standing for the line between them.
@@ -196,13 +203,10 @@ struct Table {
     }
 };
 
-/// A number's two parts at the decimal point, with decimals places kept (truncated, as the
-/// panel writes numbers); no point at all with none.
-std::pair<QString, QString> splitNumber(double value, int decimals) {
-    const calc_unit::PanelNumber number = calc_unit::panelSplit(value);
-    const QString right = QString::fromStdString(number.right);
-    return {QString::fromStdString(number.left),
-            decimals == 0 ? QString() : right.left(1 + decimals)};
+/// A number's two parts at the decimal point, with decimals places kept, ended as last says.
+std::pair<QString, QString> splitNumber(double value, int decimals, calc_unit::TLastDecimal last) {
+    const calc_unit::PanelNumber number = calc_unit::panelSplit(value, last, decimals);
+    return {QString::fromStdString(number.left), QString::fromStdString(number.right)};
 }
 
 /// Where a table's columns stand: the right edge of the row numbers, each decimal point and
@@ -230,7 +234,7 @@ TableColumns layColumns(TextList &texts, const Table &table, const TCanvas::TFon
         index = std::max(index, texts.width(QString::number(r), font));
         const std::vector<double> values = table.values(r);
         for (std::size_t c = 0; c < count; ++c) {
-            const auto [left, right] = splitNumber(values[c], decimals);
+            const auto [left, right] = splitNumber(values[c], decimals, table.last);
             lefts[c] = std::max(lefts[c], texts.width(left, font));
             rights[c] = std::max(rights[c], texts.width(right, font));
         }
@@ -300,7 +304,7 @@ void addTable(TextList &texts, const Table &table, const calc_unit::TProblem &pr
         texts.addEndingAt(columns.indexRight, y, QString::number(r), font);
         const std::vector<double> values = table.values(r);
         for (std::size_t c = 0; c < values.size(); ++c) {
-            const auto [left, right] = splitNumber(values[c], style.decimals);
+            const auto [left, right] = splitNumber(values[c], style.decimals, table.last);
             if (!right.isEmpty()) texts.add(columns.points[c], y, right, font);
             texts.addEndingAt(columns.points[c], y, left, font,
                               columns.points[c] - columns.lefts[c]);
@@ -311,7 +315,8 @@ void addTable(TextList &texts, const Table &table, const calc_unit::TProblem &pr
 
 /// Every segment and joint as one table row each, in the first style whose columns fit.
 void addTables(TextList &texts, const calc_unit::TProblem &problem,
-               const calc_unit::TSeries<calc_unit::TVector> &vectors, int width, int &y) {
+               const calc_unit::TShownShape &shown, int width, int &y) {
+    const calc_unit::TSeries<calc_unit::TVector> &vectors = shown.vectors;
     const Table segments{
         QStringLiteral("vectors"),
         {QStringLiteral("k"), QStringLiteral("dx"), QStringLiteral("dy"), thetaName.toString()},
@@ -319,14 +324,16 @@ void addTables(TextList &texts, const calc_unit::TProblem &problem,
         [&vectors](int r) {
             const calc_unit::TVector v = vectors[r];
             return std::vector<double>{v.x, v.y, calc_unit::slopeDeg(v)};
-        }};
+        },
+        shown.last};
     const Table joints{QStringLiteral("positions"),
                        {QStringLiteral("j"), QStringLiteral("X"), QStringLiteral("Y")},
                        vectors.count() - 1,
                        [&vectors](int r) {
                            const calc_unit::TVector p = calc_unit::jointPos(vectors, r);
                            return std::vector<double>{p.x, p.y};
-                       }};
+                       },
+                       shown.last};
     TableStyle style = tableStyles.back();
     for (const TableStyle &candidate : tableStyles) {
         const TCanvas::TFont font = panelFont(candidate.textPx, false);
@@ -348,7 +355,7 @@ void addTables(TextList &texts, const calc_unit::TProblem &problem,
 }  // namespace
 
 void writeNumber(TCanvas &canvas, int y, double value) {
-    const calc_unit::PanelNumber number = calc_unit::panelSplit(value);
+    const calc_unit::PanelNumber number = calc_unit::panelSplit(value, calc_unit::stepDecimal);
     const QString left = QString::fromStdString(number.left);
     canvas.TextOut(pointX, y, QString::fromStdString(number.right));
     canvas.TextOut(pointX - canvas.TextWidth(left), y, left);
@@ -368,25 +375,25 @@ void showInfoLines(TCanvas &canvas, const calc_unit::TInfoLog &log) {
 QList<TPanelText> panelTexts(TCanvas &canvas, const calc_unit::TProblem &problem,
                              const calc_unit::TStepResult &step, const calc_unit::TEquilibrium &eq,
                              int width, const QString &elapsedText) {
-    const bool exact = !step.ran;
-    if (exact ? !calc_unit::hasShape(eq) : !step.solved) return {};
+    const calc_unit::TShownShape shown = calc_unit::shownShape(problem, step, eq);
+    if (!shown.solved) return {};
     const TCanvas::TFont saved = canvas.Font;
     TextList texts(canvas, width);
-    const calc_unit::TSeries<calc_unit::TVector> &vectors = exact ? eq.vectors : step.vectors;
     int y = 0;
     // A heading and a line a value where those rows leave room for the loop count above the
     // time, and (but for the step solver's chains, whose rows stay as they are) room for each
     // number; a table otherwise.
-    if (fullRowsHeight(vectors.count()) + loopGap + textPx <= timeTop &&
-        (!exact || fullRowsFitAcross(texts, vectors)))
-        addFullRows(texts, problem, vectors, width, y);
+    if (fullRowsHeight(shown.vectors.count()) + loopGap + textPx <= timeTop &&
+        (!shown.exact || fullRowsFitAcross(texts, shown)))
+        addFullRows(texts, problem, shown, width, y);
     else
-        addTables(texts, problem, vectors, width, y);
+        addTables(texts, problem, shown, width, y);
     y += loopGap;
     const TCanvas::TFont font = panelFont(textPx, false);
     texts.add(labelX, y,
-              exact ? QStringLiteral("exact answer")
-                    : QStringLiteral("loopcount=%1").arg(calc_unit::loopBudget - step.loopsLeft),
+              shown.exact
+                  ? QStringLiteral("exact answer")
+                  : QStringLiteral("loopcount=%1").arg(calc_unit::loopsUsed(step)),
               font);
     texts.add(labelX, timeTop, QStringLiteral("time"), font);
     texts.add(labelX, elapsedTop, elapsedText + QStringLiteral(" usec."), font);

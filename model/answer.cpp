@@ -7,6 +7,7 @@
 #include <string_view>
 #include <utility>
 
+#include "model/cable.h"
 #include "model/positions.h"
 #include "model/words.h"
 
@@ -22,7 +23,7 @@ constexpr double exactWholeNumbers = 9007199254740992.0;  // 2^53
 constexpr std::size_t numberChars = 32;
 
 TStepAnswer stepAnswer(const TStepResult &step) {
-    TStepAnswer answer{.solved = step.solved, .loops = loopBudget - step.loopsLeft};
+    TStepAnswer answer{.solved = step.solved, .loops = loopsUsed(step)};
     const int n = step.vectors.count();
     for (int k = 1; k <= n; ++k) {
         answer.vectors.push_back(step.vectors[k]);
@@ -33,14 +34,68 @@ TStepAnswer stepAnswer(const TStepResult &step) {
     return answer;
 }
 
-/// The catenary as long as lengths summed between problem's supports, and how far eq's joints
-/// lie from it.
-TCatenaryAnswer catenaryAnswer(const TProblem &problem, const std::vector<double> &lengths,
-                               const TEquilibrium &eq) {
+/// The catenary as long as problem's chain between its supports, and how far eq's joints lie from
+/// it.
+TCatenaryAnswer catenaryAnswer(const TProblem &problem, const TEquilibrium &eq) {
     TCatenaryAnswer answer;
-    if (lengths.empty()) return answer;
-    answer.curve = catenaryOfLengths(problem.base, problem.height, lengths);
+    answer.curve = chainCatenary(problem);
     if (answer.curve && hasShape(eq)) answer.largestDistance = largestDistance(*answer.curve, eq);
+    return answer;
+}
+
+/// Whether the points along eq can be answered: a cable's, or a chain of lines that hangs with
+/// every line pulling.
+bool alongAnswerable(const TEquilibrium &eq) {
+    return eq.cable || (eq.status == TEquilibriumStatus::hanging && eq.supportLoad1 == 0 &&
+                        eq.supportLoad2 == 0 && eq.H > 0);
+}
+
+/// The row of the answer at x: x, depth, sag, pull, angle; all but x noValue off the span.
+std::array<double, 5> pointRow(const TEquilibrium &eq, double x) {
+    const TVector end = eq.joints.back();
+    if (!(x >= 0 && x <= end.x)) return {x, noValue, noValue, noValue, noValue};
+    const TCablePoint p = cablePoint(eq, x);
+    return {x, p.at.y, p.at.y - end.y * (x / end.x), p.pull, std::atan2(p.V, eq.H) * degPerRad};
+}
+
+TCableAnswer cableAnswer(const TEquilibrium &eq) {
+    TCableAnswer answer;
+    const TVector end = eq.joints.back();
+    const TCablePoint least = cableWhereV(eq, 0);
+    answer.tmin = least.pull;
+    answer.tminAt = least.at;
+    answer.lowest = least.at;
+    if (const std::optional<TVector> vertex = cableVertex(eq)) answer.vertex = *vertex;
+    answer.sag = pointRow(eq, 0.5 * end.x)[2];
+    const TCablePoint deepest = cableWhereV(eq, eq.H * end.y / end.x);
+    answer.sagMax = deepest.at.y - end.y * (deepest.at.x / end.x);
+    answer.sagMaxAt = deepest.at.x;
+    answer.supportAngles = {std::atan2(eq.V1, eq.H) * degPerRad,
+                            std::atan2(eq.V2, eq.H) * degPerRad};
+    if (eq.cableKind == TCableKind::catenary) answer.parameter = eq.H / eq.spread;
+    return answer;
+}
+
+/// The parabola of a cable under its own weight: the same problem with its load along the
+/// horizontal.
+std::optional<TParabolaAnswer> parabolaAnswer(const TProblem &problem,
+                                              const TEquilibriumAnswer &exact) {
+    if (cableKind(problem) != TCableKind::catenary) return {};
+    TProblem flat = problem;
+    flat.w = problem.q;
+    flat.q = 0;
+    const TEquilibrium eq = trueEquilibrium(flat);
+    if (!hasShape(eq)) return TParabolaAnswer{};
+    const TEquilibriumAnswer approx = equilibriumAnswer(flat, TStepResult{}, eq);
+    TParabolaAnswer answer{.H = approx.H,
+                           .sag = approx.cable ? approx.cable->sag : noValue,
+                           .tmax = approx.tmax,
+                           .totalLength = approx.totalLength};
+    const double sag = exact.cable ? exact.cable->sag : noValue;
+    answer.dH = answer.H - exact.H;
+    answer.dSag = answer.sag - sag;
+    answer.dTmax = answer.tmax - exact.tmax;
+    answer.dTotalLength = answer.totalLength - exact.totalLength;
     return answer;
 }
 
@@ -66,6 +121,10 @@ TEquilibriumAnswer equilibriumAnswer(const TProblem &problem, const TStepResult 
     answer.inexact = eq.inexact;
     if (step.solved) answer.stepError = stepError(problem, step, eq);
     answer.totalLength = chainLength(problem, eq);
+    if (eq.cable) {
+        answer.totalLength = 0;
+        for (const double length : arcLengths(eq)) answer.totalLength += length;
+    }
     for (const int support : {1, 2}) answer.reactionAngles.push_back(reactionAngle(eq, support));
     if (eq.status == TEquilibriumStatus::taut) return answer;
     for (int k = 1; k <= n; ++k) answer.tensions.push_back(eq.tensions[k]);
@@ -74,6 +133,7 @@ TEquilibriumAnswer equilibriumAnswer(const TProblem &problem, const TStepResult 
     for (const double V : {eq.V1, eq.V2}) answer.reactions.push_back(std::hypot(eq.H, V));
     answer.tmaxMember = largestForceMember(eq);
     answer.tmax = eq.tensions[answer.tmaxMember];
+    if (eq.cable && eq.cableKind != TCableKind::none) answer.cable = cableAnswer(eq);
     return answer;
 }
 
@@ -85,15 +145,29 @@ TChainAnswer chainAnswer(int line, const TProblem &problem, const TStepResult &s
     // holds a chain stated by lengths too.
     if (!statedByPositions(problem))
         answer.lengths = problem.lineLen.values();
-    else if (const std::optional<TProblem> byLengths = lengthsStated(problem))
+    else if (eq.cable)
+        answer.lengths = hasShape(eq) ? arcLengths(eq) : std::vector<double>{};
+    else if (cableSolved(problem) && !hasShape(eq))
+        answer.lengths = {};
+    else if (const std::optional<TProblem> byLengths = lengthsStated(withForces(problem)))
         answer.lengths = byLengths->lineLen.values();
+    if (problem.baseUnknown && hasShape(eq)) answer.foundBase = eq.joints.back().x;
     answer.elapsedUs = noValue;
     if (step.ran) {
         answer.step = stepAnswer(step);
         answer.elapsedUs = elapsedUs;
     }
-    if (parts.equilibrium) answer.equilibrium = equilibriumAnswer(problem, step, eq);
-    if (parts.catenary) answer.catenary = catenaryAnswer(problem, answer.lengths, eq);
+    if (parts.equilibrium) {
+        answer.equilibrium = equilibriumAnswer(problem, step, eq);
+        if (!parts.at.empty()) {
+            answer.equilibrium->points.emplace();
+            if (hasShape(eq) && alongAnswerable(eq))
+                for (const double x : parts.at)
+                    answer.equilibrium->points->push_back(pointRow(eq, x));
+        }
+        if (parts.parabola) answer.parabola = parabolaAnswer(problem, *answer.equilibrium);
+    }
+    if (parts.catenary) answer.catenary = catenaryAnswer(problem, eq);
     return answer;
 }
 

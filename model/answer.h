@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <limits>
 #include <optional>
 #include <string>
@@ -34,6 +35,45 @@ struct TStepAnswer {
     std::vector<double> angles{};
     /// Its process-info log, oldest line first; empty where it was not kept.
     std::vector<std::string> log{};
+};
+
+/// What a cable under a distributed load answers beyond a chain's: its pulls, its lowest
+/// point and sags, and the points asked for.
+struct TCableAnswer {
+    /// The least pull along the cable, force units, and where it is, [x, y].
+    double tmin = noValue;
+    TVector tminAt{noValue, noValue};
+    /// The cable's lowest point, between the supports or at one of them.
+    TVector lowest{noValue, noValue};
+    /// The vertex of the curve of the arc that holds the lowest point, which can lie beyond a
+    /// support.
+    TVector vertex{noValue, noValue};
+    /// The sag below the chord at mid-span, model units.
+    double sag = noValue;
+    /// The largest sag below the chord, model units, and its x.
+    double sagMax = noValue;
+    double sagMaxAt = noValue;
+    /// The angles at which the cable leaves support 1 and 2, degrees below the horizontal.
+    std::vector<double> supportAngles{};
+    /// H / q, model units, for a catenary; noValue for a parabola.
+    double parameter = noValue;
+    /// One row [x, depth, sag, pull, angle] at each x asked for: the depth below support 1,
+    /// the sag below the chord, the pull and the angle below the horizontal towards support 2.
+    std::vector<std::array<double, 5>> points{};
+};
+
+/// The parabola a cable under its own weight comes close to: the same load along the
+/// horizontal and the same facts, and how far each of its numbers lies from the catenary's
+/// (the parabola's less the catenary's).
+struct TParabolaAnswer {
+    double H = noValue;
+    double sag = noValue;
+    double tmax = noValue;
+    double totalLength = noValue;
+    double dH = noValue;
+    double dSag = noValue;
+    double dTmax = noValue;
+    double dTotalLength = noValue;
 };
 
 /// The exact equilibrium as an answer gives it. A number that does not exist is noValue and a
@@ -78,6 +118,10 @@ struct TEquilibriumAnswer {
     double tmax = noValue;
     /// That member, from 1; 0 for none.
     int tmaxMember = 0;
+    /// A cable's own answers; nothing for a chain, or without a shape.
+    std::optional<TCableAnswer> cable{};
+    /// The points asked for, along a hanging cable or chain of lines; see TCableAnswer.
+    std::optional<std::vector<std::array<double, 5>>> points{};
 };
 
 /// The catenary of the chain's length between its supports, as an answer gives it.
@@ -115,12 +159,20 @@ struct TChainAnswer {
     std::optional<TEquilibriumAnswer> equilibrium{};
     /// The catenary, where it is asked for.
     std::optional<TCatenaryAnswer> catenary{};
+    /// The base found where the line leaves it out, model units; noValue where none was.
+    double foundBase = noValue;
+    /// The parabolic approximation of a cable under its own weight, where it is asked for.
+    std::optional<TParabolaAnswer> parabola{};
 };
 
 /// What an answer carries besides its chain and the step solver's answer.
 struct TAnswerParts {
     bool equilibrium = false;
     bool catenary = false;
+    /// Horizontal distances from support 1 at which the cable is answered, model units.
+    std::vector<double> at{};
+    /// The parabolic approximation of a cable under its own weight.
+    bool parabola = false;
 };
 
 /// The exact equilibrium eq of problem, whose step solve step has run, as an answer gives it.

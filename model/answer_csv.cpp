@@ -1,6 +1,7 @@
 #include "model/answer_csv.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <set>
@@ -14,7 +15,7 @@ namespace calc_unit {
 namespace {
 
 /// What a column's numbers are measured in, for the unit in its header.
-enum class TMeasure { none, force, length };
+enum class TMeasure { none, force, length, spread };
 
 /// A number's cell: empty where it does not exist.
 std::string numberCell(double value) {
@@ -52,9 +53,13 @@ struct TCsvRecord {
     /// The column's name with its unit in the header; its value in a row.
     void column(std::string_view name, TMeasure measure, std::string_view value) {
         if (!header) return cell(blank ? std::string_view() : value);
-        const std::string &unit = measure == TMeasure::force    ? columns.forceUnit
-                                  : measure == TMeasure::length ? columns.lengthUnit
-                                                                : std::string();
+        // A load per length in force over length, where the table names both.
+        const bool perLength = !columns.forceUnit.empty() && !columns.lengthUnit.empty();
+        const std::string unit = measure == TMeasure::force    ? columns.forceUnit
+                                 : measure == TMeasure::length ? columns.lengthUnit
+                                 : measure == TMeasure::spread && perLength
+                                     ? columns.forceUnit + "/" + columns.lengthUnit
+                                     : std::string();
         cell(unit.empty() ? std::string(name) : std::string(name) + " (" + unit + ")");
     }
 
@@ -88,6 +93,64 @@ struct TCsvRecord {
     }
 };
 
+// A cable's columns: its distributed load and g, its own answers, the points asked for and the
+// parabolic approximation; empty for a chain's answer.
+void writeCableColumns(TCsvRecord &record, const TChainAnswer &answer) {
+    using enum TMeasure;
+    const TCsvColumns &c = record.columns;
+    const TProblem &problem = answer.problem;
+    const bool chain = answer.error.empty();
+    record.blank = !chain;
+    record.number("w", spread, problem.w > 0 ? problem.w : noValue);
+    record.number("q", spread, problem.q > 0 ? problem.q : noValue);
+    record.number("g", none, problem.g > 0 ? problem.g : noValue);
+    const TCableAnswer noCable;
+    const bool has = chain && answer.equilibrium && answer.equilibrium->cable;
+    const TCableAnswer &cable = has ? *answer.equilibrium->cable : noCable;
+    record.blank = !has;
+    record.number("tmin", force, cable.tmin);
+    record.number("tmin_x", length, cable.tminAt.x);
+    record.number("tmin_y", length, cable.tminAt.y);
+    record.number("lowest_x", length, cable.lowest.x);
+    record.number("lowest_y", length, cable.lowest.y);
+    record.number("vertex_x", length, cable.vertex.x);
+    record.number("vertex_y", length, cable.vertex.y);
+    record.number("sag_mid", length, cable.sag);
+    record.number("sag_max", length, cable.sagMax);
+    record.number("sag_max_at", length, cable.sagMaxAt);
+    record.numbers("support_angle", 2, none, cable.supportAngles);
+    record.number("parameter", length, cable.parameter);
+    const std::vector<std::array<double, 5>> noPoints;
+    const bool along = chain && answer.equilibrium && answer.equilibrium->points;
+    const std::vector<std::array<double, 5>> &points =
+        along ? *answer.equilibrium->points : noPoints;
+    for (int i = 0; i < c.points; ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        const std::array<double, 5> row =
+            at < points.size() ? points[at]
+                               : std::array<double, 5>{noValue, noValue, noValue, noValue, noValue};
+        const std::string name = "P" + std::to_string(i + 1) + "_";
+        record.blank = !chain;
+        record.number(name + "x", length, row[0]);
+        record.number(name + "depth", length, row[1]);
+        record.number(name + "sag", length, row[2]);
+        record.number(name + "pull", force, row[3]);
+        record.number(name + "angle", none, row[4]);
+    }
+    if (!c.parabola) return;
+    const TParabolaAnswer noParabola;
+    const TParabolaAnswer &p = chain && answer.parabola ? *answer.parabola : noParabola;
+    record.blank = !chain || !answer.parabola;
+    record.number("parabola_H", force, p.H);
+    record.number("parabola_sag", length, p.sag);
+    record.number("parabola_tmax", force, p.tmax);
+    record.number("parabola_total_length", length, p.totalLength);
+    record.number("parabola_dH", force, p.dH);
+    record.number("parabola_dsag", length, p.dSag);
+    record.number("parabola_dtmax", force, p.dTmax);
+    record.number("parabola_dtotal_length", length, p.dTotalLength);
+}
+
 // The one list of the CSV columns, for the header and for every row: the chain, the step
 // solver's answer, the true equilibrium's, the catenary's and the error. An error answer fills
 // its line, its file and its error alone.
@@ -101,7 +164,7 @@ void writeColumns(TCsvRecord &record, const TChainAnswer &answer) {
     const bool chain = answer.error.empty();
     record.blank = !chain;
     record.column("mode", none, problem.loadsMode ? "loads" : "bars");
-    record.number("base", length, problem.base);
+    record.number("base", length, problem.baseUnknown ? answer.foundBase : problem.base);
     record.number("height", length, problem.height);
     if (c.units)
         record.column("units", none,
@@ -151,6 +214,7 @@ void writeColumns(TCsvRecord &record, const TChainAnswer &answer) {
     record.number("catenary_x", length, lowest.lowest.x);
     record.number("catenary_y", length, lowest.lowest.y);
     record.number("catenary_distance", length, curve.largestDistance);
+    if (c.cable) writeCableColumns(record, answer);
     record.blank = chain;
     record.column("error", none, errorWords(answer));
 }
@@ -169,6 +233,15 @@ TCsvColumns csvColumns(std::span<const TChainAnswer> answers, TCsvRun run) {
     std::set<std::string> forces, lengths;
     for (const TChainAnswer &answer : answers) {
         columns.segments = std::max(columns.segments, segmentsOf(answer));
+        if (answer.error.empty()) {
+            const TProblem &p = answer.problem;
+            columns.cable = columns.cable || p.w > 0 || p.q > 0 || p.g > 0 ||
+                            (answer.equilibrium && answer.equilibrium->points);
+            columns.parabola = columns.parabola || answer.parabola.has_value();
+            if (answer.equilibrium && answer.equilibrium->points)
+                columns.points =
+                    std::max(columns.points, static_cast<int>(answer.equilibrium->points->size()));
+        }
         if (!answer.error.empty() || !answer.problem.units.given()) continue;
         forces.insert(answer.problem.units.force);
         lengths.insert(answer.problem.units.length);

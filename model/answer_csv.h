@@ -37,6 +37,12 @@ struct TCsvColumns {
     std::string forceUnit{};
     /// The unit in the header of the length columns, empty for none, as forceUnit.
     std::string lengthUnit{};
+    /// A cable's columns: some answer is a cable's under a distributed load.
+    bool cable = false;
+    /// The parabolic approximation's columns: some answer carries it.
+    bool parabola = false;
+    /// Points along the cable of the answer that asks for the most: P1_x..Pk_angle.
+    int points = 0;
 };
 
 /// The columns of run over answers.

@@ -5,6 +5,8 @@
 #include <initializer_list>
 #include <vector>
 
+#include "model/positions.h"
+
 namespace calc_unit {
 
 namespace {
@@ -83,6 +85,12 @@ std::optional<TCatenary> catenaryOfLengths(double base, double height,
     double length = 0;
     for (const double L : lengths) length += L / unit;
     return scaledCatenary(base / unit, height / unit, length, unit);
+}
+
+std::optional<TCatenary> chainCatenary(const TProblem &problem) {
+    const std::optional<TProblem> byLengths = lengthsStated(problem);
+    if (!byLengths) return std::nullopt;
+    return catenaryOfLengths(problem.base, problem.height, byLengths->lineLen.values());
 }
 
 double catenaryY(const TCatenary &curve, double x) {

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <system_error>
+#include <utility>
 
 #include "model/format.h"
 #include "model/positions.h"
@@ -85,12 +86,16 @@ std::string takeValue(std::string_view &text, std::string &value) {
 /// Reads a fact, "J:value" for a depth or a sag, a finite positive number for the others.
 std::string readFact(std::string_view key, std::string_view value, TLineWords &words) {
     TFact fact;
-    fact.kind = key == "depth"  ? TFactKind::depth
-                : key == "sag"  ? TFactKind::sag
-                : key == "H"    ? TFactKind::pull
-                : key == "tmax" ? TFactKind::tmax
-                                : TFactKind::length;
-    if (fact.kind == TFactKind::depth || fact.kind == TFactKind::sag) {
+    fact.kind =
+        static_cast<TFactKind>(std::find(factKeys.begin(), factKeys.end(), key) - factKeys.begin());
+    const bool angle = fact.kind == TFactKind::angle1 || fact.kind == TFactKind::angle2;
+    if (fact.kind == TFactKind::sag && value.find(':') == std::string_view::npos) {
+        // A sag of no joint: the cable's at mid-span.
+        if (!parsePositive(value, fact.value)) return notPositive(key, value);
+    } else if (angle) {
+        if (!parseFinite(value, fact.value))
+            return std::string(key) + ": " + quotedWord(value) + " is not a number of degrees";
+    } else if (fact.kind == TFactKind::depth || fact.kind == TFactKind::sag) {
         const std::size_t colon = value.find(':');
         const std::string_view joint = value.substr(0, colon);
         const char *end = joint.data() + joint.size();
@@ -148,6 +153,12 @@ std::string readChainValue(std::string_view key, const std::string &value, TLine
     }
     if (std::find(factKeys.begin(), factKeys.end(), key) != factKeys.end())
         return readFact(key, value, words);
+    if (key == "w" || key == "q" || key == "g") {
+        double number = 0;
+        if (!parsePositive(value, number)) return notPositive(key, value);
+        (key == "w" ? words.w : key == "q" ? words.q : words.g) = number;
+        return {};
+    }
     if (key == "units") return readUnits(value, words);
     std::optional<std::vector<double>> &list = key == "lengths" ? words.lengths
                                                : key == "loads" ? words.loads
@@ -215,11 +226,26 @@ std::string readLineWords(std::string_view text, TLineWords &words) {
 }
 
 std::string checkLineWords(const TLineWords &words) {
-    if (!words.base) return "missing key 'base'";
+    const bool cable = words.w || words.q;
+    const bool plain = cable && !words.positions && !words.lengths;
+    if (!words.base && !plain) return "missing key 'base'";
+    if (!words.loadsMode && (cable || words.g))
+        return "bars weigh their length: w, q and g go with loads";
+    if (plain) {
+        if (words.loads) return "loads: give positions= or lengths= with them";
+        if (words.base && words.facts.size() != 1)
+            return "give one of sag, lowest, H, tmax, T1, T2, angle1, angle2, length";
+        if (!words.base && words.facts.size() != 2)
+            return "base: left out, two facts fix it; give two of sag, lowest, H, tmax, T1, T2, "
+                   "angle1, angle2, length";
+        return {};
+    }
     if (words.positions) {
         if (words.lengths) return "give lengths or positions, not both";
         if (!words.loadsMode) return "bars are stated by their lengths";
-        if (words.facts.size() != 1) return "give one of depth, sag, H, tmax, length";
+        if (words.facts.size() != 1)
+            return cable ? "give one of depth, sag, lowest, H, tmax, T1, T2, angle1, angle2, length"
+                         : "give one of depth, sag, H, tmax, length";
         const std::size_t count = words.positions->size();
         if (count + 1 > maxSegments)
             return "positions: " + std::to_string(count) + " loads; at most " +
@@ -252,7 +278,12 @@ std::string checkLineWords(const TLineWords &words) {
 std::string problemOfWords(const TLineWords &words, TProblem &problem) {
     TProblem made;
     made.loadsMode = words.loadsMode;
-    made.base = *words.base;
+    // A base to be found holds 1, which no solve reads and which keeps every value a value.
+    made.base = words.base.value_or(1);
+    made.baseUnknown = !words.base;
+    made.w = words.w.value_or(0);
+    made.q = words.q.value_or(0);
+    made.g = words.g.value_or(0);
     made.height = words.height.value_or(0);
     made.lineLen.clear();
     if (words.lengths)
@@ -261,8 +292,12 @@ std::string problemOfWords(const TLineWords &words, TProblem &problem) {
         for (const double x : *words.positions) made.positions.push_back(x);
         made.fact = words.facts.front();
     }
+    if (!words.positions && !words.lengths && !words.facts.empty()) {
+        made.fact = words.facts.front();
+        if (words.facts.size() > 1) made.secondFact = words.facts[1];
+    }
     made.loads.clear();
-    if (made.loadsMode)
+    if (made.loadsMode && words.loads)
         for (const double load : *words.loads) made.loads.push_back(load);
     made.units = words.units;
     if (std::optional<std::string> refusal = problemRefusal(made)) return *refusal;
@@ -288,15 +323,19 @@ std::string readFirstChain(std::string_view text, TProblem &problem) {
 }
 
 std::string writeChainLine(const TProblem &problem) {
-    std::string line = problem.loadsMode ? "mode=loads base=" : "mode=bars base=";
-    line += shortestText(problem.base);
+    std::string line = problem.loadsMode ? "mode=loads" : "mode=bars";
+    if (!problem.baseUnknown) line += " base=" + shortestText(problem.base);
     if (problem.height != 0) line += " height=" + shortestText(problem.height);
-    if (statedByPositions(problem))
+    if (!problem.positions.empty())
         appendList(line, "positions", problem.positions);
-    else
+    else if (!problem.lineLen.empty())
         appendList(line, "lengths", problem.lineLen);
-    if (problem.loadsMode) appendList(line, "loads", problem.loads);
+    if (problem.loadsMode && !problem.loads.empty()) appendList(line, "loads", problem.loads);
+    for (const auto &[key, value] :
+         {std::pair{" w=", problem.w}, std::pair{" q=", problem.q}, std::pair{" g=", problem.g}})
+        if (value > 0) line.append(key).append(shortestText(value));
     if (problem.fact) line.append(" ").append(factWord(*problem.fact));
+    if (problem.secondFact) line.append(" ").append(factWord(*problem.secondFact));
     if (problem.units.given())
         line.append(" units=").append(problem.units.force).append(",").append(problem.units.length);
     return line;

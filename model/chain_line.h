@@ -16,21 +16,26 @@
 // quote and a backslash. mode is loads (when left out) or bars; base, every length and every
 // load are finite positive numbers and height any finite number (0 when left out); N lengths,
 // 2 to 1000 of them, take N - 1 loads, bars none. A problem stated by load positions gives
-// positions=x1,...,xK with K loads and one fact: depth=J:d, sag=J:s, H=h, tmax=t or length=l;
-// units=force,length names its units.
+// positions=x1,...,xK with K loads and one fact: depth=J:d, sag=J:s, H=h, tmax=t, length=l,
+// lowest=d, T1=t, T2=t, angle1=a or angle2=a; units=force,length names its units. A cable
+// carries w=W (per horizontal length) or q=Q (per its own length), with positions and loads,
+// with lengths and loads, or alone with one fact, or two and no base; g=G makes loads masses.
 // The batch tool's settings are words of the same line: a reader that has no use for them
 // passes them by, so that any line the tool reads is a chain everywhere.
 namespace calc_unit {
 
 /// The keys that describe the chain.
-inline constexpr std::array<std::string_view, 12> chainKeys{
-    "mode",  "base", "height", "lengths", "loads",  "positions",
-    "depth", "sag",  "H",      "tmax",    "length", "units"};
-/// The keys of the one fact that fixes the shape of a problem stated by load positions.
-inline constexpr std::array<std::string_view, 5> factKeys{"depth", "sag", "H", "tmax", "length"};
+inline constexpr std::array<std::string_view, 20> chainKeys{
+    "mode", "base",   "height", "lengths", "loads",  "positions", "depth",
+    "sag",  "H",      "tmax",   "length",  "units",  "w",         "q",
+    "g",    "lowest", "T1",     "T2",      "angle1", "angle2"};
+/// The keys of the facts that fix the shape of a problem stated by load positions, in
+/// TFactKind order.
+inline constexpr std::array<std::string_view, 10> factKeys{
+    "depth", "sag", "H", "tmax", "length", "lowest", "T1", "T2", "angle1", "angle2"};
 /// The other keys a chain line may carry: the batch tool's settings.
-inline constexpr std::array<std::string_view, 7> toolKeys{"info",    "forces",  "diagram", "panel",
-                                                          "polygon", "overlay", "catenary"};
+inline constexpr std::array<std::string_view, 9> toolKeys{
+    "info", "forces", "diagram", "panel", "polygon", "overlay", "catenary", "at", "parabola"};
 /// Longest part of a word that an error text repeats, bytes.
 inline constexpr std::size_t maxQuotedBytes = 40;
 
@@ -54,8 +59,13 @@ struct TLineWords {
     std::optional<std::vector<double>> loads;
     /// positions of the loaded joints, model units; none when the line has no positions.
     std::optional<std::vector<double>> positions;
-    /// The facts the line gives, in line order; a problem takes exactly one.
+    /// The facts the line gives, in line order; a problem takes exactly one, a cable whose base
+    /// is found two.
     std::vector<TFact> facts;
+    /// w, q and g; none when the line has none.
+    std::optional<double> w;
+    std::optional<double> q;
+    std::optional<double> g;
     /// units: the force's and the length's words; none given when the line has no units.
     TUnits units;
     /// The tool's words, in line order.

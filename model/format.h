@@ -19,14 +19,37 @@ std::string shortestText(double value);
 /// A solve time in microseconds as the results panel writes it ("#####0.0###": 3 gives "3.0").
 std::string elapsedText(double microseconds);
 
-/// A number as the results panel writes it: sign and whole part left of the point, "." and
-/// exactly three truncated decimals right of it.
+/// Decimals of the results panel's numbers, of the copied numbers and of the forces table.
+inline constexpr int shownDecimals = 3;
+
+/// How a shown number ends at its last decimal.
+struct TLastDecimal {
+    /// Rounded to it, halves away from zero; cut off after it otherwise.
+    bool rounded = false;
+    /// Share of its own size within which the value is vouched for, 0 for none: a rounded value
+    /// is first taken to the significant digits this leaves (1e-9: nine), so that one within it
+    /// of the next decimal is that decimal.
+    double accuracy = 0;
+};
+
+/// A shown number split at its decimal point: the sign and the whole part left of it, the point,
+/// the decimals and any exponent right of it.
 struct PanelNumber {
     std::string left;
     std::string right;
 };
 
-/// Splits value for the results panel: 2.3 gives "2" and ".299", -0.5 gives "-0" and ".500".
-PanelNumber panelSplit(double value);
+/// value with `decimals` decimals, ended as `last` says: 2.3 gives "2" and ".299" cut off, "2"
+/// and ".300" rounded. A rounded value that comes to zero has no sign (a cut one keeps it: -0.0004
+/// gives "-0" and ".000"); one whose whole part would pass shownWholeDigits is written with an
+/// exponent, 1.5e12 as "1" and ".500e12"; no decimals, no point.
+PanelNumber panelSplit(double value, TLastDecimal last, int decimals = shownDecimals);
+
+/// The same number in one piece: panelSplit's two parts joined.
+std::string shownText(double value, TLastDecimal last, int decimals = shownDecimals);
+
+/// Most digits of a whole part that a shown number writes out: the panel's narrowest table
+/// column holds seven.
+inline constexpr int shownWholeDigits = 7;
 
 }  // namespace calc_unit

@@ -353,6 +353,14 @@ std::optional<TPull> pullOf(const TProblem &p, const TBeam &b, TPullAsk ask, std
             }
             return ask == TPullAsk::pull ? pullForLength(b, goal) : TPull{1, 0};
         }
+        case TFactKind::lowest:
+        case TFactKind::pull1:
+        case TFactKind::pull2:
+        case TFactKind::angle1:
+        case TFactKind::angle2:
+            // The cable solve takes these: cableSolved.
+            why = word + "a fact of the cable solve";
+            return {};
     }
     return {};
 }
@@ -429,13 +437,24 @@ std::string factWord(const TFact &fact) {
         case TFactKind::depth:
             return "depth=" + std::to_string(fact.joint) + ":" + value;
         case TFactKind::sag:
-            return "sag=" + std::to_string(fact.joint) + ":" + value;
+            return fact.joint == 0 ? "sag=" + value
+                                   : "sag=" + std::to_string(fact.joint) + ":" + value;
         case TFactKind::pull:
             return "H=" + value;
         case TFactKind::tmax:
             return "tmax=" + value;
         case TFactKind::length:
             return "length=" + value;
+        case TFactKind::lowest:
+            return "lowest=" + value;
+        case TFactKind::pull1:
+            return "T1=" + value;
+        case TFactKind::pull2:
+            return "T2=" + value;
+        case TFactKind::angle1:
+            return "angle1=" + value;
+        case TFactKind::angle2:
+            return "angle2=" + value;
     }
     return {};
 }
@@ -445,13 +464,24 @@ std::string factWords(const TFact &fact) {
         case TFactKind::depth:
             return "the depth of joint " + std::to_string(fact.joint);
         case TFactKind::sag:
-            return "the sag of joint " + std::to_string(fact.joint);
+            return fact.joint == 0 ? "the sag at mid-span"
+                                   : "the sag of joint " + std::to_string(fact.joint);
         case TFactKind::pull:
             return "the horizontal pull";
         case TFactKind::tmax:
             return "the largest force";
         case TFactKind::length:
             return "the length";
+        case TFactKind::lowest:
+            return "the lowest point";
+        case TFactKind::pull1:
+            return "the pull at support 1";
+        case TFactKind::pull2:
+            return "the pull at support 2";
+        case TFactKind::angle1:
+            return "the angle at support 1";
+        case TFactKind::angle2:
+            return "the angle at support 2";
     }
     return {};
 }

@@ -27,7 +27,18 @@ int lineCount(const TProblem &problem) {
 }
 
 bool statedByPositions(const TProblem &problem) {
-    return !problem.positions.empty();
+    return !problem.positions.empty() || plainCable(problem);
+}
+
+TCableKind cableKind(const TProblem &problem) {
+    if (problem.q > 0) return TCableKind::catenary;
+    if (problem.w > 0) return TCableKind::parabola;
+    return TCableKind::none;
+}
+
+bool plainCable(const TProblem &problem) {
+    return cableKind(problem) != TCableKind::none && problem.positions.empty() &&
+           problem.lineLen.empty();
 }
 
 void loadDefaults(TProblem &problem, int count) {

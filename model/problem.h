@@ -26,14 +26,21 @@ enum class TFactKind : std::uint8_t {
     pull,    ///< the horizontal pull H is `value`
     tmax,    ///< the largest member force is `value`
     length,  ///< the chain's whole length is `value`
+    lowest,  ///< the lowest point of the cable lies `value` below support 1
+    pull1,   ///< the pull at support 1 is `value`
+    pull2,   ///< the pull at support 2 is `value`
+    angle1,  ///< the cable leaves support 1 `value` degrees below the horizontal
+    angle2,  ///< the cable leaves support 2 `value` degrees below the horizontal
 };
 
 /// A fact of a problem stated by load positions.
 struct TFact {
     TFactKind kind = TFactKind::depth;
-    /// The joint a depth or a sag is given for, 1..number of loads; 0 for the other facts.
+    /// The joint a depth or a sag is given for, 1..number of loads; 0 for the other facts, and
+    /// for a sag at mid-span.
     int joint = 0;
-    /// Model units for a depth, a sag or a length; load units for a pull or a largest force.
+    /// Model units for a depth, a sag, a lowest point or a length; force units for a pull or a
+    /// largest force; degrees for an angle.
     double value = 0;
     bool operator==(const TFact &) const = default;
 };
@@ -72,13 +79,41 @@ struct TProblem {
     std::optional<TFact> fact{};
     /// The units its numbers are given in.
     TUnits units{};
+    /// Load spread along the horizontal over the whole span, force units per model unit; 0 for
+    /// none. A cable under it alone hangs as a parabola.
+    double w = 0;
+    /// Load spread along the cable's own length, force units per model unit; 0 for none. A
+    /// cable under it alone hangs as a catenary.
+    double q = 0;
+    /// Gravity, force units per mass unit: every load, w and q is then a mass (per length) and
+    /// its force is that times g; 0 where loads are forces.
+    double g = 0;
+    /// The base is found from two facts: base holds nothing the solve reads.
+    bool baseUnknown = false;
+    /// The fact besides `fact` that fixes a cable whose base is found; none otherwise.
+    std::optional<TFact> secondFact{};
 
     bool operator==(const TProblem &) const = default;
 };
 
-/// Number of segments: the lengths, or one more than the load positions.
+/// The curve a cable between two loads hangs in.
+enum class TCableKind : std::uint8_t {
+    none,      ///< no distributed load: straight lines
+    parabola,  ///< a load along the horizontal, w
+    catenary,  ///< a load along the cable, q
+};
+
+/// The distributed load's kind of a problem.
+TCableKind cableKind(const TProblem &problem);
+/// A problem of lines with a distributed load, stated by neither lengths nor positions: one arc
+/// between the supports, fixed by facts.
+bool plainCable(const TProblem &problem);
+
+/// Number of segments: the lengths, or one more than the load positions (one arc for a plain
+/// cable).
 int lineCount(const TProblem &problem);
-/// True for a problem stated by the positions of its loads and one fact.
+/// True for a problem stated by the positions of its loads and one fact; a plain cable is one,
+/// of no loads.
 bool statedByPositions(const TProblem &problem);
 
 /// Default lengths for count segments and, in lines mode, unit loads; the base, height and

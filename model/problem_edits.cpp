@@ -71,6 +71,19 @@ TFact factOfShape(const TEquilibrium &eq, TFactKind kind, int joint) {
             return {kind, 0, eq.H};
         case TFactKind::tmax:
             return {kind, 0, std::fabs(eq.tensions[largestForceMember(eq)])};
+        case TFactKind::lowest: {
+            double lowest = 0;
+            for (const TVector at : eq.joints) lowest = std::max(lowest, at.y);
+            return {kind, 0, lowest};
+        }
+        case TFactKind::pull1:
+            return {kind, 0, std::hypot(eq.H, eq.V1)};
+        case TFactKind::pull2:
+            return {kind, 0, std::hypot(eq.H, eq.V2)};
+        case TFactKind::angle1:
+            return {kind, 0, std::atan2(eq.V1, eq.H) * degPerRad};
+        case TFactKind::angle2:
+            return {kind, 0, std::atan2(eq.V2, eq.H) * degPerRad};
         case TFactKind::length:
             break;
     }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "model/cable.h"
 #include "model/positions.h"
 #include "model/statics_internal.h"
 #include "model/stepping.h"
@@ -142,6 +143,10 @@ void answer(const TProblem &chain, TEquilibrium &eq) {
 
 TEquilibrium trueEquilibrium(const TProblem &problem) {
     TEquilibrium eq = noShape(lineCount(problem));
+    if (cableSolved(problem)) {
+        if (!statementRefusal(problem)) cableEquilibrium(problem, eq);
+        return eq;
+    }
     if (problemRefusal(problem)) return eq;
     if (!statedByPositions(problem)) {
         answer(problem, eq);
@@ -165,7 +170,7 @@ TEquilibrium trueEquilibrium(const TProblem &problem) {
     byLengths.fact.reset();
     byLengths.lineLen = f->lengths;
     measure(eq, byLengths);
-    eq.inexact = eq.inexact || !(f->jointError <= promised);
+    eq.inexact = eq.inexact || !(f->jointError <= accuracyPromise);
     return eq;
 }
 

@@ -180,7 +180,20 @@ struct TEquilibrium {
     bool inexact = false;
     /// Why the solve failed, in plain words, when the status is failed; empty otherwise.
     std::string_view failure;
+    /// Solved as a cable (cable.h): its members are arcs of the curve of `cableKind` under
+    /// `spread`, each tension the largest pull along its arc.
+    bool cable = false;
+    /// The curve of a cable's arcs; none for straight lines.
+    TCableKind cableKind = TCableKind::none;
+    /// A cable's distributed load, force units per model unit: along the horizontal for a
+    /// parabola, along the cable for a catenary; 0 for none.
+    double spread = 0;
 };
+
+/// What an exact equilibrium promises, relative: its joints within this share of the base of the
+/// exact equilibrium, its lengths within it of the base, the balance of every joint within it of
+/// the largest joint load. An answer that cannot vouch for it is marked inexact.
+inline constexpr double accuracyPromise = 1e-9;
 
 /// The equilibrium has a shape: joints, member forces and reactions to show.
 inline bool hasShape(const TEquilibrium &eq) {

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "model/statics_internal.h"
@@ -27,23 +28,25 @@ double hangPsi(const TScaled &p, const TState &s) {
 
 // Hessian of Psi: sum L_k / |t_k| w_k w_k^T, w_k normal to segment k; its determinant as a sum
 // of squares, so that it stays positive for nearly parallel members. Short chains sum it over
-// their pairs of members; longer ones take J again in the frame of its own axes, where it is
-// the product of its two diagonal sums of squares, each a sum of positive terms.
+// their pairs of members, each member's weight L_k / |t_k| held for the pairs after it; longer
+// ones take J again in the frame of its own axes, where it is the product of its two diagonal
+// sums of squares, each a sum of positive terms, and work each weight out again there.
 TMatrix hangHessian(const TScaled &p, const TState &s, double &det) {
     TMatrix J;
     det = 0;
-    thread_local TValues a;
-    a.assign(static_cast<std::size_t>(p.n + 1), 0.0);
+    std::array<double, termByTerm + 1> weights{};
     for (int k = 1; k <= p.n; ++k) {
-        a[k] = p.len[k] / s.force[k];
+        const double a = p.len[k] / s.force[k];
         const TDir &d = s.dir[k];
-        J.xx += a[k] * d.s * d.s;
-        J.xy -= a[k] * d.c * d.s;
-        J.yy += a[k] * d.c * d.c;
-        for (int i = 1; i < k && p.n <= termByTerm; ++i) {
+        J.xx += a * d.s * d.s;
+        J.xy -= a * d.c * d.s;
+        J.yy += a * d.c * d.c;
+        if (p.n > termByTerm) continue;
+        for (int i = 1; i < k; ++i) {
             const double cross = s.dir[i].s * d.c - s.dir[i].c * d.s;
-            det += a[i] * a[k] * cross * cross;
+            det += weights[i] * a * cross * cross;
         }
+        weights[k] = a;
     }
     J.yx = J.xy;
     if (p.n <= termByTerm) return J;
@@ -56,12 +59,13 @@ TMatrix hangHessian(const TScaled &p, const TState &s, double &det) {
     double mixed = 0;
     for (int k = 1; k <= p.n; ++k) {
         // The normal (-s, c) of member k on the two axes.
+        const double a = p.len[k] / s.force[k];
         const TDir &d = s.dir[k];
         const double u = -d.s * c + d.c * sn;
         const double w = d.s * sn + d.c * c;
-        first += a[k] * u * u;
-        second += a[k] * w * w;
-        mixed += a[k] * u * w;
+        first += a * u * u;
+        second += a * w * w;
+        mixed += a * u * w;
     }
     det = first * second - mixed * mixed;
     return J;

@@ -18,12 +18,8 @@
 // in the units of the scaled problem, TScaled.
 namespace calc_unit::statics {
 
-// ---- the accuracy promise ----
+// ---- the accuracy promise (accuracyPromise, statics.h) ----
 
-/// What the result promises, relative: joints within this share of the base of the exact
-/// equilibrium, lengths within it of the base, the balance of every joint within it of the
-/// largest joint load. An answer that cannot vouch for it is marked inexact.
-inline constexpr double promised = 1e-9;
 /// The rounding unit of a double, 2^-53.
 inline constexpr double roundingUnit = std::numeric_limits<double>::epsilon() / 2;
 /// Powers of two the joint loads may span as they are: below 2^-1000 of the largest, about
@@ -254,18 +250,26 @@ inline double gapSize(TVector g) {
     return std::max(std::fabs(g.x), std::fabs(g.y));
 }
 
-/// Sum of terms[0..count-1], Neumaier's way: nearly exact, for sums that do not decide anything.
-template <class Terms>
-double accurateSum(const Terms &terms, int count) {
+/// A running sum, Neumaier's way: nearly exact, for sums that do not decide anything; its terms
+/// are taken as they come, so that a sum needs no list of them.
+struct TAccurateSum {
     double sum = 0;
+    /// What the rounding of each addition lost, summed.
     double carry = 0;
-    for (int i = 0; i < count; ++i) {
-        const double x = terms[i];
+    void add(double x) {
         const double t = sum + x;
         carry += std::fabs(sum) >= std::fabs(x) ? (sum - t) + x : (x - t) + sum;
         sum = t;
     }
-    return sum + carry;
+    double value() const { return sum + carry; }
+};
+
+/// Sum of terms[0..count-1], Neumaier's way (TAccurateSum).
+template <class Terms>
+double accurateSum(const Terms &terms, int count) {
+    TAccurateSum sum;
+    for (int i = 0; i < count; ++i) sum.add(terms[i]);
+    return sum.value();
 }
 
 /// Adds x to sum without rounding.

@@ -74,7 +74,7 @@ void measure(TEquilibrium &eq, const TProblem &chain) {
         worstLength = std::max(worstLength, off / span);
     }
     eq.lengthError = std::isfinite(worstLength) ? worstLength : largest;
-    eq.inexact = !(eq.lengthError <= promised);
+    eq.inexact = !(eq.lengthError <= accuracyPromise);
     if (eq.status == TEquilibriumStatus::taut) {
         eq.balance = nan;
         return;
@@ -94,7 +94,7 @@ void measure(TEquilibrium &eq, const TProblem &chain) {
     }
     // Saturated numbers do not balance: their residual is as large as a double goes.
     eq.balance = std::isfinite(worst) ? worst : largest;
-    eq.inexact = eq.inexact || !(eq.balance <= promised);
+    eq.inexact = eq.inexact || !(eq.balance <= accuracyPromise);
 }
 
 namespace {
@@ -193,7 +193,7 @@ void settle(TEquilibrium &eq, const TProblem &chain, const TScaled &p, const TFi
     eq.V2 = saturate((p.before[n] - s.V) * p.forceUnit + eq.supportLoad2);
     if (holdsNaN(eq, true)) return fail(eq, outOfRange);
     measure(eq, chain);
-    eq.inexact = eq.inexact || !(f.drift <= promised * p.span);
+    eq.inexact = eq.inexact || !(f.drift <= accuracyPromise * p.span);
 }
 
 }  // namespace calc_unit::statics

@@ -236,14 +236,14 @@ double signedLength(const TScaled &p, const TDirs &dir, int k) {
 }
 
 // The level terms of a chain laid along dir whose members do not all point forward, in a
-// compensated sum; apart, so that the loop of the common case keeps its registers.
+// compensated sum taken as they come; apart, so that the loop of the common case keeps its
+// registers.
 template <bool Level>
 double foldedLevel(const TScaled &p, const TDirs &dir) {
-    thread_local TValues terms;
-    terms.assign(static_cast<std::size_t>(p.n + 1), 0.0);
-    for (int k = 1; k <= p.n; ++k) terms[k - 1] = signedLength<Level>(p, dir, k);
-    terms[p.n] = -p.span;
-    return accurateSum(terms, p.n + 1);
+    TAccurateSum level;
+    for (int k = 1; k <= p.n; ++k) level.add(signedLength<Level>(p, dir, k));
+    level.add(-p.span);
+    return level.value();
 }
 
 // Along the chord and across it. The level terms along it of a nearly straight chain, all

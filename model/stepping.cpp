@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "model/cable.h"
 #include "model/format.h"
 #include "model/positions.h"
 
@@ -295,11 +297,23 @@ std::optional<std::string> fieldRefusal(TField field, bool loadsMode, double val
 }
 
 std::optional<std::string> problemRefusal(const TProblem &problem) {
+    if (std::optional<std::string> why = statementRefusal(problem)) return why;
+    return cableSolved(problem) ? cableRefusal(problem) : positionsRefusal(problem);
+}
+
+std::optional<std::string> statementRefusal(const TProblem &problem) {
     const bool byPositions = statedByPositions(problem);
     if (byPositions && !problem.lineLen.empty()) return "give lengths or positions, not both";
     if (byPositions && !problem.loadsMode) return "bars are stated by their lengths";
+    for (const auto &[key, value] :
+         {std::pair{"w", problem.w}, std::pair{"q", problem.q}, std::pair{"g", problem.g}})
+        if (!(value >= 0 && std::isfinite(value)))
+            return std::string(key) + ": a finite number, 0 or more";
+    if (!problem.loadsMode && (problem.w > 0 || problem.q > 0 || problem.g > 0))
+        return "bars weigh their length: w, q and g go with loads";
     const int n = lineCount(problem);
-    if (n < minSegments) return "segments: at least " + std::to_string(minSegments);
+    if (n < minSegments && !plainCable(problem))
+        return "segments: at least " + std::to_string(minSegments);
     if (n > maxSegments) return "segments: at most " + std::to_string(maxSegments);
     const int loads = problem.loadsMode ? n - 1 : 0;
     if (byPositions && problem.loads.count() != loads)
@@ -327,7 +341,9 @@ std::optional<std::string> problemRefusal(const TProblem &problem) {
                    text(problem.base);
     }
     if (problem.fact && !std::isfinite(problem.fact->value)) return "the fact: a finite number";
-    return positionsRefusal(problem);
+    if (problem.secondFact && !std::isfinite(problem.secondFact->value))
+        return "the second fact: a finite number";
+    return {};
 }
 
 std::optional<std::uint8_t> deltaIndexOf(double value) {

@@ -99,8 +99,11 @@ std::optional<std::string> fieldRefusal(TField field, bool loadsMode, double val
 /// Why the model takes no problem like this one: a count of segments outside
 /// minSegments..maxSegments, loads that do not match the segments (N - 1 in lines mode, none
 /// for bars), a value that fieldRefusal refuses, positions that do not increase strictly within
-/// the base. One line; nothing when the model takes it.
+/// the base, a distributed load or masses on bars, or a fact no chain or cable meets. One line;
+/// nothing when the model takes it.
 std::optional<std::string> problemRefusal(const TProblem &problem);
+/// problemRefusal short of the fact: what the values and their counts alone refuse.
+std::optional<std::string> statementRefusal(const TProblem &problem);
 
 /// Why value may not stand in field of chain, one line naming the box ("line-2: less than 20
 /// while the base is 20"); nothing when it may. value is taken as given, not snapped.

@@ -8,8 +8,10 @@
 #include <string_view>
 #include <utility>
 
+#include "model/cable.h"
 #include "model/format.h"
 #include "model/positions.h"
+#include "model/shown_shape.h"
 #include "model/stepping.h"
 
 namespace calc_unit {
@@ -37,9 +39,9 @@ std::string memberName(const TProblem &problem, int k) {
     return joined({memberWord(problem), " ", std::to_string(k)});
 }
 
-/// A number of the table: three decimals.
+/// A number of the table, of the exact answer: as the results panel writes the exact answer's.
 std::string decimals(double value) {
-    return formatFloat("#0.000", value);
+    return shownText(value, exactDecimal);
 }
 
 std::string lengthText(double length, const TUnits &units) {
@@ -94,8 +96,29 @@ std::string statementWords(const TProblem &problem) {
                        : ""});
 }
 
+/// How a cable is fixed: its curve and load, whether its loads are masses, its facts, and which
+/// of two cables that meet its fact it is.
+std::string cableWords(const TProblem &problem) {
+    const TCableKind kind = cableKind(problem);
+    std::string words =
+        kind == TCableKind::none
+            ? "stated by load positions"
+            : joined(
+                  {kind == TCableKind::parabola ? "a parabola under w = " : "a catenary under q = ",
+                   shortestText(kind == TCableKind::parabola ? problem.w : problem.q),
+                   problem.positions.empty() ? "" : " and point loads"});
+    if (problem.g > 0) words = joined({words, " (masses, g = ", shortestText(problem.g), ")"});
+    words = joined(
+        {words, kind == TCableKind::none ? " and " : ", stated by ", factWords(*problem.fact)});
+    if (problem.secondFact)
+        words = joined({words, " and ", factWords(*problem.secondFact), ", the base found"});
+    if (twoCablesMeet(problem))
+        words = joined({words, ": of the two cables that meet it, the one of the larger pull"});
+    return words;
+}
+
 /// The rows of what the shape answers, after the forces: the members' angles, the joints'
-/// depths and sags, the reactions and their angles, the largest force and the total length.
+/// depths and sags, the reactions and their angles.
 void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
                      std::vector<TForceRow> &rows) {
     const TUnits &units = problem.units;
@@ -129,18 +152,22 @@ void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
             -angle, support == 1 ? ", away from support 2" : ", away from support 1", units);
         rows.push_back({joined({name, " angle"}), size, note});
     }
-    if (unbounded) {
-        rows.push_back({"largest force", endless, {}});
-    } else {
-        // The members as large as the largest to the digits shown.
-        const double largest = eq.tensions[largestForceMember(eq)];
-        std::vector<int> members;
-        for (int k = 1; k <= n; ++k)
-            if (decimals(eq.tensions[k]) == decimals(largest)) members.push_back(k);
-        rows.push_back(
-            {"largest force", forceText(largest, units), largestPlace(problem, members, n)});
-    }
-    rows.push_back({"total length", lengthText(chainLength(problem, eq), units), {}});
+}
+
+/// The largest force and where it is.
+TForceRow largestRow(const TProblem &problem, const TEquilibrium &eq) {
+    if (eq.status == TEquilibriumStatus::taut) return {"largest force", "unbounded", {}};
+    // The members as large as the largest to the digits shown.
+    const int n = eq.lineCount;
+    const double largest = eq.tensions[largestForceMember(eq)];
+    std::vector<int> members;
+    for (int k = 1; k <= n; ++k)
+        if (decimals(eq.tensions[k]) == decimals(largest)) members.push_back(k);
+    return {"largest force", forceText(largest, problem.units), largestPlace(problem, members, n)};
+}
+
+TForceRow lengthRow(const TProblem &problem, const TEquilibrium &eq) {
+    return {"total length", lengthText(chainLength(problem, eq), problem.units), {}};
 }
 
 /// What the distance between the supports is called: the base between level supports.
@@ -205,7 +232,8 @@ std::string whatHDoes(double H, bool full) {
 
 std::string equilibriumSentence(const TProblem &problem, const TEquilibrium &eq) {
     if (statedByPositions(problem) && problem.fact) {
-        if (eq.status == TEquilibriumStatus::hanging) return statementWords(problem);
+        if (eq.status == TEquilibriumStatus::hanging)
+            return eq.cable ? cableWords(problem) : statementWords(problem);
         if (eq.status == TEquilibriumStatus::none) {
             std::optional<std::string> why = problemRefusal(problem);
             if (!why) why = positionsRefusal(problem);
@@ -233,9 +261,10 @@ std::string equilibriumSentence(const TProblem &problem, const TEquilibrium &eq)
                    " is longer than the others and the ", spanWord(problem), " together"});
 }
 
-std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq) {
-    std::vector<TForceRow> rows;
-    if (!hasShape(eq)) return rows;
+TForceTable forceTable(const TProblem &problem, const TEquilibrium &eq) {
+    TForceTable table;
+    if (!hasShape(eq)) return table;
+    std::vector<TForceRow> &rows = table.forces;
     const bool unbounded = eq.status == TEquilibriumStatus::taut;
     const std::string endless = "unbounded";
     const TUnits &units = problem.units;
@@ -259,7 +288,22 @@ std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq
         rows.push_back({"accuracy", "inexact",
                         joined({"beyond 10\u207b\u2079 of the ", spanWord(problem),
                                 " or of the heaviest load"})});
-    appendShapeRows(problem, eq, rows);
+    rows.push_back(largestRow(problem, eq));
+    appendShapeRows(problem, eq, table.shape);
+    table.shape.push_back(lengthRow(problem, eq));
+    return table;
+}
+
+std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq) {
+    TForceTable table = forceTable(problem, eq);
+    if (table.forces.empty()) return {};
+    // The largest force stands among what the shape answers, before the total length.
+    std::vector<TForceRow> rows = std::move(table.forces);
+    TForceRow largest = std::move(rows.back());
+    rows.pop_back();
+    rows.insert(rows.end(), table.shape.begin(), table.shape.end() - 1);
+    rows.push_back(std::move(largest));
+    rows.push_back(std::move(table.shape.back()));
     return rows;
 }
 

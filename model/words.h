@@ -48,6 +48,15 @@ struct TForceRow {
 /// (angles in degrees, "°"). No rows when there is no equilibrium to show.
 std::vector<TForceRow> forceRows(const TProblem &problem, const TEquilibrium &eq);
 
+/// The rows of forceRows in the order a reader looks for them first: the forces, the largest
+/// force last; then what the shape answers, the total length last.
+struct TForceTable {
+    std::vector<TForceRow> forces;
+    std::vector<TForceRow> shape;
+};
+/// forceRows of eq as the forces view lists them.
+TForceTable forceTable(const TProblem &problem, const TEquilibrium &eq);
+
 /// How far the step solver's joints lie from eq's, in one line: to two significant digits of
 /// the span, or agreeing to the results panel's digits.
 std::string stepSolverComparison(const TProblem &problem, const TStepResult &step,

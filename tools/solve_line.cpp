@@ -7,8 +7,10 @@
 #include <QJsonArray>
 #include <QString>
 #include <QStringDecoder>
+#include <charconv>
 #include <cmath>
 #include <string>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "model/answer_csv.h"
 #include "model/chain_line.h"
 #include "model/positions.h"
+#include "model/solved_chain.h"
 #include "tools/json_text.h"
 
 namespace solve_tool {
@@ -38,18 +41,38 @@ std::string pathProblem(std::string_view path) {
     return "unknown picture format " + quotedWord(pathSuffix(path));
 }
 
+/// Reads at=X1,...: finite numbers, horizontal distances from support 1.
+std::string readPlaces(std::string_view text, std::vector<double> &places) {
+    places.clear();
+    while (true) {
+        const std::size_t comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        double x = 0;
+        const char *end = item.data() + item.size();
+        const auto [ptr, ec] = std::from_chars(item.data(), end, x);
+        if (ec != std::errc() || ptr != end || !std::isfinite(x))
+            return "at: " + quotedWord(item) + " is not a finite number";
+        places.push_back(x);
+        if (comma == std::string_view::npos) return {};
+        text.remove_prefix(comma + 1);
+    }
+}
+
 /// Reads one of the tool's words into line, info into info; what is wrong, empty when nothing.
 std::string readToolWord(const calc_unit::TLineWord &word, TChainLine &line, bool &info) {
     const std::string_view key = word.key;
-    if (key == "info" || key == "forces" || key == "overlay" || key == "catenary") {
+    if (key == "info" || key == "forces" || key == "overlay" || key == "catenary" ||
+        key == "parabola") {
         if (word.value != "on" && word.value != "off")
             return std::string(key) + ": " + quotedWord(word.value) + " is not on or off";
-        (key == "info"      ? info
-         : key == "forces"  ? line.forces
-         : key == "overlay" ? line.overlay
-                            : line.catenary) = word.value == "on";
+        (key == "info"       ? info
+         : key == "forces"   ? line.forces
+         : key == "overlay"  ? line.overlay
+         : key == "parabola" ? line.parabola
+                             : line.catenary) = word.value == "on";
         return {};
     }
+    if (key == "at") return readPlaces(word.value, line.at);
     if (const std::string problem = pathProblem(word.value); !problem.empty())
         return std::string(key) + ": " + problem;
     (key == "diagram" ? line.diagramPath
@@ -90,7 +113,8 @@ void insertFact(QJsonObject &answer, const calc_unit::TFact &fact) {
     using calc_unit::TFactKind;
     std::string key = calc_unit::factWord(fact);
     key.resize(key.find('='));
-    const bool atJoint = fact.kind == TFactKind::depth || fact.kind == TFactKind::sag;
+    const bool atJoint =
+        (fact.kind == TFactKind::depth || fact.kind == TFactKind::sag) && fact.joint > 0;
     answer.insert(QString::fromStdString(key),
                   atJoint ? QJsonValue(QJsonObject{{"joint", fact.joint}, {"value", fact.value}})
                           : QJsonValue(fact.value));
@@ -102,14 +126,18 @@ void insertFact(QJsonObject &answer, const calc_unit::TFact &fact) {
 void insertChain(QJsonObject &object, const calc_unit::TChainAnswer &answer) {
     const calc_unit::TProblem &problem = answer.problem;
     object.insert("mode", problem.loadsMode ? QStringLiteral("loads") : QStringLiteral("bars"));
-    object.insert("base", problem.base);
+    object.insert("base",
+                  problem.baseUnknown ? numberOrNull(answer.foundBase) : QJsonValue(problem.base));
     object.insert("height", problem.height);
     object.insert("lengths", numberArray(answer.lengths));
     object.insert("loads", numberArray(answer.loads).toArray());
-    if (calc_unit::statedByPositions(problem)) {
+    if (!problem.positions.empty())
         object.insert("positions", numberArray(problem.positions.values()));
-        if (problem.fact) insertFact(object, *problem.fact);
-    }
+    if (calc_unit::statedByPositions(problem) && problem.fact) insertFact(object, *problem.fact);
+    for (const auto &[key, value] :
+         {std::pair{"w", problem.w}, std::pair{"q", problem.q}, std::pair{"g", problem.g}})
+        if (value > 0) object.insert(QString::fromLatin1(key), value);
+    if (problem.secondFact) insertFact(object, *problem.secondFact);
     if (problem.units.given())
         object.insert("units",
                       QJsonObject{{"force", QString::fromStdString(problem.units.force)},
@@ -144,6 +172,36 @@ QJsonValue catenaryValue(const calc_unit::TCatenaryAnswer &catenary) {
     return QJsonObject{{"parameter", catenary.curve->parameter},
                        {"lowest", vectorArray(catenary.curve->lowest)},
                        {"largest_distance", numberOrNull(catenary.largestDistance)}};
+}
+
+/// A point, or null where it does not exist.
+QJsonValue pointOrNull(calc_unit::TVector p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) ? QJsonValue(vectorArray(p)) : QJsonValue();
+}
+
+/// A cable's own keys, after a chain's.
+void insertCable(QJsonObject &object, const calc_unit::TCableAnswer &cable) {
+    object.insert("tmin", numberOrNull(cable.tmin));
+    object.insert("tmin_at", pointOrNull(cable.tminAt));
+    object.insert("lowest", pointOrNull(cable.lowest));
+    object.insert("vertex", pointOrNull(cable.vertex));
+    object.insert("sag", numberOrNull(cable.sag));
+    object.insert("sag_max", numberOrNull(cable.sagMax));
+    object.insert("sag_max_at", numberOrNull(cable.sagMaxAt));
+    object.insert("support_angles", numberArray(cable.supportAngles));
+    object.insert("parameter", numberOrNull(cable.parameter));
+}
+
+/// The parabolic approximation and how far each of its numbers lies from the catenary's.
+QJsonValue parabolaValue(const calc_unit::TParabolaAnswer &p) {
+    return QJsonObject{{"H", numberOrNull(p.H)},
+                       {"sag", numberOrNull(p.sag)},
+                       {"tmax", numberOrNull(p.tmax)},
+                       {"total_length", numberOrNull(p.totalLength)},
+                       {"difference", QJsonObject{{"H", numberOrNull(p.dH)},
+                                                  {"sag", numberOrNull(p.dSag)},
+                                                  {"tmax", numberOrNull(p.dTmax)},
+                                                  {"total_length", numberOrNull(p.dTotalLength)}}}};
 }
 
 /// A fresh image of width by height with draw's drawing.
@@ -196,6 +254,14 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
     if (line.overlay && line.diagramPath.empty()) return "overlay: no diagram to draw on";
     if (std::string wrong = calc_unit::problemOfWords(words, line.problem); !wrong.empty())
         return wrong;
+    if (calc_unit::cableKind(line.problem) != calc_unit::TCableKind::none)
+        for (const auto &[key, path] :
+             {std::pair{"diagram", &line.diagramPath}, std::pair{"panel", &line.panelPath},
+              std::pair{"polygon", &line.polygonPath}})
+            if (!path->empty())
+                return std::string(key) +
+                       ": a cable under a distributed load is answered in "
+                       "numbers only";
     line.processInfo = info;
     return {};
 }
@@ -204,7 +270,7 @@ std::string parseChainLine(std::string_view text, TChainLine &line) {
 // unbounded forces.
 QJsonObject equilibriumObject(const calc_unit::TEquilibriumAnswer &eq) {
     const QJsonValue null;
-    return QJsonObject{
+    QJsonObject object{
         {"status", QString::fromLatin1(calc_unit::statusName(eq.status))},
         {"sentence", eq.sentence.empty() ? null : QJsonValue(QString::fromStdString(eq.sentence))},
         {"joints", pointArray(eq.joints)},
@@ -224,6 +290,17 @@ QJsonObject equilibriumObject(const calc_unit::TEquilibriumAnswer &eq) {
         {"tmax_member", eq.tmaxMember > 0 ? QJsonValue(eq.tmaxMember) : null},
         {"reactions", numberArray(eq.reactions)},
         {"reaction_angles", numberArray(eq.reactionAngles)}};
+    if (eq.cable) insertCable(object, *eq.cable);
+    if (eq.points) {
+        QJsonArray rows;
+        for (const std::array<double, 5> &row : *eq.points) {
+            QJsonArray cells;
+            for (const double cell : row) cells.append(numberOrNull(cell));
+            rows.append(cells);
+        }
+        object.insert("points", rows);
+    }
+    return object;
 }
 
 QJsonObject answerObject(const calc_unit::TChainAnswer &answer) {
@@ -239,6 +316,7 @@ QJsonObject answerObject(const calc_unit::TChainAnswer &answer) {
     insertChain(object, answer);
     if (answer.equilibrium) object.insert("equilibrium", equilibriumObject(*answer.equilibrium));
     if (answer.catenary) object.insert("catenary", catenaryValue(*answer.catenary));
+    if (answer.parabola) object.insert("parabola", parabolaValue(*answer.parabola));
     return object;
 }
 
@@ -247,15 +325,12 @@ calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStop
     using namespace calc_unit;
     const TProblem &problem = line.problem;
     TStepResult step;
-    stopwatch.Start();
-    solveChain(problem, line.processInfo, step);
-    stopwatch.Stop();
-
-    // The true equilibrium is solved outside the stopwatch, which times the step solver alone.
     TEquilibrium eq;
-    if (line.forces || line.overlay || line.catenary || !line.polygonPath.empty() || !step.ran ||
-        !line.diagramPath.empty())
-        eq = trueEquilibrium(problem);
+    const bool forces = line.forces || !line.at.empty() || line.parabola;
+    solveTimed(problem, line.processInfo,
+               forces || line.overlay || line.catenary || !line.polygonPath.empty() ||
+                   !line.diagramPath.empty(),
+               step, eq, stopwatch);
     const Unit1::TChainPicture chain = Unit1::chainPicture(problem, step, eq);
     std::vector<TPicture> pictures;
     if (!line.diagramPath.empty())
@@ -292,7 +367,10 @@ calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStop
     }
 
     return chainAnswer(lineNo, problem, step, stopwatch.Elapsed(), eq,
-                       {.equilibrium = line.forces, .catenary = line.catenary});
+                       {.equilibrium = forces,
+                        .catenary = line.catenary,
+                        .at = line.at,
+                        .parabola = line.parabola});
 }
 
 std::string jsonLine(const QJsonObject &answer) {

@@ -70,6 +70,10 @@ struct TChainLine {
     bool overlay = false;
     /// The answer carries the catenary of the same length between the same supports.
     bool catenary = false;
+    /// Horizontal distances from support 1 at which the equilibrium answers the cable (at=).
+    std::vector<double> at;
+    /// The answer carries the parabolic approximation of a cable under its own weight.
+    bool parabola = false;
 };
 
 /// Reads the next line (without its '\n' and a trailing '\r') into line, keeping at most

@@ -313,6 +313,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
         }
         case QEvent::Wheel:
             if (dragView) return true;
+            if (ui.forcesView->wheel(watched, *static_cast<QWheelEvent *>(event))) return true;
             inputArrived();
             FormMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
             return true;
@@ -379,11 +380,7 @@ void TForm1::recalc() {
     ui.Timer1->stop();
     chain.problem = editor.problem;
     showValues();
-    ui.kor7Timer1->Start();
-    solveChain(chain.problem, chain.processInfo, chain.step);
-    if (!chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
-    ui.kor7Timer1->Stop();
-    if (chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
+    solveTimed(chain.problem, chain.processInfo, true, chain.step, chain.eq, *ui.kor7Timer1);
     if (!editor.kept)
         chain.kept.reset();
     else if (!chain.kept || chain.kept->problem != *editor.kept)

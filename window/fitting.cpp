@@ -98,6 +98,14 @@ QRect TFitting::placeOf(const TPlaced &p) const {
     return at;
 }
 
+void TFitting::replace(QWidget *control, QRect design) {
+    for (TPlaced &p : placed_)
+        if (p.control == control) {
+            p.design = design;
+            control->setGeometry(placeOf(p));
+        }
+}
+
 QRect TFitting::designRect(const QWidget *control) const {
     for (const TPlaced &p : placed_)
         if (p.control == control) return p.design;

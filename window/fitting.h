@@ -33,6 +33,8 @@ class TFitting : public QObject {
     /// Lays control out by row at every zoom; a control inside another placed one is laid out
     /// in that one.
     void place(QWidget *control, const TControlRow &row);
+    /// Moves control, placed before, to design (layout pixels) and lays it out there.
+    void replace(QWidget *control, QRect design);
     /// The place of control at zoom 1, in the window's client area; empty for a control not
     /// placed.
     QRect designRect(const QWidget *control) const;

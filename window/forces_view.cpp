@@ -1,10 +1,14 @@
 #include "window/forces_view.h"
 
+#include <QApplication>
+#include <QScrollBar>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "model/catenary.h"
 #include "model/compare.h"
-#include "model/positions.h"
 #include "model/words.h"
 
 #include "drawing/Unit1_drawing.h"
@@ -35,30 +39,31 @@ QString keptText(const calc_unit::TSolvedChain &chain) {
     return QStringLiteral("<p>beside the kept shape</p><table>%1</table>").arg(rows);
 }
 
-/// The catenary as long as the chain, between its supports; a statement by positions is as long
-/// as the lengths it comes to. None where no catenary is that long.
-std::optional<calc_unit::TCatenary> catenaryOfChain(const calc_unit::TProblem &problem) {
-    const std::optional<calc_unit::TProblem> byLengths = calc_unit::lengthsStated(problem);
-    if (!byLengths) return std::nullopt;
-    double length = 0;
-    for (const double segment : byLengths->lineLen) length += segment;
-    return calc_unit::catenaryOf(problem.base, problem.height, length);
+/// Rows of the forces table as rich text.
+QString tableOf(const std::vector<calc_unit::TForceRow> &rows) {
+    QString cells;
+    for (const calc_unit::TForceRow &row : rows)
+        cells += QStringLiteral(
+                     "<tr><td>%1</td><td align=\"right\">&nbsp;&nbsp;%2</td>"
+                     "<td>&nbsp;&nbsp;%3</td></tr>")
+                     .arg(QString::fromStdString(row.name), QString::fromStdString(row.value),
+                          QString::fromStdString(row.note));
+    return QStringLiteral("<table>%1</table>").arg(cells);
 }
 
-/// The table as rich text: the forces table, then the step solver's comparison.
-QString tableText(const calc_unit::TSolvedChain &chain) {
-    QString rows;
-    for (const calc_unit::TForceRow &row : forceRows(chain.problem, chain.eq))
-        rows += QStringLiteral(
-                    "<tr><td>%1</td><td align=\"right\">&nbsp;&nbsp;%2</td>"
-                    "<td>&nbsp;&nbsp;%3</td></tr>")
-                    .arg(QString::fromStdString(row.name), QString::fromStdString(row.value),
-                         QString::fromStdString(row.note));
-    return QStringLiteral("<table>%1</table>%2<p>%3</p>")
-        .arg(rows, chain.kept ? keptText(chain) : QString(),
+/// What the table shows first, as rich text: the forces and the largest one, then the kept
+/// shape's comparison and the step solver's.
+QString firstText(const calc_unit::TSolvedChain &chain, const calc_unit::TForceTable &table) {
+    return QStringLiteral("%1%2<p>%3</p>")
+        .arg(tableOf(table.forces), chain.kept ? keptText(chain) : QString(),
              QString::fromStdString(stepSolverComparison(chain.problem, chain.step, chain.eq))
                  .toHtmlEscaped());
 }
+
+/// The least height of the polygon's box, layout pixels: below it its names crowd.
+constexpr int leastPolygonHeight = 160;
+/// Room between the polygon, the sentence and the table, layout pixels.
+constexpr int rowGap = 2;
 
 }  // namespace
 
@@ -77,8 +82,8 @@ TForcesView::TForcesView(QWidget *owner, TFitting &fitting) : QWidget(owner), fi
         canvas.Draw(0, 0, polygon_);
     };
     place(polygonBox, "forcesPolygon");
-    // A long chain's table scrolls in its place; the wheel over it stays the window's, as
-    // everywhere in the view, and the bar beside it scrolls.
+    // A long chain's table scrolls in its place, by the bar beside it or the wheel anywhere
+    // over the view; keys stay the window's.
     tableArea = new QScrollArea(this);
     tableArea->setFrameShape(QFrame::NoFrame);
     tableArea->setWidgetResizable(true);
@@ -119,25 +124,69 @@ void TForcesView::place(QWidget *control, const char *name) {
     fitting_.place(control, controlRow(name));
 }
 
+// The polygon takes no more height than it fills and leaves the table room for what it shows
+// first (the forces, the largest one, the comparisons), down to a least height; the sentence and
+// the table follow it down to the check boxes.
 void TForcesView::showChain(const calc_unit::TSolvedChain &chain) {
     const QString text =
         QString::fromStdString(calc_unit::equilibriumSentence(chain.problem, chain.eq));
     sentence->setText(text);
     sentence->setVisible(!text.isEmpty());
-    table->setText(tableText(chain));
-    const QSize design = fitting_.designRect(polygonBox).size();
-    polygon_ = fitting_.makePicture(design, QImage::Format_RGB32);
+    const calc_unit::TForceTable rows = calc_unit::forceTable(chain.problem, chain.eq);
+    const QRect most = controlRow("forcesPolygon").design;
+    const QRect tableRow = controlRow("forcesTable").design;
+    const double zoom = fitting_.zoom();
+    const auto designPx = [zoom](int px) { return static_cast<int>(std::ceil(px / zoom)); };
+    const int tableWidth = fitting_.zoomed(tableRow).width();
+    table->setText(firstText(chain, rows));
+    const int first = designPx(table->heightForWidth(tableWidth));
+    table->setText(firstText(chain, rows) + tableOf(rows.shape));
+    const int sentenceHeight =
+        text.isEmpty()
+            ? 0
+            : designPx(sentence->heightForWidth(fitting_.zoomed(tableRow).width())) + rowGap;
+    const int column = tableRow.bottom() + 1 - most.top();
+    polygon_ = fitting_.makePicture(most.size(), QImage::Format_RGB32);
+    int height = 0;
     {
         TCanvas canvas(&polygon_);
-        drawForcePolygon(canvas, chain.problem, chain.eq, design.width(), design.height(), false);
+        height = static_cast<int>(std::ceil(
+            layoutForcePolygon(canvas, chain.problem, chain.eq, most.width(), most.height(), false)
+                .height));
+    }
+    height = std::clamp(std::min(height, column - sentenceHeight - rowGap - first),
+                        leastPolygonHeight, most.height());
+    const QRect polygon(most.topLeft(), QSize(most.width(), height));
+    fitting_.replace(polygonBox, polygon);
+    const int sentenceTop = polygon.bottom() + 1 + rowGap;
+    if (!text.isEmpty())
+        fitting_.replace(sentence, QRect(tableRow.left(), sentenceTop, tableRow.width(),
+                                         sentenceHeight - rowGap));
+    const int tableTop = sentenceTop + sentenceHeight;
+    fitting_.replace(tableArea, QRect(tableRow.left(), tableTop, tableRow.width(),
+                                      tableRow.bottom() + 1 - tableTop));
+    polygon_ = fitting_.makePicture(polygon.size(), QImage::Format_RGB32);
+    {
+        TCanvas canvas(&polygon_);
+        drawForcePolygon(canvas, chain.problem, chain.eq, polygon.width(), polygon.height(), false);
     }
     polygonBox->update();
+}
+
+bool TForcesView::wheel(const QObject *over, const QWheelEvent &event) {
+    const auto *widget = qobject_cast<const QWidget *>(over);
+    if (widget == nullptr || (widget != this && !isAncestorOf(widget))) return false;
+    QScrollBar *bar = tableArea->verticalScrollBar();
+    const int lines = -event.angleDelta().y() * QApplication::wheelScrollLines() /
+                      QWheelEvent::DefaultDeltasPerStep;
+    bar->setValue(bar->value() + lines * bar->singleStep());
+    return true;
 }
 
 void TForcesView::drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
                                   const calc_unit::TSolvedChain &chain) const {
     std::optional<calc_unit::TCatenary> curve;
-    if (catenaryCheck->isChecked()) curve = catenaryOfChain(chain.problem);
+    if (catenaryCheck->isChecked()) curve = calc_unit::chainCatenary(chain.problem);
     Unit1::drawOverDiagram(canvas, picture, chain.step, chain.eq,
                            {curve ? &*curve : nullptr, trueShapeCheck->isChecked()});
 }

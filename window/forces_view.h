@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScrollArea>
+#include <QWheelEvent>
 #include <QWidget>
 #include <functional>
 
@@ -30,6 +31,9 @@ class TForcesView : public QWidget {
     /// length, then the true shape. picture is the diagram's view of chain.
     void drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
                          const calc_unit::TSolvedChain &chain) const;
+    /// Scrolls the table by event, a wheel turned over the widget over; false, and nothing done,
+    /// where over is neither the view nor in it.
+    bool wheel(const QObject *over, const QWheelEvent &event);
     /// The force polygon as the view shows it, at the screen's resolution.
     const QImage &polygonPicture() const { return polygon_; }
 

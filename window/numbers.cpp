@@ -8,18 +8,9 @@
 #include "model/chain_line.h"
 #include "model/format.h"
 #include "model/positions.h"
+#include "model/shown_shape.h"
 
 namespace Unit1 {
-
-namespace {
-
-/// A number as the results panel writes it: three truncated decimals.
-QString panelText(double value) {
-    const calc_unit::PanelNumber number = calc_unit::panelSplit(value);
-    return QString::fromStdString(number.left + number.right);
-}
-
-}  // namespace
 
 QList<QStringList> numberRows(const calc_unit::TSolvedChain &chain) {
     const calc_unit::TStepResult &step = chain.step;
@@ -37,27 +28,29 @@ QList<QStringList> numberRows(const calc_unit::TSolvedChain &chain) {
             rows.append(lengths);
         }
     }
-    // Where the step solver does not run, the exact equilibrium's shape stands in its rows.
-    const bool exact = !step.ran;
-    if (exact ? calc_unit::hasShape(eq) : step.solved) {
-        const calc_unit::TSeries<calc_unit::TVector> &vectors = exact ? eq.vectors : step.vectors;
+    // The panel's numbers, written as the panel writes them.
+    const calc_unit::TShownShape shown = calc_unit::shownShape(chain.problem, step, eq);
+    const auto text = [&shown](double value) {
+        return QString::fromStdString(calc_unit::shownText(value, shown.last));
+    };
+    if (shown.solved) {
+        const calc_unit::TSeries<calc_unit::TVector> &vectors = shown.vectors;
         rows.append({QStringLiteral("segment"), QStringLiteral("dx"), QStringLiteral("dy"),
                      QStringLiteral("\u03b8 (\u00b0)")});
         for (int k = 1; k <= vectors.count(); ++k) {
             const calc_unit::TVector v = vectors[k];
-            rows.append({QString::number(k), panelText(v.x), panelText(v.y),
-                         panelText(calc_unit::slopeDeg(v))});
+            rows.append({QString::number(k), text(v.x), text(v.y), text(calc_unit::slopeDeg(v))});
         }
         rows.append({QStringLiteral("joint"), QStringLiteral("X"), QStringLiteral("Y")});
         for (int k = 1; k < vectors.count(); ++k) {
             const calc_unit::TVector p = calc_unit::jointPos(vectors, k);
-            rows.append({QString::number(k), panelText(p.x), panelText(p.y)});
+            rows.append({QString::number(k), text(p.x), text(p.y)});
         }
-        if (exact)
+        if (shown.exact)
             rows.append({QStringLiteral("exact answer")});
         else
-            rows.append({QStringLiteral("loop count"),
-                         QString::number(calc_unit::loopBudget - step.loopsLeft)});
+            rows.append(
+                {QStringLiteral("loop count"), QString::number(calc_unit::loopsUsed(step))});
     } else {
         rows.append({QStringLiteral("step solver"), QStringLiteral("limits exceeded")});
     }

@@ -4,6 +4,7 @@
 
 #include "drawing/Unit1_drawing.h"
 #include "model/calc_unit.h"
+#include "model/chain_line.h"
 #include "model/statics.h"
 #include "tests/drawing/hanging.h"
 #include "tests/drawing/pixels.h"
@@ -63,6 +64,28 @@ Listing listing(const QList<Unit1::TPanelText> &texts) {
     return out;
 }
 
+/// Each number the panel writes, its whole part and its decimals joined, top down.
+QStringList numbersOf(const QList<Unit1::TPanelText> &texts) {
+    QStringList numbers;
+    for (const Unit1::TPanelText &decimals : texts) {
+        if (!decimals.text.startsWith('.')) continue;
+        const auto whole =
+            std::find_if(texts.begin(), texts.end(), [&](const Unit1::TPanelText &t) {
+                return t.at.y() == decimals.at.y() && cellOf(t).right() + 1 == decimals.at.x();
+            });
+        numbers << (whole == texts.end() ? QString() : whole->text) + decimals.text;
+    }
+    return numbers;
+}
+
+/// The problem of a line of the batch tool.
+calc_unit::TProblem chainOf(const QString &line) {
+    calc_unit::TProblem problem;
+    const std::string wrong = calc_unit::readChainLine(line.toStdString(), problem);
+    if (!wrong.empty()) qFatal("%s: %s", qPrintable(line), wrong.c_str());
+    return problem;
+}
+
 }  // namespace
 
 class TestPanel : public QObject {
@@ -102,6 +125,10 @@ class TestPanel : public QObject {
     void units();
     void hugeNumbers_data();
     void hugeNumbers();
+    void exactNumbersRound_data();
+    void exactNumbersRound();
+    void symmetricChain_data();
+    void symmetricChain();
 };
 
 void TestPanel::init() {
@@ -435,8 +462,8 @@ void TestPanel::units() {
     }
 }
 
-// Numbers too long for the panel are cut short with an ellipsis, the decimals kept on their
-// point, rather than drawn over each other or beyond the edge.
+// Numbers too long for the panel's columns are written with an exponent, the decimals kept on
+// their point, rather than cut short, drawn over each other or beyond the edge.
 void TestPanel::hugeNumbers_data() {
     QTest::addColumn<calc_unit::TProblem>("stated");
 
@@ -462,9 +489,92 @@ void TestPanel::hugeNumbers() {
     QVERIFY(calc_unit::hasShape(eq));
     QImage image;
     const QList<Unit1::TPanelText> texts = laidOut(image);
-    QVERIFY(std::any_of(texts.begin(), texts.end(), [](const Unit1::TPanelText &t) {
-        return t.text.startsWith(QChar(0x2026));
+    QVERIFY(std::none_of(texts.begin(), texts.end(), [](const Unit1::TPanelText &t) {
+        return t.text.contains(QChar(0x2026));
     }));
+    static const QRegularExpression exponent(QStringLiteral(R"(^-?\d(\.\d+)?e1[23]$)"));
+    const QStringList numbers = numbersOf(texts);
+    QVERIFY(!numbers.isEmpty());
+    QVERIFY2(std::any_of(numbers.begin(), numbers.end(),
+                         [](const QString &n) { return exponent.match(n).hasMatch(); }),
+             qPrintable(numbers.join(' ')));
+}
+
+// The exact answer's numbers are rounded, so that a given depth or position, solved a rounding
+// unit short, shows as given; a value that comes to zero shows without a sign.
+void TestPanel::exactNumbersRound_data() {
+    QTest::addColumn<QString>("line");
+    /// The numbers listed first, top down.
+    QTest::addColumn<QStringList>("first");
+
+    // Joint 1 solved at (3.9999999999999996, 4.999999999999999), joint 2 at (8, 4.999...).
+    QTest::newRow("stated by positions, depth 5")
+        << QStringLiteral("mode=loads base=12 positions=4,8 loads=6,6 depth=1:5")
+        << QStringList{"4.000",  "5.000",   "51.340", "4.000", "0.000", "0.000", "4.000",
+                       "-5.000", "-51.340", "4.000",  "5.000", "8.000", "5.000"};
+    QTest::newRow("three lines, support 2 lower")
+        << QStringLiteral("mode=loads base=12 height=-3 positions=4,8 loads=6,6 depth=2:5")
+        << QStringList{"4.000",  "4.000",   "45.000", "4.000", "1.000", "14.036", "4.000",
+                       "-2.000", "-26.565", "4.000",  "4.000", "8.000", "5.000"};
+}
+
+void TestPanel::exactNumbersRound() {
+    QFETCH(QString, line);
+    QFETCH(QStringList, first);
+
+    problem = chainOf(line);
+    calc_unit::solveChain(problem, false, step);
+    eq = calc_unit::trueEquilibrium(problem);
+    QVERIFY(!step.ran);
+    QVERIFY(calc_unit::hasShape(eq));
+    QImage image;
+    const QStringList numbers = numbersOf(laidOut(image));
+    if (QTest::currentTestFailed()) return;
+    QCOMPARE(numbers.mid(0, first.size()), first);
+}
+
+// A symmetric chain's exact numbers mirror each other, sign for sign: a segment's dx is its
+// mirror's, its dy and slope its mirror's negated, a joint's depth its mirror's, and the level
+// middle segment of an odd count shows 0.000 where it is solved a rounding unit below level.
+void TestPanel::symmetricChain_data() {
+    QTest::addColumn<QString>("line");
+
+    // Each middle segment solved at dy = -1.8e-15 or -3.6e-15.
+    QTest::newRow("five bars") << QStringLiteral(
+        "mode=bars base=10.27 lengths=8.58,7.06,1.75,7.06,8.58");
+    QTest::newRow("seven lines") << QStringLiteral(
+        "mode=loads base=21.5 lengths=2.81,3.95,9.88,8.04,9.88,3.95,2.81 "
+        "loads=1.46,3.54,4.27,4.27,3.54,1.46");
+    QTest::newRow("nine lines") << QStringLiteral(
+        "mode=loads base=44.55 lengths=1.69,9.54,2.56,7.99,9.86,7.99,2.56,9.54,1.69 "
+        "loads=1.94,0.98,2.81,4.64,4.64,2.81,0.98,1.94");
+}
+
+void TestPanel::symmetricChain() {
+    QFETCH(QString, line);
+
+    problem = chainOf(line);
+    calc_unit::solveChain(problem, false, step);
+    eq = calc_unit::trueEquilibrium(problem);
+    QVERIFY(calc_unit::hasShape(eq));
+    QImage image;
+    const QStringList numbers = numbersOf(laidOut(image));
+    if (QTest::currentTestFailed()) return;
+    const int n = calc_unit::lineCount(problem);
+    QCOMPARE(numbers.size(), 3 * n + 2 * (n - 1));
+    const auto negated = [](const QString &number) {
+        return number.startsWith('-') ? number.mid(1) : QStringLiteral("-") + number;
+    };
+    const auto segment = [&](int k, int c) { return numbers[3 * (k - 1) + c]; };
+    const auto joint = [&](int j, int c) { return numbers[3 * n + 2 * (j - 1) + c]; };
+    for (int k = 1; k <= n / 2; ++k) {
+        QCOMPARE(segment(k, 0), segment(n + 1 - k, 0));
+        QCOMPARE(segment(k, 1), negated(segment(n + 1 - k, 1)));
+        QCOMPARE(segment(k, 2), negated(segment(n + 1 - k, 2)));
+    }
+    for (int j = 1; j < n; ++j) QCOMPARE(joint(j, 1), joint(n - j, 1));
+    QCOMPARE(segment(n / 2 + 1, 1), QStringLiteral("0.000"));
+    QCOMPARE(segment(n / 2 + 1, 2), QStringLiteral("0.000"));
 }
 
 QTEST_MAIN(TestPanel)

@@ -343,6 +343,15 @@ long double measured(const cu::TProblem &p, const TReference &r) {
             }
             return total;
         }
+        case cu::TFactKind::lowest:
+            return std::max(0.0L, *std::max_element(r.y.begin(), r.y.end()));
+        case cu::TFactKind::pull1:
+            return r.tensions.front();
+        case cu::TFactKind::pull2:
+            return r.tensions.back();
+        case cu::TFactKind::angle1:
+        case cu::TFactKind::angle2:
+            break;
     }
     return 0;
 }

@@ -901,6 +901,108 @@ TEST(SolveStream, CsvHeaderNamesEveryColumnAndItsUnit) {
     EXPECT_EQ(records[2][static_cast<std::size_t>(at)], "N,m");
 }
 
+// A cable answers its own keys after a chain's, in the equilibrium and at the top level where
+// its base is found; a chain's answer has none of them.
+TEST(SolveCable, AnswersItsOwnKeys) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run("q=2 length=625 sag=25 at=0,311.16495530214473,700 parabola=on\n" + defaultChain +
+                      " forces=on\n",
+                  answers),
+              0);
+    ASSERT_EQ(answers.size(), 2u);
+    const QJsonObject cable = answers[0];
+    EXPECT_NEAR(cable["base"].toDouble(), 622.33, 0.01);
+    EXPECT_EQ(cable["q"].toDouble(), 2);
+    EXPECT_EQ(cable["length"].toDouble(), 625);
+    EXPECT_EQ(cable["sag"].toDouble(), 25);
+    const QJsonObject eq = cable["equilibrium"].toObject();
+    EXPECT_EQ(eq["status"].toString(), "hanging");
+    EXPECT_NEAR(eq["sag"].toDouble(), 25, 1e-9);
+    EXPECT_NEAR(eq["parameter"].toDouble() * 2, eq["H"].toDouble(), 1e-9);
+    EXPECT_EQ(eq["tmin"].toDouble(), eq["H"].toDouble());
+    EXPECT_EQ(eq["lowest"].toArray(), eq["tmin_at"].toArray());
+    EXPECT_EQ(eq["support_angles"].toArray().size(), 2);
+    const QJsonArray points = eq["points"].toArray();
+    ASSERT_EQ(points.size(), 3);
+    // At support 1: no depth, no sag, the pull at the support; off the span, nulls.
+    EXPECT_EQ(points[0].toArray()[1].toDouble(), 0);
+    EXPECT_NEAR(points[0].toArray()[3].toDouble(), eq["tmax"].toDouble(), 1e-9);
+    EXPECT_NEAR(points[1].toArray()[2].toDouble(), 25, 1e-9);
+    EXPECT_NEAR(points[1].toArray()[4].toDouble(), 0, 1e-9);
+    EXPECT_TRUE(points[2].toArray()[1].isNull());
+    const QJsonObject parabola = cable["parabola"].toObject();
+    const QJsonObject difference = parabola["difference"].toObject();
+    for (const char *key : {"H", "sag", "tmax", "total_length"})
+        EXPECT_NEAR(
+            difference[key].toDouble(),
+            parabola[key].toDouble() - eq[key == std::string("sag") ? "sag" : key].toDouble(),
+            1e-9 * std::fabs(parabola[key].toDouble()))
+            << key;
+    const QJsonObject chain = answers[1]["equilibrium"].toObject();
+    for (const char *key : {"tmin", "lowest", "vertex", "sag", "parameter", "points"})
+        EXPECT_FALSE(chain.contains(key)) << key;
+}
+
+struct CableParseCase {
+    const char *name;
+    const char *line;
+    const char *error;
+};
+
+class CableParseErrors : public ::testing::TestWithParam<CableParseCase> {};
+
+TEST_P(CableParseErrors, NamesTheFault) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run(std::string(GetParam().line) + "\n", answers), 1);
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0]["error"].toString().toStdString(), GetParam().error);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, CableParseErrors,
+    ::testing::Values(CableParseCase{"atNotANumber", "base=10 q=1 sag=1 at=1,x",
+                                     "at: 'x' is not a finite number"},
+                      CableParseCase{"parabolaNotOnOrOff", "base=10 q=1 sag=1 parabola=yes",
+                                     "parabola: 'yes' is not on or off"},
+                      CableParseCase{"qNotPositive", "base=10 q=0 sag=1",
+                                     "q: '0' is not a finite positive number"},
+                      CableParseCase{"angleNotANumber", "base=10 q=1 angle1=steep",
+                                     "angle1: 'steep' is not a number of degrees"},
+                      CableParseCase{
+                          "diagramOfACable", "base=10 q=1 sag=1 diagram=d.png",
+                          "diagram: a cable under a distributed load is answered in numbers only"},
+                      CableParseCase{"loadsWithoutPlaces", "base=10 q=1 loads=1 sag=1",
+                                     "loads: give positions= or lengths= with them"}),
+    [](const auto &p) { return std::string(p.param.name); });
+
+// The CSV names a cable's columns with their units only where a cable is among its answers.
+TEST(SolveCable, CsvColumnsWithTheirUnits) {
+    const auto records =
+        csvRun("base=100 w=2 sag=10 at=50 parabola=on units=kN,m\n" + defaultChain +
+                   "\nbase=600 q=2 length=625 parabola=on units=kN,m\n",
+               {.format = TFormat::csv, .time = false}, 0);
+    ASSERT_EQ(records.size(), 4u);
+    const std::vector<std::string> &header = records[0];
+    const auto column = [&](const std::string &name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        EXPECT_NE(at, header.end()) << name;
+        return static_cast<std::size_t>(at - header.begin());
+    };
+    EXPECT_EQ(records[1][column("w (kN/m)")], "2");
+    EXPECT_EQ(records[1][column("tmin (kN)")], "250");
+    EXPECT_EQ(records[1][column("sag_mid (m)")], "10");
+    EXPECT_EQ(records[1][column("P1_depth (m)")], "10");
+    EXPECT_EQ(records[1][column("parabola_H (kN)")], "");
+    EXPECT_NE(records[3][column("parabola_H (kN)")], "");
+    EXPECT_EQ(records[2][column("tmin (kN)")], "");
+    for (const char *name :
+         {"lowest_x (m)", "vertex_y (m)", "sag_max (m)", "sag_max_at (m)", "support_angle1",
+          "parameter (m)", "P1_pull (kN)", "P1_angle", "parabola_dtotal_length (m)"})
+        column(name);
+    const auto chains = csvRun(defaultChain + " forces=on\n", {.format = TFormat::csv}, 0);
+    EXPECT_EQ(std::count(chains[0].begin(), chains[0].end(), "tmin"), 0);
+}
+
 TEST(SolveStream, BadLinesAreAnsweredAndSetTheStatus) {
     std::string longLine(maxLineBytes + 10, 'x');
     std::vector<QJsonObject> answers;

@@ -1,7 +1,11 @@
+#include <QAbstractTextDocumentLayout>
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QtTest>
 #include <cmath>
 
@@ -417,8 +421,9 @@ class TestFit : public QObject {
         clickCheck(forces()->trueShapeCheck);
     }
 
-    /// Keys and wheel notches aimed at the open view or anything in it reach the window's
-    /// handlers: load 1 goes from 1 to 3 by a key and a notch, and back the next time.
+    /// Keys aimed at the open view or anything in it reach the window's handlers: load 1 goes
+    /// from 1 to 3 by two keys, and back the next time. A wheel notch there scrolls the table
+    /// and changes no value.
     void forcesViewPassesInput() {
         showForces(true);
         // A step of 1 from the step box.
@@ -430,11 +435,87 @@ class TestFit : public QObject {
         for (QWidget *target : targets) {
             if (!target->isVisible()) continue;
             const bool heavier = problem().loads[1] == 1;
-            QTest::keyClick(target, heavier ? Qt::Key_Down : Qt::Key_Up);
+            const Qt::Key key = heavier ? Qt::Key_Down : Qt::Key_Up;
+            QTest::keyClick(target, key);
+            QTest::keyClick(target, key);
             sendWheel(target, heavier ? -120 : 120);
             QVERIFY2(problem().loads[1] == (heavier ? 3 : 1),
                      qPrintable(target->metaObject()->className()));
         }
+    }
+
+    /// The wheel over the view scrolls its table, both ways, wherever over the view it turns;
+    /// the base, selected, keeps its value. Over the diagram it steps the base as before.
+    void wheelScrollsTheTable() {
+        showForces(true);
+        pressKey(1, Qt::Key_Up, 0);
+        const double base = problem().base;
+        QScrollBar *bar = forces()->tableArea->verticalScrollBar();
+        QVERIFY2(bar->maximum() > 0, "the start chain's table is longer than its room");
+        for (QWidget *target :
+             {static_cast<QWidget *>(forces()->table), static_cast<QWidget *>(forces()->polygonBox),
+              static_cast<QWidget *>(forces())}) {
+            bar->setValue(0);
+            sendWheel(target, -120);
+            QVERIFY2(bar->value() > 0, qPrintable(target->metaObject()->className()));
+            sendWheel(target, 120);
+            QCOMPARE(bar->value(), 0);
+            QCOMPARE(problem().base, base);
+        }
+        sendWheel(view().ui.PaintBox1, 120);
+        QVERIFY(problem().base != base);
+    }
+
+    /// What the forces view shows first stands in sight without a scroll, on every screen:
+    /// the forces, the largest one, the kept shape's comparison and the step solver's.
+    void firstRowsInSight() {
+        showForces(true);
+        QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_Down);
+        const auto clear = qScopeGuard([this] { QTest::keyClick(window, Qt::Key_Escape); });
+        QVERIFY(chain().kept);
+        const QLabel *table = forces()->table;
+        QTextDocument text;
+        text.setDefaultFont(table->font());
+        text.setDocumentMargin(0);
+        text.setHtml(table->text());
+        text.setTextWidth(table->width());
+        for (const char *words : {"largest force", "beside the kept shape", "step solver:"}) {
+            const QTextCursor found = text.find(QLatin1StringView(words));
+            QVERIFY2(!found.isNull(), words);
+            const QRectF line = text.documentLayout()->blockBoundingRect(found.block());
+            QVERIFY2(line.top() >= 0, words);
+        }
+        const QRectF last = text.documentLayout()->blockBoundingRect(
+            text.find(QStringLiteral("step solver:")).block());
+        QVERIFY2(last.bottom() <= forces()->tableArea->viewport()->height(),
+                 qPrintable(QStringLiteral("%1 below %2")
+                                .arg(last.bottom())
+                                .arg(forces()->tableArea->viewport()->height())));
+    }
+
+    /// The polygon fills its box: a flat chain's polygon, as wide as the box, is as tall as
+    /// the box leaves it, and gives the rest of the view to the table.
+    void polygonFillsItsBox() {
+        showForces(true);
+        const QRect tall = view().fitting.designRect(forces()->polygonBox);
+        // Lines of 7 on a base of 20: H = 2.5 against loads of 1, a flat polygon.
+        pressKey(3, Qt::Key_Up, 30);
+        pressKey(4, Qt::Key_Up, 30);
+        pressKey(5, Qt::Key_Up, 30);
+        const QRect flat = view().fitting.designRect(forces()->polygonBox);
+        QVERIFY2(flat.height() < tall.height() * 2 / 3,
+                 qPrintable(QStringLiteral("%1 of %2").arg(flat.height()).arg(tall.height())));
+        QImage picture = freshPicture(flat.size());
+        TForcePolygon laidOut;
+        {
+            TCanvas canvas(&picture);
+            laidOut = layoutForcePolygon(canvas, problem(), chain().eq, flat.width(), 2000, false);
+        }
+        QVERIFY2(std::fabs(laidOut.height - flat.height()) <= 1,
+                 qPrintable(QStringLiteral("%1 in %2").arg(laidOut.height).arg(flat.height())));
+        // The table begins where the polygon ends.
+        QVERIFY(view().fitting.designRect(forces()->tableArea).top() <= flat.bottom() + 4);
     }
 
     /// After any number of solves the results panel is the one painted afresh for the chain:

@@ -17,6 +17,7 @@
 #include "model/chain_line.h"
 #include "model/format.h"
 #include "model/positions.h"
+#include "model/shown_shape.h"
 #include "model/words.h"
 #include "tests/window/window_under_test.h"
 #include "tools/solve_line.h"
@@ -164,7 +165,8 @@ class TestOut : public QObject {
     }
 
     /// Ctrl+Shift+C puts the panel's numbers and the forces, a tab between the cells: the step
-    /// solver's shape and its loop count where it runs, the exact shape where it does not.
+    /// solver's shape, cut off after the last decimal, and its loop count where it runs, the
+    /// exact shape, rounded, where it does not.
     void copyNumbers() {
         QFETCH(QString, line);
         QFETCH(bool, stepSolver);
@@ -175,9 +177,8 @@ class TestOut : public QObject {
         key(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
         const QStringList rows = QGuiApplication::clipboard()->text().split(QLatin1Char('\n'));
         QCOMPARE(rows[0], QStringLiteral("chain\t") + line);
-        const auto panel = [](double v) {
-            const PanelNumber n = panelSplit(v);
-            return QString::fromStdString(n.left + n.right);
+        const auto panel = [stepSolver](double v) {
+            return QString::fromStdString(shownText(v, stepSolver ? stepDecimal : exactDecimal));
         };
         const TEquilibrium eq = trueEquilibrium(problem());
         const TSeries<TVector> &vectors = stepSolver ? chain().step.vectors : eq.vectors;
@@ -214,7 +215,8 @@ class TestOut : public QObject {
     /// Ctrl+Shift+C of a problem stated by load positions: the statement as given, the lengths it
     /// comes to, and what a textbook asks of it. Support 2 stands 3 below support 1 at 12, loads
     /// of 6 hang at 4 and 8, and joint 1 lies 4 deep: H = 8, V1 = 8, V2 = 4, the members run
-    /// (4, 4), (4, 1), (4, -2).
+    /// (4, 4), (4, 1), (4, -2). The joints, solved at 3.999999999999999 and 7.999999999999999,
+    /// are the given positions, as the forces beside them say.
     void copyNumbersOfAStatementByPositions() {
         const QString line =
             QStringLiteral("mode=loads base=12 height=-3 positions=4,8 loads=6,6 depth=1:4");
@@ -243,6 +245,9 @@ class TestOut : public QObject {
                          rows.begin(), rows.end(),
                          [row](const QString &r) { return r.startsWith(QString::fromUtf8(row)); }),
                      row);
+        for (const char *row : {"1\t4.000\t4.000\t45.000", "2\t4.000\t1.000\t14.036",
+                                "3\t4.000\t-2.000\t-26.565", "1\t4.000\t4.000", "2\t8.000\t5.000"})
+            QVERIFY2(rows.contains(QString::fromUtf8(row)), row);
     }
 
     void saveNumbers_data() {
