@@ -25,6 +25,8 @@ constexpr int goldenSteps = 90;
 /// Newton's steps on a closure and a fact at once: from a parabola's pull a handful close them,
 /// and a search that needs more is left to the search in H alone.
 constexpr int newtonSteps = 40;
+/// Halvings of a Newton step before it is given up: 2^-40 of a step is below any miss left.
+constexpr int halvings = 40;
 /// How far below the first guess the least pull is looked for, in e-folds of H: a least pull
 /// not reached by then is one approached as H falls to 0.
 constexpr double troughReach = 60;
@@ -517,6 +519,51 @@ std::string factBound(const TSpan &s, const TFact &fact) {
     return {};
 }
 
+/// The larger of a pair of misses.
+double missSize(TVector miss) {
+    return std::max(std::fabs(miss.x), std::fabs(miss.y));
+}
+
+// Newton's steps on a pair of misses of (log H, V1), the Jacobian by differences, each step at
+// most a factor e^2 of the pull and halved until the larger miss shrinks, until it is within
+// done. The size where the steps ended.
+template <class Misses>
+double pairNewton(Misses misses, double &t, double &v, double done) {
+    TVector miss = misses(t, v);
+    double size = missSize(miss);
+    for (int step = 0; step < newtonSteps && std::isfinite(size) && size > done; ++step) {
+        const double dt = 1e-7;
+        const double dv = 1e-7 * (std::fabs(v) + std::exp(t));
+        const TVector mt = misses(t + dt, v);
+        const TVector mv = misses(t, v + dv);
+        const double jxt = (mt.x - miss.x) / dt;
+        const double jyt = (mt.y - miss.y) / dt;
+        const double jxv = (mv.x - miss.x) / dv;
+        const double jyv = (mv.y - miss.y) / dv;
+        const double det = jxt * jyv - jxv * jyt;
+        if (!(std::fabs(det) > 0)) break;
+        double st = -(jyv * miss.x - jxv * miss.y) / det;
+        double sv = -(jxt * miss.y - jyt * miss.x) / det;
+        if (std::fabs(st) > 2) {
+            sv *= 2 / std::fabs(st);
+            st = std::copysign(2.0, st);
+        }
+        bool taken = false;
+        for (int half = 0; half < halvings && !taken; ++half, st *= 0.5, sv *= 0.5) {
+            const TVector next = misses(t + st, v + sv);
+            if (missSize(next) < size) {
+                t += st;
+                v += sv;
+                miss = next;
+                size = missSize(next);
+                taken = true;
+            }
+        }
+        if (!taken) break;
+    }
+    return size;
+}
+
 // A length's pull with point loads under q: Newton's steps in (log H, V1) on the closure and the
 // length at once, its Jacobian by differences, each step halved until the misses shrink; from
 // the parabola's pull, whose length exceeds the span by the integral of its beam's shear squared
@@ -537,51 +584,11 @@ double lengthPull(const TSpan &s, double length) {
     const double cube = std::pow(1 + beta * beta, 1.5);
     double t = 0.5 * std::log(squares / (2 * (length - span) * cube));
     double V1 = closingV(s, std::exp(t));
-    const auto misses = [&](double u, double v, double &a, double &b) {
+    const auto misses = [&](double u, double v) {
         const TLaid laid = lay(s, std::exp(u), v);
-        a = (laid.y + s.h) / span;
-        b = laid.length / length - 1;
-        return std::max(std::fabs(a), std::fabs(b));
+        return TVector{(laid.y + s.h) / span, laid.length / length - 1};
     };
-    double a = 0;
-    double b = 0;
-    double size = misses(t, V1, a, b);
-    for (int step = 0; step < newtonSteps && std::isfinite(size); ++step) {
-        if (size <= 4 * epsilon) return std::exp(t);
-        const double dt = 1e-7;
-        const double dv = 1e-7 * (std::fabs(V1) + std::exp(t));
-        double at = 0, bt = 0, av = 0, bv = 0;
-        misses(t + dt, V1, at, bt);
-        misses(t, V1 + dv, av, bv);
-        const double jat = (at - a) / dt;
-        const double jbt = (bt - b) / dt;
-        const double jav = (av - a) / dv;
-        const double jbv = (bv - b) / dv;
-        const double det = jat * jbv - jav * jbt;
-        if (!(std::fabs(det) > 0)) return nan;
-        double st = -(jbv * a - jav * b) / det;
-        double sv = -(jat * b - jbt * a) / det;
-        if (std::fabs(st) > 2) {
-            sv *= 2 / std::fabs(st);
-            st = std::copysign(2.0, st);
-        }
-        bool taken = false;
-        for (int half = 0; half < 30 && !taken; ++half, st *= 0.5, sv *= 0.5) {
-            double na = 0;
-            double nb = 0;
-            const double next = misses(t + st, V1 + sv, na, nb);
-            if (next < size) {
-                t += st;
-                V1 += sv;
-                a = na;
-                b = nb;
-                size = next;
-                taken = true;
-            }
-        }
-        if (!taken) break;
-    }
-    return size <= 1e-12 ? std::exp(t) : nan;
+    return pairNewton(misses, t, V1, 4 * epsilon) <= 1e-12 ? std::exp(t) : nan;
 }
 
 /// The pull that makes the cable of s meet fact, or why none does.
@@ -810,6 +817,15 @@ TSpan spanOf(const TEquilibrium &eq) {
     return s;
 }
 
+/// eq's members as the chords between its joints.
+void layChords(TEquilibrium &eq) {
+    for (int k = 1; k <= eq.lineCount; ++k) {
+        const TVector from = eq.joints[static_cast<std::size_t>(k - 1)];
+        const TVector to = eq.joints[static_cast<std::size_t>(k)];
+        eq.vectors[k] = {to.x - from.x, to.y - from.y};
+    }
+}
+
 void fill(const TSolved &solved, const TProblem &p, TEquilibrium &eq) {
     const TSpan &s = solved.span;
     const int n = s.arcs();
@@ -833,11 +849,7 @@ void fill(const TSolved &solved, const TProblem &p, TEquilibrium &eq) {
     const double span = std::hypot(s.B, s.h);
     eq.lengthError = std::fabs(y + s.h) / span;
     eq.joints[static_cast<std::size_t>(n)] = {s.B, -s.h};
-    for (int k = 1; k <= n; ++k) {
-        const TVector a = eq.joints[static_cast<std::size_t>(k - 1)];
-        const TVector b = eq.joints[static_cast<std::size_t>(k)];
-        eq.vectors[k] = {b.x - a.x, b.y - a.y};
-    }
+    layChords(eq);
     eq.H = H;
     eq.V1 = solved.V1;
     eq.V2 = -V;
@@ -928,43 +940,14 @@ TVector arcsMiss(const TArcs &a, double H, double V1) {
 // hung half at each of its ends.
 bool closeArcs(const TArcs &a, double &H, double &V1) {
     const double span = std::hypot(a.B, a.h);
-    const auto size = [](TVector m) { return std::max(std::fabs(m.x), std::fabs(m.y)); };
     double t = std::log(H);
-    TVector miss = arcsMiss(a, H, V1);
-    for (int step = 0; step < rootSteps && std::isfinite(size(miss)); ++step) {
-        if (size(miss) <= 4 * epsilon * span) return true;
-        const double load = std::fabs(V1) + H;
-        const double dt = 1e-7;
-        const double dv = 1e-7 * load;
-        const TVector mt = arcsMiss(a, std::exp(t + dt), V1);
-        const TVector mv = arcsMiss(a, H, V1 + dv);
-        const double jxt = (mt.x - miss.x) / dt;
-        const double jyt = (mt.y - miss.y) / dt;
-        const double jxv = (mv.x - miss.x) / dv;
-        const double jyv = (mv.y - miss.y) / dv;
-        const double det = jxt * jyv - jxv * jyt;
-        if (!(std::fabs(det) > 0)) return false;
-        double st = -(jyv * miss.x - jxv * miss.y) / det;
-        double sv = -(jxt * miss.y - jyt * miss.x) / det;
-        // At most a factor e^2 of the pull a step.
-        if (std::fabs(st) > 2) {
-            sv *= 2 / std::fabs(st);
-            st = std::copysign(2.0, st);
-        }
-        bool taken = false;
-        for (int half = 0; half < 40 && !taken; ++half, st *= 0.5, sv *= 0.5) {
-            const TVector next = arcsMiss(a, std::exp(t + st), V1 + sv);
-            if (std::isfinite(size(next)) && size(next) < size(miss)) {
-                t += st;
-                H = std::exp(t);
-                V1 += sv;
-                miss = next;
-                taken = true;
-            }
-        }
-        if (!taken) return size(miss) <= promised * span;
-    }
-    return size(miss) <= promised * span;
+    const auto misses = [&](double u, double v) {
+        const TVector miss = arcsMiss(a, std::exp(u), v);
+        return TVector{miss.x / span, miss.y / span};
+    };
+    const double size = pairNewton(misses, t, V1, 4 * epsilon);
+    H = std::exp(t);
+    return size <= promised;
 }
 
 /// The arcs of a problem stated by lengths, its loads as forces.
@@ -1005,11 +988,7 @@ void solveArcs(const TProblem &p, TEquilibrium &eq) {
             eq.tensions[k] = nan;
         }
         eq.joints[static_cast<std::size_t>(n)] = {a.B, -a.h};
-        for (int k = 1; k <= n; ++k) {
-            const TVector from = eq.joints[static_cast<std::size_t>(k - 1)];
-            const TVector to = eq.joints[static_cast<std::size_t>(k)];
-            eq.vectors[k] = {to.x - from.x, to.y - from.y};
-        }
+        layChords(eq);
         eq.H = nan;
         eq.V1 = nan;
         eq.V2 = nan;
@@ -1051,11 +1030,7 @@ void solveArcs(const TProblem &p, TEquilibrium &eq) {
     }
     eq.lengthError = std::hypot(at.x - a.B, at.y + a.h) / span;
     eq.joints[static_cast<std::size_t>(n)] = {a.B, -a.h};
-    for (int k = 1; k <= n; ++k) {
-        const TVector from = eq.joints[static_cast<std::size_t>(k - 1)];
-        const TVector to = eq.joints[static_cast<std::size_t>(k)];
-        eq.vectors[k] = {to.x - from.x, to.y - from.y};
-    }
+    layChords(eq);
     eq.H = H;
     eq.V1 = V1;
     eq.V2 = -V;
