@@ -102,6 +102,10 @@ TForm1::TForm1(Tkor7Timer *stopwatch) : fitting(this) {
     ui.load3hdr = make<QLabel>("load3hdr");
     ui.PaintBox2 = make<TPaintBox>("PaintBox2");
     ui.PaintBox2->OnPaint = [this] { PaintBox2Paint(); };
+    ui.editBtn = make<QPushButton>("editBtn");
+    setTextColour(ui.editBtn, colours::blue);
+    ui.editBtn->setAccessibleName(QStringLiteral("edit chain"));
+    connect(ui.editBtn, &QPushButton::clicked, this, [this] { editBtnClick(); });
     ui.resetBtn = make<QPushButton>("resetBtn");
     setTextColour(ui.resetBtn, colours::red);
     connect(ui.resetBtn, &QPushButton::clicked, this, [this] { resetBtnClick(); });
@@ -557,6 +561,11 @@ void TForm1::barimageMouseDown(TImage *Sender) {
 
 void TForm1::countBtn1MouseUp(TSpeedButton *Sender) {
     dispatch(TCountAction{countOfButton(Sender == ui.countBtn2 ? 2 : 1)});
+}
+
+void TForm1::editBtnClick() {
+    clearFocusedControl();
+    editChain();
 }
 
 void TForm1::resetBtnClick() {

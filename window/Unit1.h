@@ -61,6 +61,7 @@ class TForm1 : public QWidget {
         QLabel *load2hdr;
         QLabel *load3hdr;
         TPaintBox *PaintBox2;
+        QPushButton *editBtn;
         QPushButton *resetBtn;
         QPushButton *forcesBtn;
         QPushButton *helpBtn;
@@ -162,6 +163,8 @@ class TForm1 : public QWidget {
     void baselabelMouseDown(TStaticText *Sender);
     void barimageMouseDown(TImage *Sender);
     void countBtn1MouseUp(TSpeedButton *Sender);
+    /// Opens the problem dialog, as Ctrl+E does.
+    void editBtnClick();
     void resetBtnClick();
     void infocheckClick();
     void helpBtnClick();
