@@ -946,7 +946,7 @@ bool closeArcs(const TArcs &a, double &H, double &V1) {
     };
     const double size = pairNewton(misses, t, V1, 4 * epsilon);
     H = std::exp(t);
-    return size <= promised;
+    return size <= accuracyPromise;
 }
 
 /// The arcs of a problem stated by lengths, its loads as forces.
@@ -1034,7 +1034,7 @@ void solveArcs(const TProblem &p, TEquilibrium &eq) {
     eq.V1 = V1;
     eq.V2 = -V;
     eq.balance = 0;
-    eq.inexact = !closed || !(eq.lengthError <= promised);
+    eq.inexact = !closed || !(eq.lengthError <= accuracyPromise);
 }
 
 }  // namespace
