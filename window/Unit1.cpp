@@ -211,8 +211,8 @@ void TForm1::drawPictures() {
 void TForm1::redrawDiagram() {
     const bool forces = store.shown.forces;
     {
-        TCanvas canvas(diagram.get());
-        drawDiagram(canvas, picture, diagramWidth, diagramHeight);
+        TCanvas canvas(diagram.get(), pictures.fonts);
+        drawDiagram(canvas, picture, diagramWidth, diagramHeight, pictures.grid);
         if (forces) ui.forcesView->drawOverDiagram(canvas, picture, chain, store.shown);
     }
     if (forces) ui.forcesView->showChain(chain);
@@ -263,7 +263,7 @@ void TForm1::PaintBox1Paint() {
 }
 
 void TForm1::paintPanel() {
-    TCanvas canvas(&panelImage);
+    TCanvas canvas(&panelImage, pictures.fonts);
     paintResults(canvas, chain.problem, chain.step, chain.eq, chain.processInfo, panelWidth,
                  panelHeight, ui.kor7Timer1->ElapsedText());
 }

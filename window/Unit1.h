@@ -139,6 +139,8 @@ class TForm1 : public QWidget {
     /// The diagram's view of the chain and the shape it draws.
     TChainPicture picture;
     std::unique_ptr<QImage> diagram;
+    /// What the diagram and the panel keep from one picture to the next.
+    TPictureCache pictures;
     std::array<TStaticText *, boxCount + 1> fields{};
     QImage panelImage;
     TPrinting *printing = nullptr;
