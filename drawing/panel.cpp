@@ -393,7 +393,7 @@ QList<TPanelText> panelTexts(TCanvas &canvas, const calc_unit::TProblem &problem
     texts.add(labelX, y,
               shown.exact
                   ? QStringLiteral("exact answer")
-                  : QStringLiteral("loopcount=%1").arg(calc_unit::loopBudget - step.loopsLeft),
+                  : QStringLiteral("loopcount=%1").arg(calc_unit::loopsUsed(step)),
               font);
     texts.add(labelX, timeTop, QStringLiteral("time"), font);
     texts.add(labelX, elapsedTop, elapsedText + QStringLiteral(" usec."), font);

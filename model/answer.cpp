@@ -23,7 +23,7 @@ constexpr double exactWholeNumbers = 9007199254740992.0;  // 2^53
 constexpr std::size_t numberChars = 32;
 
 TStepAnswer stepAnswer(const TStepResult &step) {
-    TStepAnswer answer{.solved = step.solved, .loops = loopBudget - step.loopsLeft};
+    TStepAnswer answer{.solved = step.solved, .loops = loopsUsed(step)};
     const int n = step.vectors.count();
     for (int k = 1; k <= n; ++k) {
         answer.vectors.push_back(step.vectors[k]);
@@ -34,15 +34,11 @@ TStepAnswer stepAnswer(const TStepResult &step) {
     return answer;
 }
 
-/// The catenary as long as lengths summed between problem's supports, and how far eq's joints
-/// lie from it.
-TCatenaryAnswer catenaryAnswer(const TProblem &problem, const std::vector<double> &lengths,
-                               const TEquilibrium &eq) {
+/// The catenary as long as problem's chain between its supports, and how far eq's joints lie from
+/// it.
+TCatenaryAnswer catenaryAnswer(const TProblem &problem, const TEquilibrium &eq) {
     TCatenaryAnswer answer;
-    if (lengths.empty()) return answer;
-    double length = 0;
-    for (const double segment : lengths) length += segment;
-    answer.curve = catenaryOf(problem.base, problem.height, length);
+    answer.curve = chainCatenary(problem);
     if (answer.curve && hasShape(eq)) answer.largestDistance = largestDistance(*answer.curve, eq);
     return answer;
 }
@@ -171,7 +167,7 @@ TChainAnswer chainAnswer(int line, const TProblem &problem, const TStepResult &s
         }
         if (parts.parabola) answer.parabola = parabolaAnswer(problem, *answer.equilibrium);
     }
-    if (parts.catenary) answer.catenary = catenaryAnswer(problem, answer.lengths, eq);
+    if (parts.catenary) answer.catenary = catenaryAnswer(problem, eq);
     return answer;
 }
 

@@ -142,6 +142,12 @@ struct TStepResult {
     TInfoLog info;
 };
 
+/// Iterations the solve of result spent, 0..loopBudget: the loop count the panel and the batch
+/// tool show.
+inline int loopsUsed(const TStepResult &result) {
+    return loopBudget - result.loopsLeft;
+}
+
 /// Empties the chain's log.
 void clearInfo(TStepChain &chain);
 /// Appends s to the chain's log; no-op while its processInfo is off.

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/positions.h"
+
 namespace calc_unit {
 
 namespace {
@@ -55,6 +57,14 @@ std::optional<TCatenary> catenaryOf(double base, double height, double length) {
     curve.lowest.y = a * coshLess(curve.lowest.x / a);
     if (!std::isfinite(curve.lowest.x) || !std::isfinite(curve.lowest.y)) return std::nullopt;
     return curve;
+}
+
+std::optional<TCatenary> chainCatenary(const TProblem &problem) {
+    const std::optional<TProblem> byLengths = lengthsStated(problem);
+    if (!byLengths) return std::nullopt;
+    double length = 0;
+    for (const double segment : byLengths->lineLen) length += segment;
+    return catenaryOf(problem.base, problem.height, length);
 }
 
 double catenaryY(const TCatenary &curve, double x) {

@@ -24,6 +24,11 @@ struct TCatenary {
 /// not longer than the span, or when its numbers leave the range of doubles.
 std::optional<TCatenary> catenaryOf(double base, double height, double length);
 
+/// The catenary as long as the chain of problem, between its supports: its lengths summed, those
+/// of a statement by positions the lengths it comes to. None where no catenary is that long, or
+/// where the positions state no chain.
+std::optional<TCatenary> chainCatenary(const TProblem &problem);
+
 /// Its height at x, y downward.
 double catenaryY(const TCatenary &curve, double x);
 

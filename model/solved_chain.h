@@ -27,4 +27,19 @@ struct TSolvedChain {
     bool processInfo = false;
 };
 
+/// Solves problem as the window and the batch tool do, timed by watch (anything with Start and
+/// Stop): the step solve into step, and the exact one into eq where the step solver does not run
+/// or where exact asks for it. The time is of the solve whose answer the results panel shows, the
+/// step solver's where it runs and the exact equilibrium's otherwise, and of nothing else: an
+/// exact solve beside the step solver's runs after the watch has stopped.
+template <class TWatch>
+void solveTimed(const TProblem &problem, bool processInfo, bool exact, TStepResult &step,
+                TEquilibrium &eq, TWatch &watch) {
+    watch.Start();
+    solveChain(problem, processInfo, step);
+    if (!step.ran) eq = trueEquilibrium(problem);
+    watch.Stop();
+    if (step.ran && exact) eq = trueEquilibrium(problem);
+}
+
 }  // namespace calc_unit

@@ -18,6 +18,7 @@
 #include "model/answer_csv.h"
 #include "model/chain_line.h"
 #include "model/positions.h"
+#include "model/solved_chain.h"
 #include "tools/json_text.h"
 
 namespace solve_tool {
@@ -324,16 +325,12 @@ calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStop
     using namespace calc_unit;
     const TProblem &problem = line.problem;
     TStepResult step;
-    stopwatch.Start();
-    solveChain(problem, line.processInfo, step);
-    stopwatch.Stop();
-
-    // The true equilibrium is solved outside the stopwatch, which times the step solver alone.
     TEquilibrium eq;
     const bool forces = line.forces || !line.at.empty() || line.parabola;
-    if (forces || line.overlay || line.catenary || !line.polygonPath.empty() || !step.ran ||
-        !line.diagramPath.empty())
-        eq = trueEquilibrium(problem);
+    solveTimed(problem, line.processInfo,
+               forces || line.overlay || line.catenary || !line.polygonPath.empty() ||
+                   !line.diagramPath.empty(),
+               step, eq, stopwatch);
     const Unit1::TChainPicture chain = Unit1::chainPicture(problem, step, eq);
     std::vector<TPicture> pictures;
     if (!line.diagramPath.empty())

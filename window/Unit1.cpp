@@ -381,11 +381,7 @@ void TForm1::recalc() {
     ui.Timer1->stop();
     chain.problem = editor.problem;
     showValues();
-    ui.kor7Timer1->Start();
-    solveChain(chain.problem, chain.processInfo, chain.step);
-    if (!chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
-    ui.kor7Timer1->Stop();
-    if (chain.step.ran) chain.eq = trueEquilibrium(chain.problem);
+    solveTimed(chain.problem, chain.processInfo, true, chain.step, chain.eq, *ui.kor7Timer1);
     if (!editor.kept)
         chain.kept.reset();
     else if (!chain.kept || chain.kept->problem != *editor.kept)

@@ -9,7 +9,6 @@
 
 #include "model/catenary.h"
 #include "model/compare.h"
-#include "model/positions.h"
 #include "model/words.h"
 
 #include "drawing/Unit1_drawing.h"
@@ -38,16 +37,6 @@ QString keptText(const calc_unit::TSolvedChain &chain) {
                     "<td align=\"right\">&nbsp;&nbsp;%4</td></tr>")
                     .arg(cell(row.name), cell(row.live), cell(row.kept), cell(row.change));
     return QStringLiteral("<p>beside the kept shape</p><table>%1</table>").arg(rows);
-}
-
-/// The catenary as long as the chain, between its supports; a statement by positions is as long
-/// as the lengths it comes to. None where no catenary is that long.
-std::optional<calc_unit::TCatenary> catenaryOfChain(const calc_unit::TProblem &problem) {
-    const std::optional<calc_unit::TProblem> byLengths = calc_unit::lengthsStated(problem);
-    if (!byLengths) return std::nullopt;
-    double length = 0;
-    for (const double segment : byLengths->lineLen) length += segment;
-    return calc_unit::catenaryOf(problem.base, problem.height, length);
 }
 
 /// Rows of the forces table as rich text.
@@ -197,7 +186,7 @@ bool TForcesView::wheel(const QObject *over, const QWheelEvent &event) {
 void TForcesView::drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
                                   const calc_unit::TSolvedChain &chain) const {
     std::optional<calc_unit::TCatenary> curve;
-    if (catenaryCheck->isChecked()) curve = catenaryOfChain(chain.problem);
+    if (catenaryCheck->isChecked()) curve = calc_unit::chainCatenary(chain.problem);
     Unit1::drawOverDiagram(canvas, picture, chain.step, chain.eq,
                            {curve ? &*curve : nullptr, trueShapeCheck->isChecked()});
 }

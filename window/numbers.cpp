@@ -49,8 +49,8 @@ QList<QStringList> numberRows(const calc_unit::TSolvedChain &chain) {
         if (shown.exact)
             rows.append({QStringLiteral("exact answer")});
         else
-            rows.append({QStringLiteral("loop count"),
-                         QString::number(calc_unit::loopBudget - step.loopsLeft)});
+            rows.append(
+                {QStringLiteral("loop count"), QString::number(calc_unit::loopsUsed(step))});
     } else {
         rows.append({QStringLiteral("step solver"), QStringLiteral("limits exceeded")});
     }
