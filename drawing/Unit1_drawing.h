@@ -16,6 +16,7 @@
 #include "model/calc_unit.h"
 #include "model/solved_chain.h"
 #include "model/statics.h"
+#include "model/store.h"
 
 class QIcon;
 
@@ -132,6 +133,12 @@ QList<QPoint> chainPixels(const calc_unit::TSeries<calc_unit::TVector> &vectors,
                           const TDiagramView &view);
 /// The diagram pixel of the model point p in view.
 QPoint diagramPixel(const TDiagramView &view, calc_unit::TVector p);
+/// The model point (y downward) at diagram pixel in view: the inverse of diagramPixel, unrounded.
+calc_unit::TVector modelPoint(const TDiagramView &view, QPointF pixel);
+/// What a drag of support 2 keeps of view to turn pixels into model units.
+calc_unit::TDragFrame dragFrame(const TDiagramView &view);
+/// The view a drag holds: frame's scale and origin, the supports where problem puts them.
+TDiagramView heldView(const calc_unit::TDragFrame &frame, const calc_unit::TProblem &problem);
 /// The catenary curve over chain's diagram, in the diagram's mapping, as a thin line of its own
 /// colour from support 1's pixel to support 2's; the pixels it passes through, in order.
 QList<QPoint> drawCatenary(TCanvas &canvas, const TChainPicture &chain,

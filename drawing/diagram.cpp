@@ -592,6 +592,22 @@ QPoint diagramPixel(const TDiagramView &view, calc_unit::TVector p) {
             toPixel(view.origin.y() + squarePx * p.y / view.scale)};
 }
 
+calc_unit::TVector modelPoint(const TDiagramView &view, QPointF pixel) {
+    const QPointF at = pixel - QPointF(view.origin);
+    return {at.x() * view.scale / squarePx, at.y() * view.scale / squarePx};
+}
+
+calc_unit::TDragFrame dragFrame(const TDiagramView &view) {
+    return {view.scale, view.origin.x(), view.origin.y()};
+}
+
+TDiagramView heldView(const calc_unit::TDragFrame &frame, const calc_unit::TProblem &problem) {
+    TDiagramView view;
+    view.scale = frame.scale;
+    view.origin = {frame.originX, frame.originY};
+    return supportsIn(view, problem);
+}
+
 void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height) {
     drawGrid(canvas, chain.view, width, height);
     drawUnitsCaption(canvas, chain, width);

@@ -282,7 +282,7 @@ std::string fieldName(TField field, bool loadsMode) {
         case TKind::height:
             return "height";
         case TKind::length:
-            return (loadsMode ? "line-" : "bar-") + number;
+            return segmentWord(loadsMode) + number;
         case TKind::load:
             return "load-" + number;
         case TKind::position:
@@ -377,6 +377,10 @@ std::optional<std::string> chainRefusal(const TProblem &problem) {
     for (const TField field : used)
         if (TReason reason = valueRefusal(problem, field, *valueOf(problem, field))) return reason;
     return {};
+}
+
+const char *segmentWord(bool loadsMode) {
+    return loadsMode ? "line-" : "bar-";
 }
 
 }  // namespace calc_unit

@@ -87,6 +87,9 @@ std::vector<TField> problemFields(const TProblem &problem);
 /// The place of value among the step sizes deltas[1..stepCount]; nothing when it is none of them.
 std::optional<std::uint8_t> deltaIndexOf(double value);
 
+/// What a segment's name starts with, before its number: "line-", or "bar-" in bars mode.
+const char *segmentWord(bool loadsMode);
+
 /// The field's name as the window shows it: "base", "delta", "height", "line-2" ("bar-2" in bars
 /// mode), "load-1", "position-1".
 std::string fieldName(TField field, bool loadsMode);

@@ -9,8 +9,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTimer>
-#include <QUndoStack>
 #include <QWheelEvent>
 #include <QWindow>
 #include <initializer_list>
@@ -37,19 +37,11 @@ using namespace calc_unit;
 
 namespace {
 
-constexpr int wheelNotch = 120;
-
 void setTextColour(QWidget *widget, QColor colour) {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::ButtonText, colour);
     palette.setColor(QPalette::WindowText, colour);
     widget->setPalette(palette);
-}
-
-void setBoxColour(TStaticText *box, QColor colour) {
-    QPalette palette = box->palette();
-    palette.setColor(QPalette::Window, colour);
-    box->setPalette(palette);
 }
 
 void clearFocusedControl() {
@@ -149,7 +141,10 @@ TForm1::TForm1(Tkor7Timer *stopwatch) : fitting(this) {
     connect(ui.infocheck, &QCheckBox::clicked, this, [this] { infocheckClick(); });
     ui.forcesView = new TForcesView(this, fitting);
     fitting.setSideView(ui.forcesView, ui.PaintBox2);
-    ui.forcesView->OnOverDiagramChanged = [this] { redrawDiagram(); };
+    ui.forcesView->OnOverDiagramChanged = [this] {
+        dispatch(TOverlayAction{ui.forcesView->trueShapeCheck->isChecked(),
+                                ui.forcesView->catenaryCheck->isChecked()});
+    };
 
     // No control takes the focus, and keys and wheel notches aimed at any of them, or at the
     // forces view, reach the window's handlers.
@@ -163,13 +158,11 @@ TForm1::TForm1(Tkor7Timer *stopwatch) : fitting(this) {
     ui.contextMenu = makeCommandMenu(
         this, [this](TCommand command) { runCommand(command); },
         [this](TCommand command) {
-            if (command == TCommand::undo) return undoStack->canUndo();
-            if (command == TCommand::redo) return undoStack->canRedo();
+            if (command == TCommand::undo) return !store.history.past.empty();
+            if (command == TCommand::redo) return !store.history.future.empty();
             return true;
         });
     ui.contextMenu->setFocusPolicy(Qt::NoFocus);
-    undoStack = new QUndoStack(this);
-    undoStack->setUndoLimit(undoLimit);
     printing = new TPrinting(this);
 
     fitting.OnZoomed = [this] { drawPictures(); };
@@ -182,7 +175,7 @@ TForm1::~TForm1() {
 }
 
 TForm1::TView TForm1::view() const {
-    return {chain, selField, editor.deltaIndex, fields, *diagram, panelImage, fitting, editor, ui};
+    return {chain, store, fields, *diagram, panelImage, fitting, ui};
 }
 
 QImage TForm1::makePicture(QSize design, QImage::Format format) const {
@@ -213,11 +206,11 @@ void TForm1::drawPictures() {
 }
 
 void TForm1::redrawDiagram() {
-    const bool forces = ui.forcesView->isVisible();
+    const bool forces = store.shown.forces;
     {
         TCanvas canvas(diagram.get());
         drawDiagram(canvas, picture, diagramWidth, diagramHeight);
-        if (forces) ui.forcesView->drawOverDiagram(canvas, picture, chain);
+        if (forces) ui.forcesView->drawOverDiagram(canvas, picture, chain, store.shown);
     }
     if (forces) ui.forcesView->showChain(chain);
     ui.PaintBox1->update();
@@ -226,18 +219,13 @@ void TForm1::redrawDiagram() {
 void TForm1::FormCreate() {
     fields = {nullptr,       ui.baselabel,  ui.deltalabel, ui.line1label, ui.line2Label,
               ui.line3label, ui.line4label, ui.load1label, ui.load2label, ui.load3label};
-    selectField(boxOf(editor.selected));
     diagram =
         std::make_unique<QImage>(makePicture({diagramWidth, diagramHeight}, QImage::Format_RGB32));
-    // The editor starts with three lines on the default base, the first load selected.
-    editor.problem.loadsMode = true;
-    resetBase(editor.problem);
     // formatFloat always writes '.'; Qt's own number formatting follows suit.
     QLocale::setDefault(QLocale::c());
-    setDelta(1);
-    loadDefaults(editor.problem, 3);
+    store = startState();
     clearFocusedControl();
-    recalc();
+    showStore(true);
 }
 
 void TForm1::FormDestroy() {
@@ -301,7 +289,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
             // While support 2 is dragged only Escape counts: it gives the support back.
-            if (dragView && key->key() != Qt::Key_Escape) return true;
+            if (store.drag && key->key() != Qt::Key_Escape) return true;
             ui.messageLine->dismiss();
             if (typedKey(*key)) return true;
             if (const std::optional<TCommand> command = keyCommand(*key)) {
@@ -313,7 +301,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         case QEvent::Wheel:
-            if (dragView) return true;
+            if (store.drag) return true;
             if (ui.forcesView->wheel(watched, *static_cast<QWheelEvent *>(event))) return true;
             inputArrived();
             FormMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());
@@ -342,7 +330,7 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             if (watched != ui.PaintBox1 ||
                 static_cast<QMouseEvent *>(event)->button() != Qt::LeftButton)
                 return false;
-            editChain();
+            dispatch(TEditAction{});
             return true;
         default:
             return QWidget::eventFilter(watched, event);
@@ -379,16 +367,16 @@ bool TForm1::event(QEvent *event) {
 // Where the step solver does not run, the stopwatch times the exact solve that answers instead.
 void TForm1::recalc() {
     ui.Timer1->stop();
-    chain.problem = editor.problem;
+    chain.problem = shownProblem(store);
     showValues();
     solveTimed(chain.problem, chain.processInfo, true, chain.step, chain.eq, *ui.kor7Timer1);
-    if (!editor.kept)
+    if (!store.kept)
         chain.kept.reset();
-    else if (!chain.kept || chain.kept->problem != *editor.kept)
-        chain.kept = TKeptShape{*editor.kept, trueEquilibrium(*editor.kept)};
+    else if (!chain.kept || chain.kept->problem != *store.kept)
+        chain.kept = TKeptShape{*store.kept, trueEquilibrium(*store.kept)};
     picture = chainPicture(chain.problem, chain.step, chain.eq);
     picture.kept = chain.kept;
-    if (dragView) picture.view = supportsIn(*dragView, chain.problem);
+    if (store.drag) picture.view = heldView(store.drag->frame, chain.problem);
     showNumber(ui.scaleLabel, picture.view.scale);
     redrawDiagram();
     ui.Timer1->start();
@@ -400,16 +388,17 @@ void TForm1::recalc() {
 // A box whose value the problem does not hold keeps its last text while hidden. The box being
 // typed into shows the text in blue, so that it is not taken for the value.
 void TForm1::showValues() {
+    const TProblem &problem = shownProblem(store);
     showNumber(ui.scaleLabel, picture.view.scale);
     for (std::uint8_t i = 1; i <= boxCount; ++i) {
         const TField field = boxField(i);
         QColor text = palette().color(QPalette::WindowText);
-        if (editor.typing && editor.typing->field == field) {
+        if (store.typing && store.typing->field == field) {
             text = Qt::blue;
-            fields[i]->setText(QString::fromStdString(editor.typing->text));
+            fields[i]->setText(QString::fromStdString(store.typing->text));
         } else if (field.kind == TFieldKind::delta) {
-            showNumber(fields[i], deltas[editor.deltaIndex]);
-        } else if (const std::optional<double> value = valueOf(editor.problem, field)) {
+            showNumber(fields[i], deltas[store.deltaIndex]);
+        } else if (const std::optional<double> value = valueOf(problem, field)) {
             showNumber(fields[i], *value);
         }
         // A new palette travels through the box's style, which costs more than a solve.
@@ -421,35 +410,22 @@ void TForm1::showValues() {
     }
 }
 
-void TForm1::selectField(std::uint8_t i) {
-    ++stepRun;
-    setBoxColour(fields[selField], palette().color(QPalette::Window));
-    selField = i;
-    setBoxColour(fields[i], colours::selectedColour);
-}
-
-void TForm1::setDelta(std::uint8_t i) {
-    ++stepRun;
-    editor.deltaIndex = i;
-    showNumber(ui.deltalabel, deltas[i]);
-}
-
 /// Captions of the count label, the count buttons and the segment headers.
-void TForm1::showCaptions(const char *count, const char *button1, const char *button2,
-                          const char *header) {
+void TForm1::showCaptions(const TModeCaptions &captions) {
+    const QString header = QString::fromLatin1(captions.header);
     // Fitting the captions measures their text, which costs more than a solve: the captions
     // change only with the mode, not at every step.
-    if (ui.countlabel->text() == QLatin1String(count) &&
-        ui.countBtn1->text() == QLatin1String(button1) &&
-        ui.countBtn2->text() == QLatin1String(button2) &&
-        ui.line1hdr->text() == QString::fromLatin1(header) + QLatin1Char('1'))
+    if (ui.countlabel->text() == QLatin1String(captions.count) &&
+        ui.countBtn1->text() == QLatin1String(captions.button1) &&
+        ui.countBtn2->text() == QLatin1String(captions.button2) &&
+        ui.line1hdr->text() == header + QLatin1Char('1'))
         return;
-    ui.countlabel->setText(QString::fromLatin1(count));
-    ui.countBtn1->setText(QString::fromLatin1(button1));
-    ui.countBtn2->setText(QString::fromLatin1(button2));
+    ui.countlabel->setText(QString::fromLatin1(captions.count));
+    ui.countBtn1->setText(QString::fromLatin1(captions.button1));
+    ui.countBtn2->setText(QString::fromLatin1(captions.button2));
     int i = 1;
     for (QLabel *hdr : {ui.line1hdr, ui.line2hdr, ui.line3hdr, ui.line4hdr})
-        hdr->setText(QString::fromLatin1(header) + QString::number(i++));
+        hdr->setText(header + QString::number(i++));
     fitting.fitCaptions();
 }
 
@@ -458,7 +434,7 @@ void TForm1::showCaptions(const char *count, const char *button1, const char *bu
 void TForm1::frameModeIcons(TCanvas &canvas) {
     const QRect bars = fitting.designRect(ui.barimage);
     const QRect lines = fitting.designRect(ui.lineImage);
-    if (editor.problem.loadsMode) {
+    if (shownProblem(store).loadsMode) {
         frameControl(canvas, bars, colours::silver, colours::silver);
         frameControl(canvas, lines, colours::blue, colours::blue);
     } else {
@@ -479,89 +455,52 @@ void TForm1::repaintModeFrames() {
     update(band);
 }
 
-void TForm1::setBarsMode() {
-    repaintModeFrames();
-    showCaptions("bars", "3", "4", "bar-");
-    showBoxes();
-}
-
-void TForm1::setLoadsMode() {
-    repaintModeFrames();
-    showCaptions("loads", "2", "3", "line-");
-    showBoxes();
-}
-
 // Each box and its header show as the problem shows its field.
 void TForm1::showBoxes() {
     const std::array<QLabel *, boxCount + 1> headers{
         nullptr,     ui.basehdr,  ui.Label2,   ui.line1hdr, ui.line2hdr,
         ui.line3hdr, ui.line4hdr, ui.load1hdr, ui.load2hdr, ui.load3hdr};
     for (std::uint8_t i = 1; i <= boxCount; ++i) {
-        const bool shown = boxShown(editor.problem, boxField(i));
+        const bool shown = boxShown(shownProblem(store), boxField(i));
         headers[i]->setVisible(shown);
         fields[i]->setVisible(shown);
     }
 }
 
-// The line of words keeps standing notes while nothing else is said: the place on a sheet of
-// chains, and the count of a chain the boxes cannot describe. The window's title names the
-// chain where its file gives it a title.
+// The line of words keeps standing notes while nothing else is said; the window's title names
+// the chain where its file gives it a title.
 void TForm1::showMode() {
-    if (editor.problem.loadsMode)
-        setLoadsMode();
-    else
-        setBarsMode();
-    QStringList notes;
-    QString title = QStringLiteral("Quenbry");
-    if (const std::optional<TSheet> &sheet = editor.sheet) {
-        const TFileChain &shown = sheet->chains[static_cast<std::size_t>(sheet->at)];
-        QString place =
-            QStringLiteral("chain %1 of %2").arg(sheet->at + 1).arg(sheet->chains.size());
-        if (!shown.title.empty()) {
-            place += QStringLiteral(": ") + QString::fromStdString(shown.title);
-            title += QStringLiteral(" \u2013 ") + QString::fromStdString(shown.title);
-        }
-        notes << place + QStringLiteral(" (Ctrl+Page Down: the next)");
-    }
-    if (statedByPositions(editor.problem))
-        notes << QStringLiteral(
-            "the chain is stated by load positions: Ctrl+E edits it, the boxes "
-            "step its base and the step");
-    else if (!boxShown(editor.problem, {TFieldKind::length, 1}))
-        notes << QStringLiteral(
-                     "the chain has %1 segments: Ctrl+E edits it, the boxes step its "
-                     "base and the step")
-                     .arg(lineCount(editor.problem));
-    ui.messageLine->setNote(notes.join(QStringLiteral("; ")));
-    setWindowTitle(title);
+    repaintModeFrames();
+    showCaptions(modeCaptions(shownProblem(store).loadsMode));
+    showBoxes();
+    ui.messageLine->setNote(QString::fromStdString(standingNote(store)));
+    setWindowTitle(QString::fromStdString(calc_unit::windowTitle(store)));
 }
 
 // ---- selection and stepping ----
 
-// A click on a box ends a run of steps, even on the box selected.
 void TForm1::baselabelMouseDown(TStaticText *Sender) {
-    ++stepRun;
     for (std::uint8_t i = 1; i <= boxCount; ++i)
-        if (fields[i] == Sender) act(TSelectAction{boxField(i)});
+        if (fields[i] == Sender) dispatch(TSelectAction{boxField(i)});
 }
 
 void TForm1::FormKeyDown(int Key) {
     clearFocusedControl();
     switch (Key) {
         case Qt::Key_Left:
-            act(TPreviousAction{});
+            dispatch(TPreviousAction{});
             break;
         case Qt::Key_Right:
-            act(TNextAction{});
+            dispatch(TNextAction{});
             break;
         case Qt::Key_Up:
-            act(TStepAction{TStepInput::arrowUp});
+            dispatch(TStepAction{TStepInput::arrowUp});
             break;
         case Qt::Key_Down:
-            act(TStepAction{TStepInput::arrowDown});
+            dispatch(TStepAction{TStepInput::arrowDown});
             break;
         case Qt::Key_Escape:
-            act(TEscapeAction{});
+            dispatch(TEscapeAction{});
             break;
         default:
             break;
@@ -569,10 +508,8 @@ void TForm1::FormKeyDown(int Key) {
 }
 
 void TForm1::FormMouseWheel(int WheelDelta) {
-    if (WheelDelta == wheelNotch)
-        act(TStepAction{TStepInput::wheelAway});
-    else if (WheelDelta == -wheelNotch)
-        act(TStepAction{TStepInput::wheelTowards});
+    if (const std::optional<TStepInput> input = wheelStep(WheelDelta))
+        dispatch(TStepAction{*input});
 }
 
 // ---- support 2 dragged ----
@@ -597,60 +534,54 @@ bool TForm1::onSupport2(QPointF position) const {
 
 // The view holds still while the support moves, so that the support stays under the pointer.
 void TForm1::PaintBox1MouseDown(QPointF position) {
-    if (!onSupport2(position)) return;
-    dragView = picture.view;
-    ui.PaintBox1->setCursor(Qt::ClosedHandCursor);
-    act(TDragStartAction{});
+    if (onSupport2(position)) dispatch(TDragStartAction{dragFrame(picture.view)});
 }
 
 void TForm1::PaintBox1MouseMove(QPointF position) {
-    if (!dragView) {
+    if (!store.drag) {
         ui.PaintBox1->setCursor(onSupport2(position) ? Qt::OpenHandCursor : Qt::ArrowCursor);
         return;
     }
-    const QPointF at = diagramPoint(position) - QPointF(dragView->origin);
-    act(TDragToAction{at.x() * dragView->scale / squarePx, at.y() * dragView->scale / squarePx});
+    const TVector at = modelPoint(picture.view, diagramPoint(position));
+    dispatch(TDragToAction{at.x, at.y});
 }
 
 void TForm1::PaintBox1MouseUp() {
-    if (!dragView) return;
-    act(TDragEndAction{});
+    if (store.drag) dispatch(TDragEndAction{});
 }
 
 // ---- mode, count, reset and links ----
 
 void TForm1::barimageMouseDown(TImage *Sender) {
-    act(TModeAction{Sender->Tag != 1});
+    dispatch(TModeAction{Sender == ui.lineImage});
 }
 
 void TForm1::countBtn1MouseUp(TSpeedButton *Sender) {
-    act(TCountAction{Sender->Tag});
+    dispatch(TCountAction{countOfButton(Sender == ui.countBtn2 ? 2 : 1)});
 }
 
 void TForm1::resetBtnClick() {
     clearFocusedControl();
-    act(TResetAction{});
+    dispatch(TResetAction{});
 }
 
 void TForm1::infocheckClick() {
     clearFocusedControl();
-    chain.processInfo = ui.infocheck->isChecked();
+    dispatch(TProcessInfoAction{ui.infocheck->isChecked()});
 }
 
 void TForm1::helpBtnClick() {
     clearFocusedControl();
-    openPage(this, "math/staticshelp.html");
+    dispatch(THelpAction{});
 }
 
 void TForm1::forcesBtnClick() {
     clearFocusedControl();
-    ui.forcesView->setVisible(ui.forcesView->isHidden());
-    fitting.setForcesShown(!ui.forcesView->isHidden());
-    redrawDiagram();
+    dispatch(TForcesAction{});
 }
 
 void TForm1::Image1Click() {
-    openPage(this, "math/index.html");
+    dispatch(TLogoAction{});
 }
 
 void TForm1::FormKeyPress(QChar) {}

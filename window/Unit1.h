@@ -8,14 +8,13 @@
 
 #include "drawing/Unit1_drawing.h"
 #include "model/calc_unit.h"
-#include "model/editor.h"
 #include "model/solved_chain.h"
 #include "model/statics.h"
 #include "model/stepping.h"
+#include "model/store.h"
 #include "window/boxes.h"
 #include "window/commands.h"
 #include "window/fitting.h"
-#include "window/history.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -24,7 +23,6 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QTimer;
-class QUndoStack;
 class Tkor7Timer;
 
 // The main window: its controls, the solve-and-redraw cycle and the handlers that turn keys,
@@ -96,10 +94,9 @@ class TForm1 : public QWidget {
     struct TView {
         /// The chain the window shows and steps: its problem and both solvers' answers.
         const calc_unit::TSolvedChain &chain;
-        /// Index into fields of the selected box, 1..9.
-        const std::uint8_t &selField;
-        /// Index into calc_unit::deltas of the current step, 1..9.
-        const std::uint8_t &deltaIndex;
+        /// What the window edits and shows by choice: the problem, the selection, the step,
+        /// the value being typed, the shape kept, the sheet, a drag, the views and the history.
+        const calc_unit::TStore &store;
         /// The nine selectable value boxes, 1..9, in the order of calc_unit::valueBoxes.
         const std::array<TStaticText *, boxCount + 1> &fields;
         /// The chain diagram, the size of PaintBox1 at the screen's resolution.
@@ -108,9 +105,6 @@ class TForm1 : public QWidget {
         const QImage &panelImage;
         /// The zoom and the places of the controls under it.
         const TFitting &fitting;
-        /// What the window edits: the problem, the selection, the step, the value being typed
-        /// and the shape kept.
-        const calc_unit::TEditorState &editor;
         const TControls &ui;
     };
 
@@ -135,24 +129,17 @@ class TForm1 : public QWidget {
   private:
     TFitting fitting;
     TControls ui{};
-    /// What the window edits; every input is an action on it.
-    calc_unit::TEditorState editor;
-    /// The chain shown: the editor's problem with both solvers' answers.
+    /// What the window edits and shows; every input is an action on it.
+    calc_unit::TStore store;
+    /// The store as the window shows it now, to show the next one by what changed.
+    calc_unit::TStore onScreen;
+    /// The chain shown: the store's problem with both solvers' answers.
     calc_unit::TSolvedChain chain;
     /// The diagram's view of the chain and the shape it draws.
     TChainPicture picture;
     std::unique_ptr<QImage> diagram;
     std::array<TStaticText *, boxCount + 1> fields{};
-    /// The highlighted box, 1..9: the editor's selection where it has a box.
-    std::uint8_t selField = 3;
     QImage panelImage;
-    QUndoStack *undoStack = nullptr;
-    /// Counts the inputs that end a run of steps; steps of one run merge into one undo.
-    unsigned stepRun = 0;
-    /// The editor as a drag of support 2 found it, for its one undo step.
-    std::optional<calc_unit::TEditorState> dragBefore;
-    /// The diagram's view as a drag of support 2 found it, held while the drag goes on.
-    std::optional<TDiagramView> dragView;
     TPrinting *printing = nullptr;
 
     /// A control of kind Control, laid out, captioned and tagged by the layout's row name.
@@ -187,17 +174,17 @@ class TForm1 : public QWidget {
     void PaintBox1MouseMove(QPointF position);
     void PaintBox1MouseUp();
 
-    // ---- the editor ----
-    /// The one road from an input to the window: the editor's next state shown, what it says
-    /// said, and its change of the problem kept for undo.
-    void act(const calc_unit::TAction &action);
-    /// Puts state on the window: the boxes, the selection, the step and, where the problem
-    /// changed, the chain solved and drawn.
-    void showState(const calc_unit::TEditorState &state);
-    /// Presses the count button of the chain's count.
-    void showCount();
-    /// Keeps the change from before to the editor as it stands as one to undo.
-    void record(calc_unit::TEditorState before, const calc_unit::TChange &change);
+    // ---- the store ----
+    /// The one road from an input to the window: the store's next value shown, its refusal
+    /// said in the line of words and the effect it asks for run.
+    void dispatch(const calc_unit::TAction &action);
+    /// Puts the store on the window by what changed since it was last shown: the boxes, the
+    /// selection, the captions, the views and, where the chain changed, the chain solved and
+    /// drawn. whole shows everything, as at the start; pressCount presses the count button of a
+    /// changed chain's count.
+    void showStore(bool whole = false, bool pressCount = true);
+    /// Does what an action asked for outside the store.
+    void run(const calc_unit::TEffect &effect);
     /// Takes key as part of a typed value. True when the key is used up; a key that ends an
     /// edit otherwise ends it unapplied and goes on to do what it always did.
     bool typedKey(const QKeyEvent &key);
@@ -207,12 +194,15 @@ class TForm1 : public QWidget {
     // ---- commands beyond stepping (Unit1_commands.cpp) ----
     void runCommand(TCommand command);
     bool openChainFile(const QString &path);
-    /// Opens the problem editor over the window: the chain follows its cells while it is open,
+    /// Opens the problem dialog over the window: the chain follows its cells while it is open,
     /// OK keeps the problem as one change to undo, Cancel gives back the chain as it was.
     void editChain();
     void pasteChain();
-    void saveAs();
-    void saveTo(const QString &path);
+    /// Asks where to save, then saves there: the whole sheet, or with chainAlone the chain shown
+    /// alone.
+    void saveAs(bool chainAlone = false);
+    /// Writes what the window shows to path as kind: a picture, a page or the numbers.
+    void saveShown(const QString &path, calc_unit::TSaveKind kind);
     void popupMenu(QPoint globalPos);
     /// The window's picture as it leaves it: diagram and panel, and the forces while shown.
     QImage page(bool withTitle, double scale) const;
@@ -221,20 +211,11 @@ class TForm1 : public QWidget {
     /// Writes the current values and the step into their boxes with "#0.###", and the text
     /// being typed into its box in blue.
     void showValues();
-    /// Makes fields[i] the selected, highlighted box.
-    void selectField(std::uint8_t i);
-    /// Makes deltas[i] the step and shows it.
-    void setDelta(std::uint8_t i);
-    /// The display of bars mode: icon frames, captions, visible boxes.
-    void setBarsMode();
-    /// The display of lines/loads mode.
-    void setLoadsMode();
-    /// The display of the chain's mode.
+    /// The display of the chain's mode: icon frames, captions, visible boxes, the notes.
     void showMode();
     /// Shows the value boxes and their headers the problem shows, hides the others.
     void showBoxes();
-    void showCaptions(const char *count, const char *button1, const char *button2,
-                      const char *header);
+    void showCaptions(const calc_unit::TModeCaptions &captions);
     void frameModeIcons(TCanvas &canvas);
     void repaintModeFrames();
 

@@ -1,6 +1,5 @@
 #include <QFileDialog>
 #include <QMenu>
-#include <QUndoStack>
 
 #include "components/kor7components.h"
 #include "drawing/Unit1_drawing.h"
@@ -27,26 +26,21 @@ namespace {
 /// that a page shows no steps.
 constexpr double paperScale = 2;
 
-/// The printed or saved page of chain: everything the window shows, with its title.
-TPageContent paperSheet(const TSolvedChain &chain, const QString &elapsedText, bool forces) {
-    return {chain, elapsedText, {forces, true}};
-}
-
 }  // namespace
 
 void TForm1::runCommand(TCommand command) {
     switch (command) {
         case TCommand::undo:
-            undoStack->undo();
+            dispatch(TUndoAction{});
             break;
         case TCommand::redo:
-            undoStack->redo();
+            dispatch(TRedoAction{});
             break;
         case TCommand::copyChain:
-            copyChain(editor.problem, *diagram);
+            dispatch(TCopyChainAction{});
             break;
         case TCommand::copyNumbers:
-            copyText(tabSeparated(numberRows(chain)));
+            dispatch(TCopyNumbersAction{});
             break;
         case TCommand::paste:
             pasteChain();
@@ -61,22 +55,23 @@ void TForm1::runCommand(TCommand command) {
         case TCommand::save:
             saveAs();
             break;
+        case TCommand::saveChain:
+            saveAs(true);
+            break;
         case TCommand::print:
-            printing->print([this] {
-                return paperSheet(chain, ui.kor7Timer1->ElapsedText(), ui.forcesView->isVisible());
-            });
+            dispatch(TPrintAction{});
             break;
         case TCommand::edit:
-            editChain();
+            dispatch(TEditAction{});
             break;
         case TCommand::keep:
-            act(TKeepAction{});
+            dispatch(TKeepAction{});
             break;
         case TCommand::nextChain:
-            act(TTurnAction{1});
+            dispatch(TTurnAction{1});
             break;
         case TCommand::previousChain:
-            act(TTurnAction{-1});
+            dispatch(TTurnAction{-1});
             break;
         case TCommand::forces:
             forcesBtnClick();
@@ -90,13 +85,7 @@ void TForm1::runCommand(TCommand command) {
 // ---- the clipboard and files ----
 
 void TForm1::pasteChain() {
-    QString why;
-    std::optional<TProblem> pasted = chainOfText(clipboardText(), why);
-    if (!pasted) {
-        ui.messageLine->say(QStringLiteral("paste: ") + why);
-        return;
-    }
-    act(TReplaceAction{std::move(*pasted), "paste"});
+    dispatch(TPasteAction{clipboardText().toStdString()});
 }
 
 bool TForm1::openChainFile(const QString &path) {
@@ -107,29 +96,35 @@ bool TForm1::openChainFile(const QString &path) {
                     QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
         return false;
     }
-    act(TOpenAction{std::move(*read)});
+    dispatch(TOpenAction{std::move(*read)});
     return true;
 }
 
 void TForm1::startWith(const QString &path) {
-    if (openChainFile(path)) undoStack->clear();
+    QString why;
+    std::optional<std::vector<TFileChain>> read = readChainFile(path, why);
+    if (!read) {
+        tellProblem(this, QStringLiteral("Chain not opened"),
+                    QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
+        return;
+    }
+    dispatch(TStartWithAction{std::move(*read)});
 }
 
-void TForm1::saveAs() {
+void TForm1::saveAs(bool chainAlone) {
     QFileDialog *dialog = saveDialog(this);
-    connect(dialog, &QFileDialog::fileSelected, this,
-            [this](const QString &path) { saveTo(path); });
+    connect(dialog, &QFileDialog::fileSelected, this, [this, chainAlone](const QString &path) {
+        if (chainAlone)
+            dispatch(TSaveChainAction{path.toStdString()});
+        else
+            dispatch(TSaveAction{path.toStdString()});
+    });
     dialog->open();
 }
 
-void TForm1::saveTo(const QString &path) {
+void TForm1::saveShown(const QString &path, TSaveKind kind) {
     std::function<bool(QIODevice &)> write;
-    switch (saveKindOf(path)) {
-        case TSaveKind::chain:
-            write = [text = chainFileText(editor.problem)](QIODevice &file) {
-                return file.write(text) == text.size();
-            };
-            break;
+    switch (kind) {
         case TSaveKind::numbers:
             write = [text = QByteArray::fromStdString(chainCsv(chain, ui.kor7Timer1->Elapsed()))](
                         QIODevice &file) { return file.write(text) == text.size(); };
@@ -139,15 +134,14 @@ void TForm1::saveTo(const QString &path) {
                         QIODevice &file) { return picture.save(&file, qPrintable(format)); };
             break;
         case TSaveKind::pdf:
-            write = [content = paperSheet(chain, ui.kor7Timer1->ElapsedText(),
-                                          ui.forcesView->isVisible())](QIODevice &file) {
+            write = [content = TPageContent{chain,
+                                            ui.kor7Timer1->ElapsedText(),
+                                            {store.shown.forces, true}}](QIODevice &file) {
                 return writePdf(file, content);
             };
             break;
+        case TSaveKind::chain:
         case TSaveKind::unknown:
-            tellProblem(this, QStringLiteral("Not saved"),
-                        QStringLiteral("%1: save as .chain, .png, .jpg, .pdf or .csv")
-                            .arg(QDir::toNativeSeparators(path)));
             return;
     }
     if (const QString why = writeWhole(path, write); !why.isEmpty())
@@ -156,8 +150,7 @@ void TForm1::saveTo(const QString &path) {
 }
 
 QImage TForm1::page(bool withTitle, double scale) const {
-    return pageImage(chain, ui.kor7Timer1->ElapsedText(), {ui.forcesView->isVisible(), withTitle},
-                     scale);
+    return pageImage(chain, ui.kor7Timer1->ElapsedText(), {store.shown.forces, withTitle}, scale);
 }
 
 void TForm1::popupMenu(QPoint globalPos) {

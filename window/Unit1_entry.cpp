@@ -1,4 +1,18 @@
+#include <QDir>
 #include <QKeyEvent>
+#include <QSignalBlocker>
+#include <type_traits>
+#include <utility>
+
+#include "components/kor7components.h"
+#include "drawing/colours.h"
+#include "drawing/page.h"
+#include "window/chain_files.h"
+#include "window/clipboard.h"
+#include "window/forces_view.h"
+#include "window/links.h"
+#include "window/numbers.h"
+#include "window/printing.h"
 
 #include "window/Unit1.h"
 #include "window/message_line.h"
@@ -6,8 +20,9 @@
 #include "window/speed_button.h"
 #include "window/static_text.h"
 
-// The road from an input to the window: every input is an action on the editor, whose next
-// state the window shows; typed values are actions too, a key at a time.
+// The road from an input to the window: every input is an action on the store, whose next
+// value the window shows and whose effects it runs; typed values are actions too, a key at a
+// time.
 namespace Unit1 {
 
 using namespace calc_unit;
@@ -30,93 +45,128 @@ bool isModifierKey(int key) {
     }
 }
 
+void setBoxColour(TStaticText *box, QColor colour) {
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Window, colour);
+    box->setPalette(palette);
+}
+
 /// A character typed without Ctrl, Alt or Meta: text, not a command.
 bool typesText(const QKeyEvent &key) {
     return !key.text().isEmpty() && key.text().front().isPrint() &&
            !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
 }
 
-/// The number of the undo commands that merge: steps of one field, by a number of its own.
-int stepId(const std::optional<TField> &field) {
-    if (!field) return -1;
-    return static_cast<int>(field->kind) * (maxSegments + 1) + field->index;
-}
-
 }  // namespace
 
-// A change of the selection or the step ends a run of steps; a changed problem is solved and
-// drawn.
-void TForm1::act(const TAction &action) {
-    const TEditorState before = editor;
-    if (std::holds_alternative<TDragStartAction>(action) && !editor.dragFrom) dragBefore = editor;
-    TEditorUpdate next = calc_unit::update(editor, action);
-    showState(next.state);
-    // A chain from elsewhere presses its count's button; the buttons press themselves.
-    if (std::holds_alternative<TReplaceAction>(action)) showCount();
+void TForm1::dispatch(const TAction &action) {
+    TStoreUpdate next = calc_unit::update(store, action);
+    store = std::move(next.store);
+    // A count button presses itself, by a left click only.
+    showStore(false, !std::holds_alternative<TCountAction>(action));
     if (!next.refusal.empty()) ui.messageLine->say(QString::fromStdString(next.refusal));
-    if (!next.change) return;
-    record(std::holds_alternative<TDragEndAction>(action) && dragBefore ? *dragBefore : before,
-           *next.change);
-    if (std::holds_alternative<TDragEndAction>(action)) dragBefore.reset();
+    run(next.effect);
 }
 
-void TForm1::showState(const TEditorState &state) {
+// A changed chain is solved and drawn; a drag that has ended, or been given up, lets the view
+// fit the chain again.
+void TForm1::showStore(bool whole, bool pressCount) {
+    const TStore was = std::exchange(onScreen, store);
+    const TProblem &problem = shownProblem(store);
     bool redraw =
-        state.problem != editor.problem || state.kept != editor.kept || state.sheet != editor.sheet;
-    // A drag that has ended, or been given up, lets the view fit the chain again.
-    if (dragView && !state.dragFrom) {
-        dragView.reset();
-        ui.PaintBox1->setCursor(Qt::ArrowCursor);
-        redraw = true;
+        whole || problem != shownProblem(was) || store.kept != was.kept || store.sheet != was.sheet;
+    bool overDiagram = false;
+    if (whole || store.selected != was.selected) {
+        if (const std::uint8_t box = boxOf(store.selected); box != 0) {
+            if (const std::uint8_t old = boxOf(was.selected); old != 0)
+                setBoxColour(fields[old], palette().color(QPalette::Window));
+            setBoxColour(fields[box], colours::selectedColour);
+        }
     }
-    const bool stepChanged = state.deltaIndex != editor.deltaIndex;
-    editor = state;
-    if (const std::uint8_t box = boxOf(editor.selected); box != selField && box != 0)
-        selectField(box);
-    if (stepChanged) setDelta(editor.deltaIndex);
-    if (redraw)
+    if (whole || store.drag.has_value() != was.drag.has_value()) {
+        ui.PaintBox1->setCursor(store.drag ? Qt::ClosedHandCursor : Qt::ArrowCursor);
+        redraw = redraw || !store.drag;
+    }
+    if (whole || store.processInfo != was.processInfo) {
+        chain.processInfo = store.processInfo;
+        ui.infocheck->setChecked(store.processInfo);
+    }
+    if (whole || store.shown != was.shown) {
+        const QSignalBlocker trueShape(ui.forcesView->trueShapeCheck);
+        const QSignalBlocker catenary(ui.forcesView->catenaryCheck);
+        ui.forcesView->trueShapeCheck->setChecked(store.shown.trueShape);
+        ui.forcesView->catenaryCheck->setChecked(store.shown.catenary);
+        if (ui.forcesView->isHidden() == store.shown.forces) {
+            ui.forcesView->setVisible(store.shown.forces);
+            fitting.setForcesShown(store.shown.forces);
+        }
+        overDiagram = true;
+    }
+    if (whole || (pressCount && problem != shownProblem(was)))
+        (buttonOfCount(problem) == 2 ? ui.countBtn2 : ui.countBtn1)->setChecked(true);
+    if (redraw) {
         recalc();
-    else
-        showValues();
+        return;
+    }
+    showValues();
+    if (overDiagram) redrawDiagram();
 }
 
-void TForm1::showCount() {
-    (lineCount(editor.problem) == 4 ? ui.countBtn2 : ui.countBtn1)->setChecked(true);
+void TForm1::run(const TEffect &effect) {
+    std::visit(
+        [this](const auto &asked) {
+            using E = std::decay_t<decltype(asked)>;
+            if constexpr (std::is_same_v<E, TWriteTextEffect>) {
+                const QString path = QString::fromStdString(asked.path);
+                const QByteArray text = QByteArray::fromStdString(asked.text);
+                if (const QString why = writeWhole(
+                        path, [&text](QIODevice &file) { return file.write(text) == text.size(); });
+                    !why.isEmpty())
+                    tellProblem(this, QStringLiteral("Not saved"),
+                                QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), why));
+            } else if constexpr (std::is_same_v<E, TWriteShownEffect>) {
+                saveShown(QString::fromStdString(asked.path), asked.kind);
+            } else if constexpr (std::is_same_v<E, TTellEffect>) {
+                tellProblem(this, QString::fromStdString(asked.title),
+                            QString::fromStdString(asked.text));
+            } else if constexpr (std::is_same_v<E, TCopyChainEffect>) {
+                copyChain(store.problem, *diagram);
+            } else if constexpr (std::is_same_v<E, TCopyNumbersEffect>) {
+                copyText(tabSeparated(numberRows(chain)));
+            } else if constexpr (std::is_same_v<E, TPrintEffect>) {
+                printing->print([this] {
+                    return TPageContent{
+                        chain, ui.kor7Timer1->ElapsedText(), {store.shown.forces, true}};
+                });
+            } else if constexpr (std::is_same_v<E, TOpenLinkEffect>) {
+                openPage(this, asked.page.c_str());
+            } else if constexpr (std::is_same_v<E, TOpenDialogEffect>) {
+                editChain();
+            }
+        },
+        effect);
 }
 
-void TForm1::record(TEditorState before, const TChange &change) {
-    undoStack->push(new TChainChange(QString::fromStdString(change.what), std::move(before), editor,
-                                     stepId(change.stepped), stepRun,
-                                     [this](const TEditorState &state) {
-                                         // What comes back starts a run of steps of its own.
-                                         ++stepRun;
-                                         showState(restored(editor, state));
-                                         showCount();
-                                     }));
-}
-
-// A hidden box (a load in bars mode, the fourth segment's with three) takes no typing: it
-// could not show what is typed.
+// A hidden box (a load in bars mode, the fourth segment's with three) takes no typing: the
+// store says which characters start a value.
 bool TForm1::typedKey(const QKeyEvent &key) {
     const QChar c = key.text().isEmpty() ? QChar() : key.text().front();
     const char character = c.toLatin1();
-    if (!editor.typing) {
-        if (!typesText(key) || !isTypingChar(character) ||
-            !boxShown(editor.problem, editor.selected))
-            return false;
-        act(TTypeAction{character});
+    if (!store.typing) {
+        if (!typesText(key) || !startsTyping(store, character)) return false;
+        dispatch(TTypeAction{character});
         return true;
     }
     switch (key.key()) {
         case Qt::Key_Backspace:
-            act(TBackspaceAction{});
+            dispatch(TBackspaceAction{});
             return true;
         case Qt::Key_Return:
         case Qt::Key_Enter:
-            act(TApplyAction{});
+            dispatch(TApplyAction{});
             return true;
         case Qt::Key_Escape:
-            act(TEscapeAction{});
+            dispatch(TEscapeAction{});
             return true;
         default:
             break;
@@ -124,15 +174,15 @@ bool TForm1::typedKey(const QKeyEvent &key) {
     if (isModifierKey(key.key())) return true;
     // Characters that make no number (letters, a second point) are passed by.
     if (typesText(key)) {
-        act(TTypeAction{character});
+        dispatch(TTypeAction{character});
         return true;
     }
-    act(TEscapeAction{});
+    dispatch(TEscapeAction{});
     return false;
 }
 
 void TForm1::inputArrived() {
-    if (editor.typing) act(TEscapeAction{});
+    if (store.typing) dispatch(TEscapeAction{});
     ui.messageLine->dismiss();
 }
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "model/editor.h"
+#include "model/store.h"
 
 // The nine value boxes along the top of the window, in the order of calc_unit::valueBoxes.
 namespace Unit1 {

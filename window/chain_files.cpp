@@ -27,15 +27,6 @@ const TSaveType saveTypes[] = {
 
 }  // namespace
 
-std::optional<calc_unit::TProblem> chainOfText(const QByteArray &text, QString &why) {
-    calc_unit::TProblem chain;
-    std::string wrong =
-        calc_unit::readFirstChain(std::string_view(text.data(), text.size()), chain);
-    why = QString::fromStdString(wrong);
-    if (!wrong.empty()) return {};
-    return chain;
-}
-
 std::optional<std::vector<calc_unit::TFileChain>> readChainFile(const QString &path, QString &why) {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -56,22 +47,6 @@ std::optional<std::vector<calc_unit::TFileChain>> readChainFile(const QString &p
     why = QString::fromStdString(chains.error);
     if (!chains.error.empty()) return {};
     return std::move(chains.chains);
-}
-
-QByteArray chainFileText(const calc_unit::TProblem &chain) {
-    return "# Quenbry chain: quenbry-solve reads it too\n" +
-           QByteArray::fromStdString(calc_unit::writeChainLine(chain)) + '\n';
-}
-
-TSaveKind saveKindOf(const QString &path) {
-    const QString suffix = QFileInfo(path).suffix().toLower();
-    if (suffix == chainSuffix) return TSaveKind::chain;
-    if (suffix == QLatin1String("png") || suffix == QLatin1String("jpg") ||
-        suffix == QLatin1String("jpeg"))
-        return TSaveKind::picture;
-    if (suffix == QLatin1String("pdf")) return TSaveKind::pdf;
-    if (suffix == QLatin1String("csv")) return TSaveKind::numbers;
-    return TSaveKind::unknown;
 }
 
 QString writeWhole(const QString &path, const std::function<bool(QIODevice &)> &write) {

@@ -23,19 +23,9 @@ inline constexpr QLatin1StringView chainSuffix("chain");
 /// The largest chain file read, bytes: a chain is one short line.
 inline constexpr qint64 maxChainFileBytes = 1 << 20;
 
-/// The problem of text, the first chain line of it, if the model takes it; otherwise nothing,
-/// and why in one line.
-std::optional<calc_unit::TProblem> chainOfText(const QByteArray &text, QString &why);
 /// The chains of the file at path, every chain line of it; nothing, and why in one line that
 /// names the line at fault, when it holds none or a line that is no chain, or cannot be read.
 std::optional<std::vector<calc_unit::TFileChain>> readChainFile(const QString &path, QString &why);
-/// The text of a chain file holding problem.
-QByteArray chainFileText(const calc_unit::TProblem &problem);
-
-/// What a save puts in its file: the chain, the window's picture, or its numbers.
-enum class TSaveKind { chain, picture, pdf, numbers, unknown };
-/// The kind a path's suffix asks for.
-TSaveKind saveKindOf(const QString &path);
 /// Writes path whole by write, or leaves it as it was; why it failed, empty when written.
 QString writeWhole(const QString &path, const std::function<bool(QIODevice &)> &write);
 

@@ -34,6 +34,8 @@ const TCommandRow commandRows[] = {
     {TCommand::previousChain, "Previous chain of the sheet", ctrl | Qt::Key_PageUp,
      QKeyCombination(), false},
     {TCommand::save, "Save as\u2026", ctrl | Qt::Key_S, QKeyCombination(), false},
+    {TCommand::saveChain, "Save this chain as\u2026", ctrlShift | Qt::Key_S, QKeyCombination(),
+     false},
     {TCommand::print, "Print\u2026", ctrl | Qt::Key_P, QKeyCombination(), false},
     {TCommand::edit, "Edit chain\u2026", ctrl | Qt::Key_E, QKeyCombination(), true},
     {TCommand::keep, "Keep shape to compare", ctrl | Qt::Key_K, QKeyCombination(), false},

@@ -22,6 +22,7 @@ enum class TCommand {
     nextChain,
     previousChain,
     save,
+    saveChain,
     print,
     edit,
     keep,

@@ -184,11 +184,12 @@ bool TForcesView::wheel(const QObject *over, const QWheelEvent &event) {
 }
 
 void TForcesView::drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
-                                  const calc_unit::TSolvedChain &chain) const {
+                                  const calc_unit::TSolvedChain &chain,
+                                  const calc_unit::TShown &shown) const {
     std::optional<calc_unit::TCatenary> curve;
-    if (catenaryCheck->isChecked()) curve = calc_unit::chainCatenary(chain.problem);
+    if (shown.catenary) curve = calc_unit::chainCatenary(chain.problem);
     Unit1::drawOverDiagram(canvas, picture, chain.step, chain.eq,
-                           {curve ? &*curve : nullptr, trueShapeCheck->isChecked()});
+                           {curve ? &*curve : nullptr, shown.trueShape});
 }
 
 // White like the results panel; the window frames it like the panel.

@@ -10,6 +10,7 @@
 
 #include "drawing/Unit1_drawing.h"
 #include "model/solved_chain.h"
+#include "model/store.h"
 
 // The forces view: a panel of the main window beside the results panel, showing the true
 // equilibrium of the chain the window shows, its force polygon and its member forces and
@@ -27,10 +28,11 @@ class TForcesView : public QWidget {
 
     /// Shows the true equilibrium of chain beside the step solver's answer.
     void showChain(const calc_unit::TSolvedChain &chain);
-    /// Draws over chain's diagram what the ticked boxes ask for: the catenary of the chain's
-    /// length, then the true shape. picture is the diagram's view of chain.
+    /// Draws over chain's diagram what shown asks for: the catenary of the chain's length, then
+    /// the true shape. picture is the diagram's view of chain.
     void drawOverDiagram(TCanvas &canvas, const TChainPicture &picture,
-                         const calc_unit::TSolvedChain &chain) const;
+                         const calc_unit::TSolvedChain &chain,
+                         const calc_unit::TShown &shown) const;
     /// Scrolls the table by event, a wheel turned over the widget over; false, and nothing done,
     /// where over is neither the view nor in it.
     bool wheel(const QObject *over, const QWheelEvent &event);

@@ -21,10 +21,10 @@
 #include <algorithm>
 
 #include "model/chain_line.h"
-#include "model/editor.h"
 #include "model/format.h"
 #include "model/problem_edits.h"
 #include "model/stepping.h"
+#include "model/store.h"
 
 namespace Unit1 {
 

@@ -5,7 +5,7 @@
 
 #include "model/chain_file.h"
 #include "model/chain_line.h"
-#include "model/editor.h"
+#include "model/store.h"
 
 // A chain file of many chains: each with the comment above it as its title, the first line at
 // fault named; and the sheet of them worked through in the editor, a chain a turn.
@@ -78,35 +78,34 @@ TEST(Sheet, TurnsOneChainAtATime) {
         chainOf("base=10 lengths=6,6 loads=10", "one", 1),
         chainOf("base=12 positions=4,8 loads=6,6 depth=1:3", "two", 3),
         chainOf("mode=bars base=20 lengths=8,8,8,8", "", 4)};
-    cu::TEditorState state;
-    cu::TEditorUpdate next = cu::update(state, cu::TOpenAction{chains});
-    ASSERT_TRUE(next.change);
-    EXPECT_EQ(next.change->what, "open");
-    EXPECT_EQ(next.state.problem, chains[0].problem);
-    ASSERT_TRUE(next.state.sheet);
-    EXPECT_EQ(next.state.sheet->at, 0);
+    cu::TStore state;
+    cu::TStoreUpdate next = cu::update(state, cu::TOpenAction{chains});
+    EXPECT_EQ(next.change, "open");
+    EXPECT_EQ(next.store.problem, chains[0].problem);
+    ASSERT_TRUE(next.store.sheet);
+    EXPECT_EQ(next.store.sheet->at, 0);
 
-    const cu::TEditorState first = next.state;
+    const cu::TStore first = next.store;
     next = cu::update(first, cu::TTurnAction{-1});
     EXPECT_EQ(next.refusal, "chain 1 of 3 is the first");
-    EXPECT_FALSE(next.change);
+    EXPECT_EQ(next.change, "");
 
     next = cu::update(first, cu::TTurnAction{1});
-    EXPECT_EQ(next.change->what, "next chain");
-    EXPECT_EQ(next.state.problem, chains[1].problem);
-    const cu::TEditorState second = next.state;
-    next = cu::update(cu::update(second, cu::TTurnAction{1}).state, cu::TTurnAction{1});
+    EXPECT_EQ(next.change, "next chain");
+    EXPECT_EQ(next.store.problem, chains[1].problem);
+    const cu::TStore second = next.store;
+    next = cu::update(cu::update(second, cu::TTurnAction{1}).store, cu::TTurnAction{1});
     EXPECT_EQ(next.refusal, "chain 3 of 3 is the last");
 
     // Undo of the turn: the first chain and the first place on the sheet.
-    const cu::TEditorState back = cu::restored(second, first);
+    const cu::TStore back = cu::update(second, cu::TUndoAction{}).store;
     EXPECT_EQ(back.problem, chains[0].problem);
     EXPECT_EQ(back.sheet->at, 0);
 
     // A file of one chain is no sheet.
     next = cu::update(second, cu::TOpenAction{{chains[2]}});
-    EXPECT_FALSE(next.state.sheet);
-    EXPECT_EQ(cu::update(next.state, cu::TTurnAction{1}).refusal, "no sheet of chains is open");
+    EXPECT_FALSE(next.store.sheet);
+    EXPECT_EQ(cu::update(next.store, cu::TTurnAction{1}).refusal, "no sheet of chains is open");
 }
 
 }  // namespace

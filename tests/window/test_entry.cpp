@@ -60,7 +60,7 @@ class TestEntry : public QObject {
         for (int i = 0; i < 9; ++i) key(Qt::Key_Down);
         key(Qt::Key_Escape);
         QCOMPARE(chainLine(), startLine);
-        QCOMPARE(view().deltaIndex, 1);
+        QCOMPARE(view().store.deltaIndex, 1);
         QCOMPARE(shownMessage(), QString());
     }
 
@@ -135,10 +135,10 @@ class TestEntry : public QObject {
                 key(Qt::Key_Backspace);
             else
                 QTest::keyClicks(form, QString(c));
-        QVERIFY(view().editor.typing.has_value());
+        QVERIFY(view().store.typing.has_value());
         QCOMPARE(chainLine(), startLine);
         key(Qt::Key_Return);
-        QVERIFY(!view().editor.typing.has_value());
+        QVERIFY(!view().store.typing.has_value());
         QCOMPARE(chainLine(), after);
         QCOMPARE(shownMessage(), said);
         QTEST(view().fields[field]->text(), "shown");
@@ -150,9 +150,9 @@ class TestEntry : public QObject {
     /// The step box takes a step typed whole; the selection stays.
     void typedStep() {
         enter(2, QStringLiteral("5"));
-        QCOMPARE(view().deltaIndex, 6);
+        QCOMPARE(view().store.deltaIndex, 6);
         QCOMPARE(ui().deltalabel->text(), QStringLiteral("5"));
-        QCOMPARE(view().selField, 2);
+        QCOMPARE(boxOf(view().store.selected), 2);
     }
 
     void endsUnapplied_data() {
@@ -185,13 +185,13 @@ class TestEntry : public QObject {
                 break;
             case 3:
                 select(8);
-                QCOMPARE(view().selField, 8);
+                QCOMPARE(boxOf(view().store.selected), 8);
                 break;
             default:
                 key(Qt::Key_Backspace);
                 break;
         }
-        QVERIFY(!view().editor.typing.has_value());
+        QVERIFY(!view().store.typing.has_value());
         QCOMPARE(chainLine(), after);
         QCOMPARE(ui().load1label->text(),
                  QString::fromStdString(formatFloat("#0.###", problem().loads[1])));
@@ -204,7 +204,7 @@ class TestEntry : public QObject {
         select(7);
         QTest::mouseClick(ui().barimage, Qt::LeftButton);
         QTest::keyClicks(form, QStringLiteral("5"));
-        QVERIFY(!view().editor.typing.has_value());
+        QVERIFY(!view().store.typing.has_value());
         key(Qt::Key_Return);
         QCOMPARE(chainLine(), QStringLiteral("mode=bars base=20 lengths=10,10,10"));
     }
@@ -244,12 +244,12 @@ class TestEntry : public QObject {
         QCOMPARE(chainLine(), QStringLiteral("mode=loads base=20 lengths=10,9.8,10 loads=1.8,1"));
         undo();
         QCOMPARE(chainLine(), QStringLiteral("mode=loads base=20 lengths=10,9.9,10 loads=1.8,1"));
-        QCOMPARE(view().selField, 4);
-        QCOMPARE(view().deltaIndex, 1);
+        QCOMPARE(boxOf(view().store.selected), 4);
+        QCOMPARE(view().store.deltaIndex, 1);
         undo();
         undo();
         QCOMPARE(chainLine(), startLine);
-        QCOMPARE(view().selField, 7);
+        QCOMPARE(boxOf(view().store.selected), 7);
         key(Qt::Key_Y, Qt::ControlModifier);
         QCOMPARE(chainLine(), QStringLiteral("mode=loads base=20 lengths=10,10,10 loads=1.8,1"));
     }
@@ -300,7 +300,7 @@ class TestEntry : public QObject {
                  QStringLiteral("mode=loads base=25.5 lengths=6,6,6,6,6 loads=1,2,3,4"));
         QCOMPARE(shownMessage(), countNote(5));
         enter(2, QStringLiteral("2"));
-        QCOMPARE(view().deltaIndex, 5);
+        QCOMPARE(view().store.deltaIndex, 5);
         undo();
         QCOMPARE(chainLine(), five);
     }

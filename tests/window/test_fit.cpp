@@ -214,7 +214,7 @@ class TestFit : public QObject {
             QWidget *hit = window->childAt(box->geometry().center());
             QCOMPARE(hit, static_cast<QWidget *>(box));
             QTest::mouseClick(hit, Qt::LeftButton);
-            QCOMPARE(view().selField, i);
+            QCOMPARE(boxOf(view().store.selected), i);
         }
         QTest::mouseClick(view().ui.load1label, Qt::LeftButton);
     }
@@ -466,7 +466,7 @@ class TestFit : public QObject {
         showForces(true);
         // A step of 1 from the step box.
         pressKey(2, Qt::Key_Up, 3);
-        QCOMPARE(view().deltaIndex, 4);
+        QCOMPARE(view().store.deltaIndex, 4);
         QTest::mouseClick(view().ui.load1label, Qt::LeftButton);
         QList<QWidget *> targets = forces()->findChildren<QWidget *>();
         targets << forces() << forces() << forces();

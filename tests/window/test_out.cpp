@@ -675,8 +675,9 @@ class TestOut : public QObject {
                              "Copy numbers\tCtrl+Shift+C", "Paste chain\tCtrl+V",
                              "Open chain\u2026\tCtrl+O", "Next chain of the sheet\tCtrl+PgDown",
                              "Previous chain of the sheet\tCtrl+PgUp", "Save as\u2026\tCtrl+S",
-                             "Print\u2026\tCtrl+P", "Edit chain\u2026\tCtrl+E",
-                             "Keep shape to compare\tCtrl+K", "Forces view\tCtrl+F", "Help\tF1"}));
+                             "Save this chain as\u2026\tCtrl+Shift+S", "Print\u2026\tCtrl+P",
+                             "Edit chain\u2026\tCtrl+E", "Keep shape to compare\tCtrl+K",
+                             "Forces view\tCtrl+F", "Help\tF1"}));
         QGuiApplication::clipboard()->clear();
         ui().contextMenu->actions()[3]->trigger();
         QCOMPARE(QGuiApplication::clipboard()->text(), startLine);

@@ -201,7 +201,7 @@ class TestShape : public QObject {
         QVERIFY2(table.contains(QStringLiteral("kept")), qPrintable(table));
         QVERIFY(table.contains(QStringLiteral("change")));
         // The kept chain's T1 stands beside the live one, which grew with the load.
-        const TEquilibrium kept = trueEquilibrium(*view().editor.kept);
+        const TEquilibrium kept = trueEquilibrium(*view().store.kept);
         QVERIFY(table.contains(words(forceText(kept.tensions[1]))));
         QVERIFY(table.contains(words(forceText(chain().eq.tensions[1]))));
         QVERIFY(table.contains(QStringLiteral("+") +

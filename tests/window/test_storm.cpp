@@ -273,8 +273,8 @@ QString stateText() {
     const TStepResult &step = chain().step;
     QString text = QStringLiteral("%1; scale %2, step %3, box %4;")
                        .arg(chainLine(), ui().scaleLabel->text())
-                       .arg(deltas[view().deltaIndex])
-                       .arg(view().selField);
+                       .arg(deltas[view().store.deltaIndex])
+                       .arg(boxOf(view().store.selected));
     for (int i = 1; i <= step.vectors.count(); ++i)
         text += QStringLiteral(" vector%1 (%2, %3)")
                     .arg(i)
@@ -323,12 +323,13 @@ QString forcesFault() {
 
 /// Whether every visible box shows its value, or the text typed into it; empty if it does.
 QString boxesFault() {
-    const std::optional<TTyping> &typing = view().editor.typing;
+    const std::optional<TTyping> &typing = view().store.typing;
     for (std::uint8_t i = 1; i <= boxCount; ++i) {
         if (!view().fields[i]->isVisible()) continue;
         const TField field = boxField(i);
-        const std::optional<double> value =
-            field.kind == TFieldKind::delta ? deltas[view().deltaIndex] : valueOf(problem(), field);
+        const std::optional<double> value = field.kind == TFieldKind::delta
+                                                ? deltas[view().store.deltaIndex]
+                                                : valueOf(problem(), field);
         if (!value) return QStringLiteral("box %1 shows, but the chain has no such value").arg(i);
         const bool typed = typing && boxOf(typing->field) == i;
         const QString shown =
@@ -375,8 +376,8 @@ QString viewFault() {
 /// Whether the window shows the editor's state: its problem, and its kept shape exactly while
 /// one is kept; empty if it does.
 QString editorFault() {
-    const TEditorState &editor = view().editor;
-    if (problem() != editor.problem)
+    const TStore &editor = view().store;
+    if (problem() != shownProblem(editor))
         return QStringLiteral("the chain shown is %1, the editor's is %2")
             .arg(chainLine(), QString::fromStdString(writeChainLine(editor.problem)));
     const std::optional<TKeptShape> &kept = chain().kept;
@@ -395,7 +396,7 @@ QString fault(bool withinLimits) {
         return QStringLiteral("the model takes no such chain: %1")
             .arg(QString::fromStdString(*refused));
     if (const QString broken = editorFault(); !broken.isEmpty()) return broken;
-    if (view().editor.dragFrom) return QStringLiteral("a drag of support 2 is left under way");
+    if (view().store.drag) return QStringLiteral("a drag of support 2 is left under way");
     if (withinLimits)
         if (const auto refused = chainRefusal(p))
             return QStringLiteral("the chain shown is outside its limits: %1")
@@ -416,11 +417,11 @@ QString fault(bool withinLimits) {
                 .arg(step.loads[i])
                 .arg(load);
     }
-    if (view().selField < 1 || view().selField > 9 || view().deltaIndex < 1 ||
-        view().deltaIndex > 9)
+    if (boxOf(view().store.selected) < 1 || boxOf(view().store.selected) > 9 ||
+        view().store.deltaIndex < 1 || view().store.deltaIndex > 9)
         return QStringLiteral("selField %1, deltaIndex %2")
-            .arg(view().selField)
-            .arg(view().deltaIndex);
+            .arg(boxOf(view().store.selected))
+            .arg(view().store.deltaIndex);
     if (step.loopsLeft > loopBudget) return QStringLiteral("loopsLeft %1").arg(step.loopsLeft);
     if (!step.ran && step.solved) return QStringLiteral("solved without running");
     for (int i = 1; i <= n; ++i)
@@ -434,7 +435,7 @@ QString fault(bool withinLimits) {
         return QStringLiteral("process info differs from its check box");
     for (int i = 1; i <= 9; ++i)
         if ((view().fields[i]->palette().color(QPalette::Window) == colours::selectedColour) !=
-            (i == view().selField))
+            (i == boxOf(view().store.selected)))
             return QStringLiteral("box %1 highlighted wrongly").arg(i);
     const bool boxes = boxShown(p, {TFieldKind::length, 1});
     if (ui().countlabel->text() != (p.loadsMode ? "loads" : "bars") ||
@@ -469,7 +470,7 @@ QString diagramFault() {
     const TEquilibrium eq = trueEquilibrium(problem());
     if (const QString broken = equilibriumFault(eq); !broken.isEmpty()) return broken;
     TChainPicture fresh = chainPicture(problem(), chain().step, eq);
-    if (const std::optional<TProblem> &kept = view().editor.kept)
+    if (const std::optional<TProblem> &kept = view().store.kept)
         fresh.kept = TKeptShape{*kept, trueEquilibrium(*kept)};
     QImage image(diagram.size(), QImage::Format_RGB32);
     image.setDevicePixelRatio(diagram.devicePixelRatio());
@@ -534,7 +535,7 @@ class Storm {
             }
             case Wheel: {
                 // The step itself wanders freely: pinned at 50 it would let no small value move.
-                const double up = view().selField == 2 ? 0.5 : wheelUp;
+                const double up = boxOf(view().store.selected) == 2 ? 0.5 : wheelUp;
                 const int delta = std::bernoulli_distribution(up)(random) ? -120 : 120;
                 QWidget *target = anyVisibleChild();
                 sendWheel(target, delta);
@@ -622,7 +623,7 @@ class Storm {
             case KeepShape:
                 QTest::keyClick(below(4) == 0 ? anyVisibleChild() : form, Qt::Key_K,
                                 Qt::ControlModifier);
-                if (view().editor.kept != problem())
+                if (view().store.kept != problem())
                     broken = QStringLiteral("Ctrl+K kept no shape of the chain");
                 return QStringLiteral("Ctrl+K");
         }
@@ -863,8 +864,8 @@ class Storm {
         QTest::mousePress(ui().PaintBox1, Qt::LeftButton, {}, onBox(at));
         QString said = QStringLiteral("press at %1,%2 of the diagram").arg(at.x()).arg(at.y());
         // A press that misses the support grabs nothing, and the keys would be keys as ever.
-        const bool grabbed = view().editor.dragFrom.has_value();
-        const double step = deltas[view().deltaIndex];
+        const bool grabbed = view().store.drag.has_value();
+        const double step = deltas[view().store.deltaIndex];
         for (int n = 1 + below(dragMoves); n > 0 && broken.isEmpty(); --n) {
             const TProblem was = problem();
             if (grabbed && below(4) == 0) {
@@ -917,7 +918,11 @@ class Storm {
         supportBack.base = before.base;
         supportBack.height = before.height;
         if (supportBack != before) return QStringLiteral("a drag changed more than support 2");
-        const auto onGrid = [step](double x) { return x == step * std::nearbyint(x / step); };
+        // A whole number of steps, written as the decimal it is.
+        const auto onGrid = [step](double x) {
+            return std::fabs(x / step - std::nearbyint(x / step)) < 1e-9 &&
+                   x == std::nearbyint(x * 10) / 10;
+        };
         if (!onGrid(p.base) || !onGrid(p.height))
             return QStringLiteral("support 2 is off the grid of the step");
         if (problemRefusal(p) || !hasShape(chain().eq))

@@ -91,9 +91,9 @@ QStringList boxTexts() {
 /// Makes deltas[index] the step through the step box, which stays selected.
 void setStep(int index) {
     QTest::mouseClick(ui().deltalabel, Qt::LeftButton);
-    for (int i = 0; i < 9 && view().deltaIndex != index; ++i)
-        QTest::keyClick(form, view().deltaIndex > index ? Qt::Key_Down : Qt::Key_Up);
-    QCOMPARE(view().deltaIndex, index);
+    for (int i = 0; i < 9 && view().store.deltaIndex != index; ++i)
+        QTest::keyClick(form, view().store.deltaIndex > index ? Qt::Key_Down : Qt::Key_Up);
+    QCOMPARE(view().store.deltaIndex, index);
 }
 
 /// Brings the value of box field to value by wheel notches with the step deltas[stepIndex];
@@ -209,7 +209,7 @@ class TestWindow : public QObject {
         QCOMPARE(window->windowTitle(), QStringLiteral("Quenbry"));
         QVERIFY(window->width() >= 1243 && window->height() >= 931);
         QCOMPARE(boxTexts(), QStringList({"1", "20", "0.1", "10", "10", "10", "", "1", "1", ""}));
-        QCOMPARE(view().selField, 7);
+        QCOMPARE(boxOf(view().store.selected), 7);
         for (int i = 1; i <= 9; ++i)
             QCOMPARE(boxColour(view().fields[i]),
                      i == 7 ? colours::selectedColour : window->palette().color(QPalette::Window));
@@ -256,7 +256,7 @@ class TestWindow : public QObject {
         selectBox(from, count);
         const QStringList before = boxTexts();
         send(Input(input), window);
-        QCOMPARE(view().selField, to);
+        QCOMPARE(boxOf(view().store.selected), to);
         QCOMPARE(boxColour(view().fields[to]), colours::selectedColour);
         QCOMPARE(boxColour(view().fields[from]), window->palette().color(QPalette::Window));
         QCOMPARE(boxTexts(), before);
@@ -275,9 +275,9 @@ class TestWindow : public QObject {
         QFETCH(int, field);
         QFETCH(Qt::MouseButton, button);
         QTest::mouseClick(view().fields[field], button);
-        QCOMPARE(view().selField, field);
+        QCOMPARE(boxOf(view().store.selected), field);
         QTest::mouseClick(ui().scaleLabel, button);
-        QCOMPARE(view().selField, field);
+        QCOMPARE(boxOf(view().store.selected), field);
     }
 
     void stepping_data() {
@@ -476,7 +476,7 @@ class TestWindow : public QObject {
             QVERIFY(!hidden->isVisible());
         QCOMPARE(boxTexts().mid(0, 6), QStringList({"1", "20", "0.1", "10", "10", "10"}));
         // The selection stays on the hidden load box: no visible box looks selected.
-        QCOMPARE(view().selField, 7);
+        QCOMPARE(boxOf(view().store.selected), 7);
         for (int i = 1; i <= 9; ++i)
             QVERIFY(!view().fields[i]->isVisible() ||
                     boxColour(view().fields[i]) != colours::selectedColour);
@@ -552,8 +552,8 @@ class TestWindow : public QObject {
         QCOMPARE(picture().view.basePx, 960);
         QCOMPARE(problem().loadsMode, !bars);
         QCOMPARE(lineCount(problem()), count);
-        QCOMPARE(view().selField, 4);
-        QCOMPARE(view().deltaIndex, 4);
+        QCOMPARE(boxOf(view().store.selected), 4);
+        QCOMPARE(view().store.deltaIndex, 4);
     }
 
     void processInfoChangesNoValue() {
@@ -710,14 +710,14 @@ class TestWindow : public QObject {
         const QStringList before = boxTexts();
         const TProblem was = problem();
         QTest::keyClicks(window, QStringLiteral("0123456789.,+-eE qwerty"));
-        QVERIFY(view().editor.typing.has_value());
+        QVERIFY(view().store.typing.has_value());
         QCOMPARE(view().fields[7]->text(), QStringLiteral("01234567"));
         QTest::keyClicks(window, QStringLiteral("\t\r"));
-        QVERIFY(!view().editor.typing.has_value());
+        QVERIFY(!view().store.typing.has_value());
         QCOMPARE(boxTexts(), before);
         QVERIFY(problem() == was);
-        QCOMPARE(view().selField, 7);
-        QCOMPARE(view().deltaIndex, 1);
+        QCOMPARE(boxOf(view().store.selected), 7);
+        QCOMPARE(view().store.deltaIndex, 1);
         QVERIFY(!ui().Timer1->isActive());
     }
     void chainBeyondTheBoxes_data() {
@@ -759,7 +759,7 @@ class TestWindow : public QObject {
         QTest::keyClick(window, Qt::Key_Down);
         sendWheel(window, -120);
         QTest::keyClicks(window, QStringLiteral("5"));
-        QVERIFY(!view().editor.typing.has_value());
+        QVERIFY(!view().store.typing.has_value());
         QTest::keyClick(window, Qt::Key_Return);
         QCOMPARE(chainLine(), before);
 
@@ -770,7 +770,7 @@ class TestWindow : public QObject {
                      {Qt::Key_Left, 2},  {Qt::Key_Left, 1},  {Qt::Key_Left, 2}};
         for (const auto &move : moves) {
             QTest::keyClick(window, move.key);
-            QCOMPARE(view().selField, move.selected);
+            QCOMPARE(boxOf(view().store.selected), move.selected);
         }
 
         // Words said stand over the note until the next input.
