@@ -15,8 +15,6 @@ namespace {
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double infinity = std::numeric_limits<double>::infinity();
 constexpr double epsilon = std::numeric_limits<double>::epsilon();
-/// What the answer promises, relative to the span or to the fact: the chains' promise.
-constexpr double promised = 1e-9;
 /// Steps of a root finder or a search: each at least halves its bracket or widens it by e^2,
 /// and a bracket of doubles in the logarithm of a pull is gone in far fewer.
 constexpr int rootSteps = 400;
@@ -778,7 +776,8 @@ void fill(const TSolved &solved, const TProblem &p, TEquilibrium &eq) {
                                                                                  : span;
         off = std::max(off, std::fabs(got - (*f)->value) / size);
     }
-    eq.inexact = !(eq.lengthError <= promised) || !(off <= promised);
+    // The chains' promise, relative to the span or to the fact.
+    eq.inexact = !(eq.lengthError <= accuracyPromise) || !(off <= accuracyPromise);
 }
 
 }  // namespace

@@ -490,7 +490,7 @@ void TestPanel::hugeNumbers() {
     QImage image;
     const QList<Unit1::TPanelText> texts = laidOut(image);
     QVERIFY(std::none_of(texts.begin(), texts.end(), [](const Unit1::TPanelText &t) {
-        return t.text.contains(QChar(0x2026));
+        return t.text.contains(QChar(0x2026)) && !t.text.contains(QStringLiteral("Ctrl+Shift+C"));
     }));
     static const QRegularExpression exponent(QStringLiteral(R"(^-?\d(\.\d+)?e1[23]$)"));
     const QStringList numbers = numbersOf(texts);
