@@ -19,9 +19,11 @@ void BM_draw_diagram(benchmark::State &state) {
     const Unit1::TChainPicture chain =
         Unit1::chainPicture(problem, step, calc_unit::trueEquilibrium(problem));
     QImage diagram = diagramImage();
+    // Kept from one redraw to the next, as the window keeps it.
+    Unit1::TPictureCache cache;
     for (auto _ : state) {
-        Unit1::TCanvas canvas(&diagram);
-        Unit1::drawDiagram(canvas, chain, diagram.width(), diagram.height());
+        Unit1::TCanvas canvas(&diagram, cache.fonts);
+        Unit1::drawDiagram(canvas, chain, diagram.width(), diagram.height(), cache.grid);
         canvas.Flush();
         benchmark::DoNotOptimize(diagram.constBits());
     }
@@ -33,8 +35,9 @@ void BM_draw_force_polygon(benchmark::State &state) {
     const calc_unit::TProblem chain;
     const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
     QImage picture(Unit1::polygonSize, Unit1::polygonSize, QImage::Format_RGB32);
+    Unit1::TFontCache fonts;
     for (auto _ : state) {
-        Unit1::TCanvas canvas(&picture);
+        Unit1::TCanvas canvas(&picture, fonts);
         Unit1::drawForcePolygon(canvas, chain, eq, picture.width(), picture.height(), true);
         canvas.Flush();
         benchmark::DoNotOptimize(picture.constBits());

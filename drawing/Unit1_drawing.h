@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <QLineF>
@@ -10,7 +12,9 @@
 #include <QRectF>
 #include <QStringList>
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "drawing/canvas.h"
 #include "model/calc_unit.h"
@@ -84,9 +88,42 @@ struct TChainPicture {
 TChainPicture chainPicture(const calc_unit::TProblem &problem, const calc_unit::TStepResult &step,
                            const calc_unit::TEquilibrium &eq);
 
+/// The grid a run of diagrams keeps between redraws: its lines drawn once into a band two lines
+/// high, and the whole background of the last view with its axes and scale numbers, each at the
+/// last canvas scale. Whoever redraws diagrams (the window, a page, the batch tool) keeps one; a
+/// diagram drawn without one draws a grid of its own, to the same pixels.
+struct TGridCache {
+    struct TBand {
+        QImage image;
+        int width = 0;
+        double scale = 0;
+    };
+    struct TBackground {
+        /// The image's pixels, in one buffer that only grows.
+        std::vector<std::uint32_t> pixels;
+        QImage image;
+        QPoint origin;
+        double viewScale = 0;
+        QSize size;
+        double scale = 0;
+    };
+    TBand band;
+    TBackground background;
+};
+
+/// What one drawer of pictures keeps from one picture to the next: the fonts its texts resolved
+/// and its diagram's grid. The window, a page and the batch tool each hold their own, so that a
+/// picture is a function of what it is given.
+struct TPictureCache {
+    TFontCache fonts;
+    TGridCache grid;
+};
+
 /// Clears the canvas, draws the grid, the two axes and the scale numbers for view.scale.
 /// Leaves the pen red and 2 wide, the brush clear, the font "arial" 16 black.
 void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height);
+/// The same, copying what cache keeps of the grid where the canvas allows, and keeping it there.
+void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height, TGridCache &cache);
 /// Draws the two supports where view puts them. Leaves the pen black and 1 wide, the brush white
 /// and solid.
 void drawSupports(TCanvas &canvas, const TDiagramView &view);
@@ -119,6 +156,9 @@ void drawLinesLoads(TCanvas &canvas, const TChainPicture &chain);
 /// The whole diagram as recalc draws it: grid, the units the problem gives (after the scale
 /// numbers), supports, then bars or lines by the mode.
 void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height);
+/// The same, with the grid that grid keeps.
+void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height,
+                 TGridCache &grid);
 /// The kept shape in view: its members dashed, its joints small rings, in the colour of kept
 /// shapes; a shape the kept chain does not have draws nothing. Leaves the pen black and 1 wide,
 /// the brush white and solid, as the supports do.

@@ -53,13 +53,27 @@ QFont makeFont(const QString &name, int pixelSize, bool bold, bool smooth) {
     return font;
 }
 
+/// A font request: face, cell height in device pixels, bold, smoothing.
+using FontKey = std::tuple<QString, int, bool, bool>;
+
+}  // namespace
+
+struct TFontCache::Impl {
+    std::map<FontKey, FontChoice> choices;
+};
+
+TFontCache::TFontCache() : d(std::make_unique<Impl>()) {}
+
+TFontCache::~TFontCache() = default;
+
+namespace {
+
 /// The largest pixel size whose cell (ascent + descent) does not exceed `height` device pixels;
 /// cell heights grow with the size, so that is also the cell closest to the request. Resolving
-/// walks the font database, so each request is resolved once per run and thread.
-const FontChoice &chooseFont(const QString &name, int height, bool bold, bool smooth) {
-    using Key = std::tuple<QString, int, bool, bool>;
-    thread_local std::map<Key, FontChoice> cache;
-    const Key key{name, height, bold, smooth};
+/// walks the font database, so each request is resolved once in cache's life.
+const FontChoice &chooseFont(std::map<FontKey, FontChoice> &cache, const QString &name, int height,
+                             bool bold, bool smooth) {
+    const FontKey key{name, height, bold, smooth};
     if (auto found = cache.find(key); found != cache.end()) return found->second;
 
     QFont font = makeFont(name, 1, bold, smooth);
@@ -235,6 +249,10 @@ struct TCanvas::Impl {
     bool paper = false;
     /// The current point, logical pixels.
     QPoint penPos{0, 0};
+    /// The fonts of a canvas given no cache, for its own pictures alone.
+    std::unique_ptr<TFontCache> ownFonts;
+    /// The fonts resolved: those given, or its own.
+    TFontCache *fonts = nullptr;
     /// The font the painter holds; setting a font resolves it again, so a repeat is skipped.
     const FontChoice *painterFont = nullptr;
 
@@ -314,7 +332,7 @@ struct TCanvas::Impl {
         return scale == 1 ? pixels : static_cast<int>(std::lround(pixels / scale));
     }
     const FontChoice &font(const TFont &f, bool smooth) const {
-        return chooseFont(f.Name, width(f.Height), f.Bold, smooth);
+        return chooseFont(fonts->d->choices, f.Name, width(f.Height), f.Bold, smooth);
     }
     /// Text of a few device pixels is drawn antialiased: pixel glyphs that small either lose
     /// their dots and strokes (unhinted) or outgrow their places (hinted). Paper takes text
@@ -341,19 +359,40 @@ struct TCanvas::Impl {
     }
 };
 
-TCanvas::TCanvas(QPaintDevice *device, double zoom) : d(std::make_unique<Impl>()) {
+TCanvas::TCanvas(QPaintDevice *device, double zoom) : TCanvas(device, nullptr, zoom) {}
+
+TCanvas::TCanvas(QPaintDevice *device, TFontCache &fonts, double zoom)
+    : TCanvas(device, &fonts, zoom) {}
+
+TCanvas::TCanvas(QPaintDevice *device, TFontCache *fonts, double zoom)
+    : d(std::make_unique<Impl>()) {
     d->device = device;
     d->scale = zoom * device->devicePixelRatioF();
     d->own = std::make_unique<QPainter>();
     d->painter = d->own.get();
     d->paper = Impl::onPaper(device);
+    keepFonts(fonts);
 }
 
-TCanvas::TCanvas(QPainter &painter, double zoom) : d(std::make_unique<Impl>()) {
+TCanvas::TCanvas(QPainter &painter, double zoom) : TCanvas(painter, zoom, nullptr) {}
+
+TCanvas::TCanvas(QPainter &painter, double zoom, TFontCache &fonts)
+    : TCanvas(painter, zoom, &fonts) {}
+
+TCanvas::TCanvas(QPainter &painter, double zoom, TFontCache *fonts) : d(std::make_unique<Impl>()) {
     d->device = painter.device();
     d->scale = zoom;
     d->painter = &painter;
     d->paper = Impl::onPaper(d->device);
+    keepFonts(fonts);
+}
+
+void TCanvas::keepFonts(TFontCache *fonts) {
+    if (!fonts) {
+        d->ownFonts = std::make_unique<TFontCache>();
+        fonts = d->ownFonts.get();
+    }
+    d->fonts = fonts;
 }
 
 TCanvas::~TCanvas() {

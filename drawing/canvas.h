@@ -18,6 +18,23 @@ inline constexpr QLatin1StringView textFace("arial");
 /// The text face at pixelHeight for the controls around the pictures.
 QFont controlFont(int pixelHeight, bool bold);
 
+/// The fonts resolved for the texts of a run of pictures, kept from one picture to the next:
+/// resolving one walks the font database. Whoever draws again and again (the window, the forces
+/// view, a page, the batch tool) keeps one and gives it to each canvas; a canvas given none keeps
+/// its own while it lives. The fonts are the same either way.
+class TFontCache {
+  public:
+    TFontCache();
+    ~TFontCache();
+    TFontCache(const TFontCache &) = delete;
+    TFontCache &operator=(const TFontCache &) = delete;
+
+  private:
+    friend class TCanvas;
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
 /// Fill style of the brush: solid fills shapes and text backgrounds, clear leaves them open.
 enum class TBrushStyle { bsSolid, bsClear };
 /// Line style of the pen: solid, dotted (short runs of ink and gaps) or dashed (long runs).
@@ -55,11 +72,15 @@ class TCanvas {
     /// Draws on device (a QImage or a widget during its paint event), zoom device-independent
     /// pixels to a logical pixel; device must outlive this.
     explicit TCanvas(QPaintDevice *device, double zoom = 1);
+    /// The same, resolving its fonts in fonts, which must outlive this.
+    TCanvas(QPaintDevice *device, TFontCache &fonts, double zoom = 1);
     /// Draws with painter, active on its device, from the painter's origin and within its clip,
     /// zoom device pixels to a logical pixel; the painter's state is as before once the canvas
     /// is flushed or gone. On paper (a PDF or a printer) lines, shapes and text are drawn as
     /// such, at fractional places, not as runs of pixels.
     TCanvas(QPainter &painter, double zoom);
+    /// The same, resolving its fonts in fonts, which must outlive this.
+    TCanvas(QPainter &painter, double zoom, TFontCache &fonts);
     ~TCanvas();
     TCanvas(const TCanvas &) = delete;
     TCanvas &operator=(const TCanvas &) = delete;
@@ -100,6 +121,10 @@ class TCanvas {
     QSizeF SmoothTextSize(const QString &text);
 
   private:
+    TCanvas(QPaintDevice *device, TFontCache *fonts, double zoom);
+    TCanvas(QPainter &painter, double zoom, TFontCache *fonts);
+    /// Resolves fonts in fonts, or in a cache of its own where none is given.
+    void keepFonts(TFontCache *fonts);
     /// A rectangle or an ellipse in box (X1, Y1, X2, Y2) on paper.
     void paperShape(QRect box, bool round);
 

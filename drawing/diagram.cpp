@@ -147,15 +147,9 @@ void drawGridLines(TCanvas &canvas, int width, int height) {
 
 /// The grid repeats every two lines down the picture, so it is drawn once into a band of that
 /// height and the band is copied down: each pixel is then written once, not once per line that
-/// crosses it, which halves the cost of a redraw. Each thread keeps its own band, drawn at the
+/// crosses it, which halves the cost of a redraw. The cache keeps the band, drawn at the
 /// canvas's scale.
-const QImage &gridBand(int width, double scale) {
-    struct Band {
-        QImage image;
-        int width = 0;
-        double scale = 0;
-    };
-    thread_local Band band;
+const QImage &gridBand(TGridCache::TBand &band, int width, double scale) {
     if (band.width != width || band.scale != scale) {
         band.image =
             QImage(static_cast<int>(std::lround(width * scale)),
@@ -458,19 +452,12 @@ void drawAxes(TCanvas &canvas, const TDiagramView &view, int width, int height) 
 }
 
 /// The grid with its axes and scale numbers, which stay as they are while a chain is stepped at
-/// one view: each thread keeps the last one, drawn at the canvas's scale, and a redraw copies it
+/// one view: the cache keeps the last one, drawn at the canvas's scale, and a redraw copies it
 /// whole, its text and wide lines drawn once. Its pixels live in one buffer that only grows, so
 /// that zooming back and forth leaves no holes in the heap.
-const QImage &background(const TDiagramView &view, int width, int height, double scale) {
-    struct Background {
-        std::vector<std::uint32_t> pixels;
-        QImage image;
-        QPoint origin;
-        double viewScale = 0;
-        QSize size;
-        double scale = 0;
-    };
-    thread_local Background kept;
+const QImage &background(TGridCache &cache, const TDiagramView &view, int width, int height,
+                         double scale) {
+    TGridCache::TBackground &kept = cache.background;
     const QSize size(width, height);
     if (kept.origin != view.origin || kept.viewScale != view.scale || kept.size != size ||
         kept.scale != scale) {
@@ -482,7 +469,7 @@ const QImage &background(const TDiagramView &view, int width, int height, double
                             static_cast<qsizetype>(w) * 4, QImage::Format_RGB32);
         kept.image.setDevicePixelRatio(scale);
         TCanvas canvas(&kept.image);
-        const QImage &band = gridBand(width, scale);
+        const QImage &band = gridBand(cache.band, width, scale);
         for (int y = 0; y < height; y += bandHeight)
             canvas.Draw(0, y, band, QRect(0, 0, width, std::min(bandHeight, height - y)));
         drawAxes(canvas, view, width, height);
@@ -497,11 +484,16 @@ const QImage &background(const TDiagramView &view, int width, int height, double
 }  // namespace
 
 void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height) {
+    TGridCache fresh;
+    drawGrid(canvas, view, width, height, fresh);
+}
+
+void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height, TGridCache &cache) {
     // Copies of the band tile the picture only where a band is a whole number of device pixels
     // high; elsewhere, and on paper, which takes the lines themselves, they are drawn one by one.
     const double bandPixels = bandHeight * canvas.Scale();
     if (!canvas.OnPaper() && bandPixels == std::round(bandPixels)) {
-        canvas.Draw(0, 0, background(view, width, height, canvas.Scale()));
+        canvas.Draw(0, 0, background(cache, view, width, height, canvas.Scale()));
         // The pen, brush and font as the axes leave them.
         axesPen(canvas);
         scaleNumberFont(canvas);
@@ -609,7 +601,13 @@ TDiagramView heldView(const calc_unit::TDragFrame &frame, const calc_unit::TProb
 }
 
 void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height) {
-    drawGrid(canvas, chain.view, width, height);
+    TGridCache fresh;
+    drawDiagram(canvas, chain, width, height, fresh);
+}
+
+void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height,
+                 TGridCache &grid) {
+    drawGrid(canvas, chain.view, width, height, grid);
     drawUnitsCaption(canvas, chain, width);
     drawSupports(canvas, chain.view);
     if (chain.kept) drawKeptShape(canvas, chain.view, *chain.kept);

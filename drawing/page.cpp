@@ -49,11 +49,11 @@ TChainPicture pictureOf(const calc_unit::TSolvedChain &chain) {
     return picture;
 }
 
-QImage diagramAt(const calc_unit::TSolvedChain &chain, double scale) {
+QImage diagramAt(const calc_unit::TSolvedChain &chain, double scale, TPictureCache &cache) {
     QImage image = blank({diagramWidth, diagramHeight}, scale);
     {
-        TCanvas canvas(&image);
-        drawDiagram(canvas, pictureOf(chain), diagramWidth, diagramHeight);
+        TCanvas canvas(&image, cache.fonts);
+        drawDiagram(canvas, pictureOf(chain), diagramWidth, diagramHeight, cache.grid);
     }
     return image;
 }
@@ -115,8 +115,9 @@ QRect scaled(QPoint at, QSizeF extent, double zoom) {
 }
 
 /// Draws with painter into part (device pixels) at zoom, through a canvas whose origin is the
-/// part's corner; the part's frame, drawn around it, is kept, and nothing beyond.
-void drawPart(QPainter &painter, QRect part, double zoom,
+/// part's corner, its fonts resolved in fonts; the part's frame, drawn around it, is kept, and
+/// nothing beyond.
+void drawPart(QPainter &painter, QRect part, double zoom, TFontCache &fonts,
               const std::function<void(TCanvas &)> &draw) {
     if (part.isEmpty()) return;
     painter.save();
@@ -124,7 +125,7 @@ void drawPart(QPainter &painter, QRect part, double zoom,
     const int frame = static_cast<int>(std::ceil(frameWidth * zoom));
     painter.setClipRect(QRect(QPoint(0, 0), part.size()).adjusted(-frame, -frame, frame, frame));
     {
-        TCanvas canvas(painter, zoom);
+        TCanvas canvas(painter, zoom, fonts);
         draw(canvas);
     }
     painter.restore();
@@ -209,27 +210,28 @@ void paintPage(QPainter &painter, QRect page, const TPageContent &content) {
     const calc_unit::TSolvedChain &chain = content.chain;
     const TPageText text = pageText(content);
     const TPageLayout layout = pageLayout(page, content.parts, text);
-    drawPart(painter, layout.title, layout.titleZoom, [&](TCanvas &canvas) {
+    TFontCache fonts;
+    drawPart(painter, layout.title, layout.titleZoom, fonts, [&](TCanvas &canvas) {
         titleFont(canvas);
         canvas.TextOut(0, 0, titleOf(chain));
     });
-    drawPart(painter, layout.diagram, layout.chainZoom, [&](TCanvas &canvas) {
+    drawPart(painter, layout.diagram, layout.chainZoom, fonts, [&](TCanvas &canvas) {
         drawDiagram(canvas, pictureOf(chain), diagramWidth, diagramHeight);
         frameControl(canvas, {0, 0, diagramWidth, diagramHeight}, colours::black,
                      colours::frameLightGrey);
     });
-    drawPart(painter, layout.panel, layout.chainZoom, [&](TCanvas &canvas) {
+    drawPart(painter, layout.panel, layout.chainZoom, fonts, [&](TCanvas &canvas) {
         paintResults(canvas, chain.problem, chain.step, chain.eq, chain.processInfo, panelWidth,
                      panelHeight, content.elapsedText);
         frameControl(canvas, {0, 0, panelWidth, panelHeight}, colours::black,
                      colours::frameLightGrey);
     });
-    drawPart(painter, layout.polygon, layout.polygonZoom, [&](TCanvas &canvas) {
+    drawPart(painter, layout.polygon, layout.polygonZoom, fonts, [&](TCanvas &canvas) {
         drawForcePolygon(canvas, chain.problem, chain.eq, polygonSize, polygonSize, true);
         frameControl(canvas, {0, 0, polygonSize, polygonSize}, colours::black,
                      colours::frameLightGrey);
     });
-    drawPart(painter, layout.table, layout.tableZoom, [&](TCanvas &canvas) {
+    drawPart(painter, layout.table, layout.tableZoom, fonts, [&](TCanvas &canvas) {
         drawForcesTable(canvas, 0, 0, chain, layout.tableColumns, text.columnWidth);
     });
 }
@@ -261,25 +263,26 @@ QImage pageImage(const calc_unit::TSolvedChain &chain, const QString &elapsedTex
     const int bottom = parts.forces ? std::max(diagram.bottom(), tableBottom) : diagram.bottom();
     QImage page = blank({right, bottom + 1 + margin}, scale);
 
+    TPictureCache cache;
     QImage panelPicture = blank(panel.size(), scale);
     {
-        TCanvas canvas(&panelPicture);
+        TCanvas canvas(&panelPicture, cache.fonts);
         paintResults(canvas, chain.problem, chain.step, chain.eq, chain.processInfo, panel.width(),
                      panel.height(), elapsedText);
     }
     QImage polygonPicture;
     if (parts.forces) {
         polygonPicture = blank(polygon.size(), scale);
-        TCanvas canvas(&polygonPicture);
+        TCanvas canvas(&polygonPicture, cache.fonts);
         drawForcePolygon(canvas, chain.problem, chain.eq, polygon.width(), polygon.height(), true);
     }
     {
-        TCanvas canvas(&page);
+        TCanvas canvas(&page, cache.fonts);
         if (parts.title) {
             titleFont(canvas);
             canvas.TextOut(margin, margin, titleOf(chain));
         }
-        canvas.Draw(diagram.left(), diagram.top(), diagramAt(chain, scale));
+        canvas.Draw(diagram.left(), diagram.top(), diagramAt(chain, scale, cache));
         canvas.Draw(panel.left(), panel.top(), panelPicture);
         frameControl(canvas, diagram, colours::black, colours::frameLightGrey);
         frameControl(canvas, panel, colours::black, colours::frameLightGrey);

@@ -119,6 +119,15 @@ std::optional<std::string> cellRefusal(const std::string &name, std::string_view
     return name + ": " + quotedWord(text) + " is not a number";
 }
 
+int jointAfterSplit(int joint, int k) {
+    return joint >= k ? joint + 1 : joint;
+}
+
+int jointAfterJoin(int joint, int k, int n) {
+    const int gone = std::min(k, n - 1);
+    return joint > gone || (joint == gone && gone == n - 1) ? joint - 1 : joint;
+}
+
 std::optional<TProblem> segmentSplit(const TProblem &problem, int k) {
     const int n = lineCount(problem);
     if (k < 1 || k > n || n + 1 > dialogMaxSegments) return {};
@@ -129,7 +138,8 @@ std::optional<TProblem> segmentSplit(const TProblem &problem, int k) {
         const double from = k == 1 ? 0 : problem.positions[k - 1];
         const double to = k == n ? problem.base : problem.positions[k];
         split.positions = inserted(problem.positions, k, from + 0.5 * (to - from));
-        if (split.fact && split.fact->joint >= k) ++split.fact->joint;
+        if (split.fact && split.fact->joint > 0)
+            split.fact->joint = jointAfterSplit(split.fact->joint, k);
     } else {
         const double half = 0.5 * problem.lineLen[k];
         split.lineLen[k] = half;
@@ -141,15 +151,19 @@ std::optional<TProblem> segmentSplit(const TProblem &problem, int k) {
 std::optional<TProblem> segmentsJoined(const TProblem &problem, int k) {
     const int n = lineCount(problem);
     if (k < 1 || k > n || n - 1 < minSegments) return {};
-    // The joint between the two segments joined.
+    // The joint between the two segments joined. The last row is taken away, not joined: its
+    // segment goes with the joint at its start and that joint's load while support 2 stays, so
+    // the other rows keep their values, and a chain stated by lengths is shorter by the last
+    // length where one stated by positions only loses its last load.
     const int gone = std::min(k, n - 1);
     TProblem joined = problem;
     if (!problem.loads.empty()) joined.loads = erased(problem.loads, gone);
     if (statedByPositions(problem)) {
         joined.positions = erased(problem.positions, gone);
-        if (joined.fact &&
-            (joined.fact->joint > gone || (joined.fact->joint == gone && gone == n - 1)))
-            --joined.fact->joint;
+        if (joined.fact && joined.fact->joint > 0)
+            joined.fact->joint = jointAfterJoin(joined.fact->joint, k, n);
+    } else if (k == n) {
+        joined.lineLen = erased(problem.lineLen, n);
     } else {
         joined.lineLen[gone] = problem.lineLen[gone] + problem.lineLen[gone + 1];
         joined.lineLen = erased(joined.lineLen, gone + 1);

@@ -21,6 +21,14 @@ std::optional<double> cellNumber(std::string_view text);
 /// "base: no number"; nothing where it holds one.
 std::optional<std::string> cellRefusal(const std::string &name, std::string_view text);
 
+/// The number joint (1..N-1) of a chain of n segments has once segment k is split in two: one
+/// more where the joint ends segment k or lies beyond it, so that a fact stays with its joint.
+int jointAfterSplit(int joint, int k);
+
+/// The number joint (1..N-1) of a chain of n segments has once segmentsJoined takes its row k
+/// away; the joint gone is followed by the one now in its place, or the one before it.
+int jointAfterJoin(int joint, int k, int n);
+
 /// problem with segment k (1..N) split into two halves and a new joint between them, which
 /// carries the load of the joint at the end of segment k (of the one before it for the last
 /// segment). Stated by positions, the new joint lies midway along segment k's span and a depth
@@ -28,10 +36,10 @@ std::optional<std::string> cellRefusal(const std::string &name, std::string_view
 /// than dialogMaxSegments segments.
 std::optional<TProblem> segmentSplit(const TProblem &problem, int k);
 
-/// problem with segment k (1..N) and the next one joined into one (the last segment with the
-/// one before), the joint between them gone with its load; a depth or a sag of that joint goes
-/// to the joint now in its place, or the one before it. Nothing where k is no segment or fewer
-/// than minSegments would be left.
+/// problem with segment k (1..N-1) and the next one joined into one, the joint between them
+/// gone with its load, or for k = N without its last segment and the joint before it, support 2
+/// where it stands; a depth or a sag of the joint gone goes to the joint now in its place, or
+/// the one before it. Nothing where k is no segment or fewer than minSegments would be left.
 std::optional<TProblem> segmentsJoined(const TProblem &problem, int k);
 
 /// problem stated by its load positions and a fact of kind (of joint, clamped to the loaded

@@ -204,12 +204,12 @@ QJsonValue parabolaValue(const calc_unit::TParabolaAnswer &p) {
                                                   {"total_length", numberOrNull(p.dTotalLength)}}}};
 }
 
-/// A fresh image of width by height with draw's drawing.
+/// A fresh image of width by height with draw's drawing, its fonts resolved in fonts.
 template <typename Draw>
-QImage drawPicture(int width, int height, Draw draw) {
+QImage drawPicture(int width, int height, Unit1::TFontCache &fonts, Draw draw) {
     QImage image(width, height, QImage::Format_RGB32);
     {
-        Unit1::TCanvas canvas(&image);
+        Unit1::TCanvas canvas(&image, fonts);
         draw(canvas);
     }
     return image;
@@ -321,7 +321,7 @@ QJsonObject answerObject(const calc_unit::TChainAnswer &answer) {
 }
 
 calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
-                                       TPictureWriter write) {
+                                       Unit1::TPictureCache &cache, TPictureWriter write) {
     using namespace calc_unit;
     const TProblem &problem = line.problem;
     TStepResult step;
@@ -334,24 +334,26 @@ calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStop
     const Unit1::TChainPicture chain = Unit1::chainPicture(problem, step, eq);
     std::vector<TPicture> pictures;
     if (!line.diagramPath.empty())
-        pictures.push_back({"diagram", line.diagramPath,
-                            drawPicture(Unit1::diagramWidth, Unit1::diagramHeight,
-                                        [&chain, &step, &eq, &line](Unit1::TCanvas &canvas) {
-                                            Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth,
-                                                               Unit1::diagramHeight);
-                                            if (line.overlay)
-                                                Unit1::drawTrueShape(canvas, chain, step, eq);
-                                        })});
-    if (!line.panelPath.empty())
         pictures.push_back(
-            {"panel", line.panelPath,
-             drawPicture(Unit1::panelWidth, Unit1::panelHeight, [&](Unit1::TCanvas &canvas) {
-                 Unit1::paintResults(canvas, problem, step, eq, line.processInfo, Unit1::panelWidth,
-                                     Unit1::panelHeight, stopwatch.ElapsedText());
-             })});
+            {"diagram", line.diagramPath,
+             drawPicture(Unit1::diagramWidth, Unit1::diagramHeight, cache.fonts,
+                         [&chain, &step, &eq, &line, &cache](Unit1::TCanvas &canvas) {
+                             Unit1::drawDiagram(canvas, chain, Unit1::diagramWidth,
+                                                Unit1::diagramHeight, cache.grid);
+                             if (line.overlay) Unit1::drawTrueShape(canvas, chain, step, eq);
+                         })});
+    if (!line.panelPath.empty())
+        pictures.push_back({"panel", line.panelPath,
+                            drawPicture(Unit1::panelWidth, Unit1::panelHeight, cache.fonts,
+                                        [&](Unit1::TCanvas &canvas) {
+                                            Unit1::paintResults(canvas, problem, step, eq,
+                                                                line.processInfo, Unit1::panelWidth,
+                                                                Unit1::panelHeight,
+                                                                stopwatch.ElapsedText());
+                                        })});
     if (!line.polygonPath.empty())
         pictures.push_back({"polygon", line.polygonPath,
-                            drawPicture(Unit1::polygonSize, Unit1::polygonSize,
+                            drawPicture(Unit1::polygonSize, Unit1::polygonSize, cache.fonts,
                                         [&problem, &eq](Unit1::TCanvas &canvas) {
                                             Unit1::drawForcePolygon(canvas, problem, eq,
                                                                     Unit1::polygonSize,
@@ -388,6 +390,7 @@ int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &opti
     std::string line;
     bool tooLong = false;
     TChainLine parsed;
+    Unit1::TPictureCache pictures;
     while (readLine(in, line, tooLong)) {
         ++lineNo;
         calc_unit::TChainAnswer answer;
@@ -399,7 +402,7 @@ int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &opti
         } else if (std::string wrong = parseChainLine(line, parsed); !wrong.empty()) {
             answer = errorAnswer(lineNo, std::move(wrong));
         } else {
-            answer = solveChainLine(lineNo, parsed, stopwatch, write);
+            answer = solveChainLine(lineNo, parsed, stopwatch, pictures, write);
             if (!options.time) answer.elapsedUs.reset();
         }
         if (!answer.error.empty()) status = statusLineError;

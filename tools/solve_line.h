@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "drawing/Unit1_drawing.h"
 #include "model/answer.h"
 #include "model/calc_unit.h"
 #include "model/statics.h"
@@ -86,8 +87,10 @@ std::string parseChainLine(std::string_view text, TChainLine &line);
 /// Writes all of a line's pictures or none and says which failed; other writers touch no files.
 using TPictureWriter = std::optional<TWriteFailure> (*)(std::span<const TPicture> pictures);
 
-/// Solves a copy of line's chain between stopwatch's Start and Stop; the answer or a write error.
+/// Solves a copy of line's chain as solveTimed does, timed by stopwatch, and draws its pictures
+/// with what cache keeps from earlier lines; the answer or a write error.
 calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStopwatch &stopwatch,
+                                       Unit1::TPictureCache &cache,
                                        TPictureWriter write = &savePictures);
 
 /// The true equilibrium as an answer carries it: the same keys whatever the status, null where

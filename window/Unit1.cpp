@@ -102,6 +102,10 @@ TForm1::TForm1(Tkor7Timer *stopwatch) : fitting(this) {
     ui.load3hdr = make<QLabel>("load3hdr");
     ui.PaintBox2 = make<TPaintBox>("PaintBox2");
     ui.PaintBox2->OnPaint = [this] { PaintBox2Paint(); };
+    ui.editBtn = make<QPushButton>("editBtn");
+    setTextColour(ui.editBtn, colours::blue);
+    ui.editBtn->setAccessibleName(QStringLiteral("edit chain"));
+    connect(ui.editBtn, &QPushButton::clicked, this, [this] { editBtnClick(); });
     ui.resetBtn = make<QPushButton>("resetBtn");
     setTextColour(ui.resetBtn, colours::red);
     connect(ui.resetBtn, &QPushButton::clicked, this, [this] { resetBtnClick(); });
@@ -208,8 +212,8 @@ void TForm1::drawPictures() {
 void TForm1::redrawDiagram() {
     const bool forces = store.shown.forces;
     {
-        TCanvas canvas(diagram.get());
-        drawDiagram(canvas, picture, diagramWidth, diagramHeight);
+        TCanvas canvas(diagram.get(), pictures.fonts);
+        drawDiagram(canvas, picture, diagramWidth, diagramHeight, pictures.grid);
         if (forces) ui.forcesView->drawOverDiagram(canvas, picture, chain, store.shown);
     }
     if (forces) ui.forcesView->showChain(chain);
@@ -260,7 +264,7 @@ void TForm1::PaintBox1Paint() {
 }
 
 void TForm1::paintPanel() {
-    TCanvas canvas(&panelImage);
+    TCanvas canvas(&panelImage, pictures.fonts);
     paintResults(canvas, chain.problem, chain.step, chain.eq, chain.processInfo, panelWidth,
                  panelHeight, ui.kor7Timer1->ElapsedText());
 }
@@ -558,6 +562,11 @@ void TForm1::barimageMouseDown(TImage *Sender) {
 
 void TForm1::countBtn1MouseUp(TSpeedButton *Sender) {
     dispatch(TCountAction{countOfButton(Sender == ui.countBtn2 ? 2 : 1)});
+}
+
+void TForm1::editBtnClick() {
+    clearFocusedControl();
+    editChain();
 }
 
 void TForm1::resetBtnClick() {

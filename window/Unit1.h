@@ -61,6 +61,7 @@ class TForm1 : public QWidget {
         QLabel *load2hdr;
         QLabel *load3hdr;
         TPaintBox *PaintBox2;
+        QPushButton *editBtn;
         QPushButton *resetBtn;
         QPushButton *forcesBtn;
         QPushButton *helpBtn;
@@ -138,6 +139,8 @@ class TForm1 : public QWidget {
     /// The diagram's view of the chain and the shape it draws.
     TChainPicture picture;
     std::unique_ptr<QImage> diagram;
+    /// What the diagram and the panel keep from one picture to the next.
+    TPictureCache pictures;
     std::array<TStaticText *, boxCount + 1> fields{};
     QImage panelImage;
     TPrinting *printing = nullptr;
@@ -162,6 +165,8 @@ class TForm1 : public QWidget {
     void baselabelMouseDown(TStaticText *Sender);
     void barimageMouseDown(TImage *Sender);
     void countBtn1MouseUp(TSpeedButton *Sender);
+    /// Opens the problem dialog, as Ctrl+E does.
+    void editBtnClick();
     void resetBtnClick();
     void infocheckClick();
     void helpBtnClick();

@@ -1,11 +1,9 @@
-#include <QScreen>
-#include <algorithm>
-
 #include "window/Unit1.h"
+#include "window/paint_box.h"
 #include "window/problem_dialog.h"
 
-// The problem dialog over the window: the chain follows its cells while it is open, and what it
-// leaves is one change to undo.
+// The problem dialog beside the diagram: the chain follows its cells while it is open, and what
+// it leaves is one change to undo.
 namespace Unit1 {
 
 using namespace calc_unit;
@@ -19,14 +17,7 @@ void TForm1::editChain() {
     dialog->OnProblemChanged = [this](const TProblem &problem) {
         dispatch(TPreviewAction{problem});
     };
-    // Over the window's lower right, where it hides least of the chain, which hangs from the
-    // supports at the top of the diagram; within the screen.
-    const QRect screen = this->screen()->availableGeometry();
-    const QRect window = frameGeometry();
-    dialog->move(std::clamp(window.right() - dialog->width(), screen.left(),
-                            std::max(screen.left(), screen.right() - dialog->width())),
-                 std::clamp(window.bottom() - dialog->height(), screen.top(),
-                            std::max(screen.top(), screen.bottom() - dialog->height())));
+    dialog->placeBeside(ui.PaintBox1);
     connect(dialog, &QDialog::finished, this, [this, dialog](int result) {
         const std::optional<TProblem> edited = dialog->problem();
         if (result != QDialog::Accepted || !edited)

@@ -149,7 +149,7 @@ void TForcesView::showChain(const calc_unit::TSolvedChain &chain) {
     polygon_ = fitting_.makePicture(most.size(), QImage::Format_RGB32);
     int height = 0;
     {
-        TCanvas canvas(&polygon_);
+        TCanvas canvas(&polygon_, fonts_);
         height = static_cast<int>(std::ceil(
             layoutForcePolygon(canvas, chain.problem, chain.eq, most.width(), most.height(), false)
                 .height));
@@ -167,7 +167,7 @@ void TForcesView::showChain(const calc_unit::TSolvedChain &chain) {
                                       tableRow.bottom() + 1 - tableTop));
     polygon_ = fitting_.makePicture(polygon.size(), QImage::Format_RGB32);
     {
-        TCanvas canvas(&polygon_);
+        TCanvas canvas(&polygon_, fonts_);
         drawForcePolygon(canvas, chain.problem, chain.eq, polygon.width(), polygon.height(), false);
     }
     polygonBox->update();

@@ -61,6 +61,8 @@ class TForcesView : public QWidget {
   private:
     TFitting &fitting_;
     QImage polygon_;
+    /// The fonts of the polygon's texts, kept from one picture to the next.
+    TFontCache fonts_;
 
     /// Names control by its row of the layout and has fitting lay it out.
     void place(QWidget *control, const char *name);

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +14,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
@@ -87,10 +90,20 @@ class TCellDelegate : public QStyledItemDelegate {
 
 namespace {
 
-/// Width of the words beside the table, pixels: a refusal in a few lines.
-constexpr int refusalWidth = 230;
-/// The dialog's first size: it fits a 1024 × 768 screen with its frame and title bar.
-constexpr QSize startSize(780, 540);
+/// The dialog's widest and tallest: beside the diagram it needs no more.
+constexpr int widest = 440;
+constexpr int tallest = 640;
+/// The dialog's own margins and the room between its parts, pixels: narrow, to stand beside the
+/// diagram on a small screen.
+constexpr int dialogMargin = 4;
+constexpr int partSpacing = 4;
+/// Lines the words of a refusal have room for before the table gives up some of its own.
+constexpr int refusalLines = 2;
+/// Characters the fact's list shows of its choice where the dialog is narrow; its list shows
+/// them whole.
+constexpr int factShownLength = 10;
+/// Width of a unit's box at least, pixels: the box widens with the dialog.
+constexpr int unitWidth = 30;
 
 /// What the cells of the last row say, whose joint is support 2.
 constexpr const char *supportCaption = "support 2";
@@ -128,22 +141,51 @@ void markEdit(QLineEdit *edit, bool refused) {
     edit->setPalette(palette);
 }
 
-/// A radio button of group, in row.
-QRadioButton *radio(const QString &caption, QWidget *group, QHBoxLayout *row) {
+/// A radio button of group, in column.
+QRadioButton *radio(const QString &caption, QWidget *group, QBoxLayout *column) {
     auto *button = new QRadioButton(caption, group);
-    row->addWidget(button);
+    // As wide as its caption, so that a click beside it is no click on it.
+    column->addWidget(button, 0, Qt::AlignLeft);
     return button;
 }
 
-/// A line edit captioned by a label that names it, in row.
-QLineEdit *labelledEdit(const QString &caption, QWidget *parent, QHBoxLayout *row, int width) {
+/// A line edit captioned by a label that names it, a row of form.
+QLineEdit *labelledEdit(const QString &caption, QWidget *parent, QFormLayout *form) {
+    auto *edit = new QLineEdit(parent);
+    edit->setMinimumWidth(50);
+    form->addRow(caption, edit);
+    return edit;
+}
+
+/// A line edit for a unit's word captioned by a label that names it, in row.
+QLineEdit *unitEdit(const QString &caption, QWidget *parent, QHBoxLayout *row) {
     auto *label = new QLabel(caption, parent);
     auto *edit = new QLineEdit(parent);
-    edit->setFixedWidth(width);
+    edit->setMinimumWidth(unitWidth);
     label->setBuddy(edit);
     row->addWidget(label);
-    row->addWidget(edit);
+    row->addWidget(edit, 1);
     return edit;
+}
+
+/// A group box of parent titled title, its parts in a column with narrow margins.
+QVBoxLayout *groupColumn(const QString &title, QWidget *parent, QVBoxLayout *into) {
+    auto *box = new QGroupBox(title, parent);
+    auto *column = new QVBoxLayout(box);
+    column->setContentsMargins(dialogMargin, partSpacing, dialogMargin, partSpacing);
+    column->setSpacing(partSpacing);
+    into->addWidget(box);
+    return column;
+}
+
+/// A form in column whose long captions stand above their fields.
+QFormLayout *formIn(QBoxLayout *column) {
+    auto *form = new QFormLayout;
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    form->setSpacing(partSpacing);
+    column->addLayout(form);
+    return form;
 }
 
 }  // namespace
@@ -155,7 +197,7 @@ TProblemDialog::TProblemDialog(const TProblem &problem, QWidget *parent)
     build();
     write(problem);
     connectInputs();
-    resize(startSize);
+    resize(std::min(widest, sizeHint().width()), std::min(tallest, sizeHint().height()));
     baseEdit->setFocus();
     baseEdit->selectAll();
 }
@@ -165,57 +207,103 @@ TProblemDialog::~TProblemDialog() {
     hide();
 }
 
+QRect TProblemDialog::besideDiagram(QRect available, QRect diagram, QSize minimum, QSize preferred,
+                                    QMargins frame) {
+    const int frameWidth = frame.left() + frame.right();
+    const int frameHeight = frame.top() + frame.bottom();
+    const int right = available.right() - diagram.right() - frameWidth;
+    const int left = diagram.left() - available.left() - frameWidth;
+    const int height = std::clamp(std::max(preferred.height(), diagram.height()), minimum.height(),
+                                  std::max(minimum.height(), available.height() - frameHeight));
+    const int top = std::clamp(
+        diagram.top() + frame.top(), available.top() + frame.top(),
+        std::max(available.top() + frame.top(), available.bottom() - frame.bottom() - height + 1));
+    // Where neither side has room, over the right edge of the screen, where it covers least of
+    // the diagram and none of its left.
+    int width = minimum.width();
+    int x = available.right() - frame.right() - width + 1;
+    if (right >= minimum.width()) {
+        width = std::min(preferred.width(), right);
+        x = diagram.right() + 1 + frame.left();
+    } else if (left >= minimum.width()) {
+        width = std::min(preferred.width(), left);
+        x = diagram.left() - frame.right() - width;
+    }
+    return {x, top, width, height};
+}
+
+void TProblemDialog::placeBeside(const QWidget *diagram) {
+    const QWidget *window = diagram->window();
+    const QRect inner = window->geometry();
+    const QRect outer = window->frameGeometry();
+    // Before it is shown the dialog's frame is not known: the window's is taken for it.
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
+                         outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    const QRect shown(diagram->mapToGlobal(QPoint(0, 0)), diagram->size());
+    setGeometry(besideDiagram(diagram->screen()->availableGeometry(), shown, minimumSizeHint(),
+                              size(), frame));
+}
+
 QString TProblemDialog::refusal() const {
     return refusalLabel->text();
 }
 
-// The widgets are made in the order Tab passes through them.
+// The widgets are made in the order Tab passes through them, in one column narrow enough to
+// stand beside the diagram on a small screen.
 void TProblemDialog::build() {
     auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(dialogMargin, dialogMargin, dialogMargin, dialogMargin);
+    layout->setSpacing(partSpacing);
 
-    auto *top = new QHBoxLayout;
-    auto *modeBox = new QGroupBox(QStringLiteral("Chain"), this);
-    auto *modeRow = new QHBoxLayout(modeBox);
-    linesRadio = radio(QStringLiteral("&lines with loads"), modeBox, modeRow);
-    barsRadio = radio(QStringLiteral("&bars"), modeBox, modeRow);
-    top->addWidget(modeBox);
-    auto *supportsBox = new QGroupBox(QStringLiteral("Supports"), this);
-    auto *supportsRow = new QHBoxLayout(supportsBox);
-    baseEdit = labelledEdit(QStringLiteral("bas&e"), supportsBox, supportsRow, 90);
-    heightEdit =
-        labelledEdit(QStringLiteral("&height of support 2 above 1"), supportsBox, supportsRow, 90);
-    supportsRow->addStretch();
-    top->addWidget(supportsBox, 1);
-    layout->addLayout(top);
+    QVBoxLayout *mode = groupColumn(QStringLiteral("Chain"), this, layout);
+    QWidget *modeBox = mode->parentWidget();
+    linesRadio = radio(QStringLiteral("&lines with loads"), modeBox, mode);
+    barsRadio = radio(QStringLiteral("&bars"), modeBox, mode);
 
-    auto *statementBox = new QGroupBox(QStringLiteral("Stated by"), this);
-    auto *statementRow = new QHBoxLayout(statementBox);
-    byLengthsRadio = radio(QStringLiteral("len&gths"), statementBox, statementRow);
-    byPositionsRadio = radio(QStringLiteral("load &positions and the"), statementBox, statementRow);
+    QVBoxLayout *supports = groupColumn(QStringLiteral("Supports"), this, layout);
+    QFormLayout *supportsForm = formIn(supports);
+    QWidget *supportsBox = supports->parentWidget();
+    baseEdit = labelledEdit(QStringLiteral("bas&e"), supportsBox, supportsForm);
+    auto *heightCaption = new QLabel(QStringLiteral("&height of support 2 above 1"), supportsBox);
+    heightCaption->setWordWrap(true);
+    heightEdit = new QLineEdit(supportsBox);
+    heightCaption->setBuddy(heightEdit);
+    supports->addWidget(heightCaption);
+    supports->addWidget(heightEdit);
+
+    QVBoxLayout *statement = groupColumn(QStringLiteral("Stated by"), this, layout);
+    QWidget *statementBox = statement->parentWidget();
+    byLengthsRadio = radio(QStringLiteral("len&gths"), statementBox, statement);
+    byPositionsRadio = radio(QStringLiteral("load &positions and"), statementBox, statement);
     factKind = new QComboBox(statementBox);
     for (const char *caption : factCaptions) factKind->addItem(QString::fromLatin1(caption));
-    statementRow->addWidget(factKind);
+    factKind->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    factKind->setMinimumContentsLength(factShownLength);
+    statement->addWidget(factKind);
+    auto *factRow = new QHBoxLayout;
+    factRow->setSpacing(partSpacing);
     factJoint = new QSpinBox(statementBox);
-    statementRow->addWidget(factJoint);
+    factJoint->setMinimumWidth(factJoint->fontMetrics().horizontalAdvance(QStringLiteral("000")) +
+                               2 * factJoint->fontMetrics().height());
+    factRow->addWidget(factJoint);
     // Named apart: without a label of its own each of the three would take the group's title.
     factKind->setAccessibleName(QStringLiteral("fact"));
     factJoint->setAccessibleName(QStringLiteral("joint of the fact"));
-    statementRow->addWidget(new QLabel(QStringLiteral("="), statementBox));
+    factRow->addWidget(new QLabel(QStringLiteral("="), statementBox));
     factValue = new QLineEdit(statementBox);
-    factValue->setFixedWidth(90);
+    factValue->setMinimumWidth(50);
     factValue->setAccessibleName(QStringLiteral("value of the fact"));
-    statementRow->addWidget(factValue);
-    statementRow->addStretch();
-    layout->addWidget(statementBox);
+    factRow->addWidget(factValue, 1);
+    statement->addLayout(factRow);
 
-    auto *caption = new QLabel(
-        QStringLiteral("&Table: each row is a segment and the joint at its end, with its load "
-                       "and, stated by positions, its distance from support 1."),
-        this);
+    auto *caption =
+        new QLabel(QStringLiteral("&Table: a row for each segment and the joint at its end"), this);
     caption->setWordWrap(true);
     layout->addWidget(caption);
-    auto *middle = new QHBoxLayout;
     table = new QTableWidget(0, columnCount, this);
+    table->setToolTip(QStringLiteral(
+        "Each row is a segment and the joint at its end, with its load and, stated by positions, "
+        "its distance from support 1"));
     table->setHorizontalHeaderLabels(
         {QStringLiteral("length"), QStringLiteral("position"), QStringLiteral("load")});
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
@@ -230,43 +318,45 @@ void TProblemDialog::build() {
     table->setAccessibleName(QStringLiteral("segments"));
     // A key typed where no cell takes it goes nowhere, not to a cell whose text begins with it.
     table->installEventFilter(this);
-    middle->addWidget(table, 1);
+    layout->addWidget(table, 1);
     refusalLabel = new QLabel(this);
     refusalLabel->setWordWrap(true);
-    refusalLabel->setFixedWidth(refusalWidth);
+    refusalLabel->setMinimumHeight(refusalLines * refusalLabel->fontMetrics().lineSpacing());
     refusalLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     refusalLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    middle->addWidget(refusalLabel);
-    layout->addLayout(middle, 1);
+    layout->addWidget(refusalLabel);
 
-    auto *rows = new QHBoxLayout;
+    auto *rows = new QGridLayout;
+    rows->setSpacing(partSpacing);
     addButton = new QPushButton(QStringLiteral("&Add segment"), this);
     addButton->setToolTip(
         QStringLiteral("Splits the segment of the current row in two halves (Insert)"));
     removeButton = new QPushButton(QStringLiteral("&Remove segment"), this);
     removeButton->setToolTip(
-        QStringLiteral("Joins the segment of the current row with the next one (Delete)"));
+        QStringLiteral("Joins the segment of the current row with the next one; the last row "
+                       "it takes away (Delete)"));
     // Enter is OK wherever no cell is being typed into.
-    for (QPushButton *button : {addButton, removeButton}) {
-        button->setAutoDefault(false);
-        rows->addWidget(button);
-    }
+    for (QPushButton *button : {addButton, removeButton}) button->setAutoDefault(false);
     countLabel = new QLabel(this);
-    rows->addWidget(countLabel);
-    rows->addStretch();
+    rows->addWidget(addButton, 0, 0);
+    rows->addWidget(removeButton, 1, 0);
+    rows->addWidget(countLabel, 2, 0);
+    rows->setColumnStretch(1, 1);
     layout->addLayout(rows);
 
-    auto *bottom = new QHBoxLayout;
-    bottom->addWidget(new QLabel(QStringLiteral("Units:"), this));
-    forceUnit = labelledEdit(QStringLiteral("&force"), this, bottom, 80);
+    auto *units = new QGroupBox(QStringLiteral("Units"), this);
+    auto *unitsRow = new QHBoxLayout(units);
+    unitsRow->setContentsMargins(dialogMargin, partSpacing, dialogMargin, partSpacing);
+    unitsRow->setSpacing(partSpacing);
+    forceUnit = unitEdit(QStringLiteral("&force"), units, unitsRow);
     forceUnit->setAccessibleName(QStringLiteral("force unit"));
-    lengthUnit = labelledEdit(QStringLiteral("le&ngth"), this, bottom, 80);
+    lengthUnit = unitEdit(QStringLiteral("le&ngth"), units, unitsRow);
     lengthUnit->setAccessibleName(QStringLiteral("length unit"));
-    bottom->addStretch();
+    layout->addWidget(units);
+
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     buttons->button(QDialogButtonBox::Ok)->setDefault(true);
-    bottom->addWidget(buttons);
-    layout->addLayout(bottom);
+    layout->addWidget(buttons);
 }
 
 void TProblemDialog::connectInputs() {
@@ -541,6 +631,9 @@ void TProblemDialog::changeRows(bool add) {
     const std::optional<TProblem> changed =
         add ? segmentSplit(*built_, k) : segmentsJoined(*built_, k);
     if (!changed) return;
+    // The joint of the fact a statement by lengths keeps for later follows its joint too.
+    const int n = table->rowCount();
+    shown_.joint = add ? jointAfterSplit(shown_.joint, k) : jointAfterJoin(shown_.joint, k, n);
     int column = table->currentColumn();
     write(*changed);
     // The row after a split is the second half; after a join, the joined segment.

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QMargins>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -36,6 +39,15 @@ class TProblemDialog : public QDialog {
     /// Hides first: a cell still being typed into ends while the dialog is whole, and tells
     /// nobody.
     ~TProblemDialog() override;
+
+    /// Where a dialog stands beside diagram, within available (global pixels): the dialog's
+    /// own rectangle, of minimum size at least, as wide as preferred at most and as high as
+    /// the diagram or preferred, its frame's margins frame around it. Right of the diagram
+    /// where there is room, else left of it, else over the screen's right edge.
+    static QRect besideDiagram(QRect available, QRect diagram, QSize minimum, QSize preferred,
+                               QMargins frame);
+    /// Stands beside diagram, so that the chain it shows stays in sight.
+    void placeBeside(const QWidget *diagram);
 
     /// The problem of the cells, as they are being typed, where the model takes it.
     const std::optional<calc_unit::TProblem> &problem() const { return taken_; }

@@ -1,6 +1,5 @@
 #include <QtTest>
 #include <cmath>
-#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -148,17 +147,21 @@ void TestDiagram::gridAfterOtherViews_data() {
     QTest::newRow("2") << 2.0;
 }
 
-// A redraw copies the grid kept from the last one at its view: the grid of one view is what a
-// first drawing in a thread of its own gives, whatever views, sizes and zooms came before it.
+// A redraw copies the grid its cache kept from the last one at its view: the grid of one view is
+// what a first drawing without a cache gives, whatever views, sizes and zooms came before it.
 void TestDiagram::gridAfterOtherViews() {
     QFETCH(double, zoom);
-    const auto grid = [](const Unit1::TDiagramView &view, QSize size, double scale) {
+    const auto grid = [](const Unit1::TDiagramView &view, QSize size, double scale,
+                         Unit1::TGridCache *cache) {
         QImage image(static_cast<int>(std::lround(size.width() * scale)),
                      static_cast<int>(std::lround(size.height() * scale)), QImage::Format_RGB32);
         image.setDevicePixelRatio(scale);
         image.fill(Qt::black);
         TCanvas canvas(&image);
-        Unit1::drawGrid(canvas, view, size.width(), size.height());
+        if (cache)
+            Unit1::drawGrid(canvas, view, size.width(), size.height(), *cache);
+        else
+            Unit1::drawGrid(canvas, view, size.width(), size.height());
         canvas.Flush();
         return image;
     };
@@ -175,11 +178,9 @@ void TestDiagram::gridAfterOtherViews() {
                            std::tuple{view, full, zoom}, std::tuple{view, full, 2 * zoom},
                            std::tuple{view, full, zoom}, std::tuple{moved, small, zoom},
                            std::tuple{moved, full, zoom}};
-    for (const auto &[shown, size, scale] : sequence) {
-        QImage first;
-        std::thread([&] { first = grid(shown, size, scale); }).join();
-        QCOMPARE(grid(shown, size, scale), first);
-    }
+    Unit1::TGridCache kept;
+    for (const auto &[shown, size, scale] : sequence)
+        QCOMPARE(grid(shown, size, scale, &kept), grid(shown, size, scale, nullptr));
 }
 
 void TestDiagram::axes_data() {

@@ -101,6 +101,9 @@ INSTANTIATE_TEST_SUITE_P(
         // Stated by positions: midway along the span of the segment; the depth keeps its joint.
         RowCase{"splitFirstByPositions", "mode=loads base=12 positions=4,8 loads=6,7 depth=2:5", 1,
                 "mode=loads base=12 positions=2,4,8 loads=6,6,7 depth=3:5"},
+        RowCase{"splitAtTheFactsJointByPositions",
+                "mode=loads base=12 positions=4,8 loads=6,7 depth=2:5", 2,
+                "mode=loads base=12 positions=4,6,8 loads=6,7,7 depth=3:5"},
         RowCase{"splitLastByPositions", "mode=loads base=12 positions=4,8 loads=6,7 depth=1:4", 3,
                 "mode=loads base=12 positions=4,8,10 loads=6,7,7 depth=1:4"},
         RowCase{"splitBeyondTheTable", hundred, 1, ""},
@@ -108,8 +111,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Joined, the joint between the two goes with its load.
         RowCase{"joinMiddle", "mode=loads base=20 lengths=10,5,5,10 loads=1,2,3", -2,
                 "mode=loads base=20 lengths=10,10,10 loads=1,3"},
-        RowCase{"joinLast", "mode=loads base=20 lengths=10,5,5,10 loads=1,2,3", -4,
+        RowCase{"joinTheLastTwo", "mode=loads base=20 lengths=10,5,5,10 loads=1,2,3", -3,
                 "mode=loads base=20 lengths=10,5,15 loads=1,2"},
+        // The last row taken away with the joint before it; support 2 stays.
+        RowCase{"removeLast", "mode=loads base=20 lengths=10,5,5,10 loads=1,2,3", -4,
+                "mode=loads base=20 lengths=10,5,5 loads=1,2"},
+        RowCase{"removeLastBar", "mode=bars base=15 lengths=6,6,6,6", -4,
+                "mode=bars base=15 lengths=6,6,6"},
+        RowCase{"removeLastByPositions", "mode=loads base=12 positions=2,4,8 loads=1,2,3 H=5", -4,
+                "mode=loads base=12 positions=2,4 loads=1,2 H=5"},
         RowCase{"joinAtTheFactsJoint", "mode=loads base=12 positions=2,4,8 loads=1,2,3 sag=2:1", -2,
                 "mode=loads base=12 positions=2,8 loads=1,3 sag=2:1"},
         RowCase{"joinLastAtTheFactsJoint",

@@ -19,6 +19,7 @@
 #include "window/image.h"
 #include "window/layout.h"
 #include "window/paint_box.h"
+#include "window/problem_dialog.h"
 #include "window/static_text.h"
 
 using namespace Unit1;
@@ -251,10 +252,10 @@ class TestFit : public QObject {
         fitting().setZoom(zoom);
         // The screen's own zoom again, whatever fails.
         const auto refit = qScopeGuard([this] { fitting().fitToScreen(); });
-        const char *const names[] = {"countlabel", "countBtn1", "countBtn2", "basehdr",  "line1hdr",
-                                     "line2hdr",   "line3hdr",  "line4hdr",  "load1hdr", "load2hdr",
-                                     "load3hdr",   "resetBtn",  "forcesBtn", "helpBtn",  "Label1",
-                                     "Label2",     "infocheck"};
+        const char *const names[] = {
+            "countlabel", "countBtn1", "countBtn2", "basehdr",  "line1hdr", "line2hdr",
+            "line3hdr",   "line4hdr",  "load1hdr",  "load2hdr", "load3hdr", "editBtn",
+            "resetBtn",   "forcesBtn", "helpBtn",   "Label1",   "Label2",   "infocheck"};
         // The other mode's captions first, then the chain's own again.
         TImage *own = problem().loadsMode ? view().ui.lineImage : view().ui.barimage;
         TImage *other = own == view().ui.lineImage ? view().ui.barimage : view().ui.lineImage;
@@ -409,6 +410,50 @@ class TestFit : public QObject {
             }
             if (forcesShown) QVERIFY(window->rect().contains(forces()->geometry()));
         }
+    }
+
+    void problemDialogBesideTheDiagram_data() {
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("forces view closed") << false;
+        QTest::newRow("forces view open") << true;
+    }
+
+    /// The problem dialog stands on the screen beside the diagram whose chain follows its cells,
+    /// and covers none of it, at no less than its smallest size.
+    void problemDialogBesideTheDiagram() {
+        QFETCH(bool, wide);
+        showForces(wide);
+        const auto shownDialog = [this] {
+            for (TProblemDialog *dialog : window->findChildren<TProblemDialog *>())
+                if (dialog->isVisible()) return dialog;
+            return static_cast<TProblemDialog *>(nullptr);
+        };
+        QTest::mouseClick(view().ui.editBtn, Qt::LeftButton);
+        TProblemDialog *dialog = nullptr;
+        QTRY_VERIFY((dialog = shownDialog()) != nullptr);
+        const QRect diagram(view().ui.PaintBox1->mapToGlobal(QPoint(0, 0)),
+                            view().ui.PaintBox1->size());
+        const QRect available = window->screen()->availableGeometry();
+        const QRect frame = dialog->frameGeometry();
+        const QString where = QStringLiteral("dialog %1,%2 %3x%4, diagram %5,%6 %7x%8 on %9x%10")
+                                  .arg(frame.x())
+                                  .arg(frame.y())
+                                  .arg(frame.width())
+                                  .arg(frame.height())
+                                  .arg(diagram.x())
+                                  .arg(diagram.y())
+                                  .arg(diagram.width())
+                                  .arg(diagram.height())
+                                  .arg(available.width())
+                                  .arg(available.height());
+        QVERIFY2(!frame.intersects(diagram), qPrintable(where));
+        QVERIFY2(available.contains(frame), qPrintable(where));
+        QVERIFY2(dialog->width() >= dialog->minimumSizeHint().width() &&
+                     dialog->height() >= dialog->minimumSizeHint().height(),
+                 qPrintable(where));
+        QTest::keyClick(dialog, Qt::Key_Escape);
+        QTRY_VERIFY(!shownDialog());
+        showForces(false);
     }
 
     void diagramAfterForcesView_data() {

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QtTest>
@@ -427,6 +428,48 @@ class TestEditor : public QObject {
         QCOMPARE(chainLine(), QStringLiteral("mode=bars base=15 lengths=6,6"));
     }
 
+    /// A fact stays with the joint it was given to when a segment is split before, at or after
+    /// it: the joint at 8 carrying 7 keeps its depth of 5 under its new number, also where the
+    /// statement is by lengths meanwhile, and another joint asked for and this one again gives
+    /// the value back.
+    void factKeepsItsJoint_data() {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<bool>("byLengths");
+        QTest::addColumn<int>("joint");
+        QTest::newRow("split before") << 0 << false << 3;
+        QTest::newRow("split at its joint") << 1 << false << 3;
+        QTest::newRow("split after") << 2 << false << 2;
+        QTest::newRow("by lengths, split before") << 0 << true << 3;
+        QTest::newRow("by lengths, split after") << 2 << true << 2;
+    }
+
+    void factKeepsItsJoint() {
+        QFETCH(int, row);
+        QFETCH(bool, byLengths);
+        QFETCH(int, joint);
+        paste(QStringLiteral("mode=loads base=12 positions=4,8 loads=6,7 depth=2:5"));
+        TProblemDialog *editor = openEditor();
+        QVERIFY(editor);
+        if (byLengths) editor->byLengthsRadio->click();
+        editor->table->setCurrentCell(row, TProblemDialog::loadColumn);
+        editor->addButton->click();
+        QCOMPARE(editor->table->rowCount(), 4);
+        if (byLengths) editor->byPositionsRadio->click();
+        QCOMPARE(editor->factJoint->value(), joint);
+        QCOMPARE(problem().fact->joint, joint);
+        QCOMPARE(editor->table->item(joint - 1, TProblemDialog::loadColumn)->text(),
+                 QStringLiteral("7"));
+        if (!byLengths) {
+            QCOMPARE(problem().positions[joint], 8.0);
+            QCOMPARE(editor->factValue->text(), QStringLiteral("5"));
+            editor->factJoint->setValue(joint == 2 ? 3 : 2);
+            editor->factJoint->setValue(joint);
+            QCOMPARE(editor->factValue->text(), QStringLiteral("5"));
+        }
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!shownEditor());
+    }
+
     /// Every cell of the table is reached by the arrow keys, and a value typed lands in the cell
     /// it was typed in; the last row's joint is support 2, whose cells take nothing typed.
     void everyCellByKeys_data() {
@@ -481,22 +524,16 @@ class TestEditor : public QObject {
     void namedApart() {
         TProblemDialog *editor = openEditor();
         QVERIFY(editor);
-        const QList<QWidget *> inputs{editor->linesRadio,
-                                      editor->barsRadio,
-                                      editor->baseEdit,
-                                      editor->heightEdit,
-                                      editor->byLengthsRadio,
-                                      editor->byPositionsRadio,
-                                      editor->factKind,
-                                      editor->factJoint,
-                                      editor->factValue,
-                                      editor->table,
-                                      editor->addButton,
-                                      editor->removeButton,
-                                      editor->forceUnit,
-                                      editor->lengthUnit,
-                                      editor->buttons->button(QDialogButtonBox::Ok),
-                                      editor->buttons->button(QDialogButtonBox::Cancel)};
+        // The controls Tab can reach, whole: a spin box's or a list's own parts are not asked.
+        QList<QWidget *> inputs;
+        for (QWidget *widget : editor->findChildren<QWidget *>()) {
+            const bool part = qobject_cast<QAbstractSpinBox *>(widget->parentWidget()) ||
+                              qobject_cast<QComboBox *>(widget->parentWidget()) ||
+                              qobject_cast<QAbstractScrollArea *>(widget->parentWidget());
+            if (!part && widget->window() == editor && (widget->focusPolicy() & Qt::TabFocus))
+                inputs << widget;
+        }
+        QVERIFY(inputs.contains(editor->factJoint) && inputs.contains(editor->factValue));
         QHash<QString, QString> named;
         for (QWidget *input : inputs) {
             const QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(input);
@@ -513,12 +550,50 @@ class TestEditor : public QObject {
         QTRY_VERIFY(!shownEditor());
     }
 
-    /// The editor fits a 1024 × 768 screen with its frame, and Tab passes through its inputs in
-    /// the order they stand.
+    /// The edit button beside reset opens the editor as Ctrl+E does, takes no keyboard focus
+    /// from the window and names itself for a screen reader.
+    void editButtonOpens() {
+        QPushButton *button = ui().editBtn;
+        QVERIFY(button->isVisible());
+        QCOMPARE(button->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name),
+                 QStringLiteral("edit chain"));
+        QVERIFY(button->toolTip().contains(QStringLiteral("Ctrl+E")));
+        QTest::mouseClick(button, Qt::LeftButton);
+        TProblemDialog *editor = nullptr;
+        QTRY_VERIFY((editor = shownEditor()) != nullptr && editor->isActiveWindow());
+        QCOMPARE(QApplication::focusWidget(), editor->baseEdit);
+        key(Qt::Key_Escape);
+        QTRY_VERIFY(!shownEditor());
+        QCOMPARE(chainLine(), startLine);
+    }
+
+    /// Where the editor stands on a 1024 × 768 screen, its frame 2 wide and its title bar 20:
+    /// right of the diagram, left of it, or where neither side has room, over the screen's
+    /// right edge; as high as the diagram, within the screen.
+    void placedBesideTheDiagram_data() {
+        QTest::addColumn<QRect>("diagram");
+        QTest::addColumn<QRect>("placed");
+        QTest::newRow("room on the right") << QRect(7, 66, 600, 693) << QRect(609, 73, 413, 693);
+        QTest::newRow("room on the left only")
+            << QRect(400, 66, 600, 500) << QRect(2, 86, 396, 600);
+        QTest::newRow("room on neither side") << QRect(7, 66, 900, 693) << QRect(848, 73, 174, 693);
+    }
+
+    void placedBesideTheDiagram() {
+        QFETCH(QRect, diagram);
+        QFETCH(QRect, placed);
+        QCOMPARE(TProblemDialog::besideDiagram(QRect(0, 0, 1024, 768), diagram, QSize(174, 595),
+                                               QSize(440, 600), QMargins(2, 20, 2, 2)),
+                 placed);
+    }
+
+    /// The editor stands on its screen and fits a 1024 × 768 one with its frame, and Tab passes
+    /// through its inputs in the order they stand.
     void fitsAndTabs() {
         TProblemDialog *editor = openEditor();
         QVERIFY(editor);
-        QVERIFY(editor->width() <= 880 && editor->height() <= 660);
+        QVERIFY(editor->screen()->availableGeometry().contains(editor->frameGeometry()));
         QVERIFY(editor->minimumSizeHint().width() <= 880 &&
                 editor->minimumSizeHint().height() <= 660);
         const QList<const QWidget *> order{editor->baseEdit,
