@@ -57,17 +57,6 @@ int pixelsOf(const QImage &image, QColor colour) {
     return count;
 }
 
-/// The diagram drawn afresh, at the resolution of the window's own.
-QImage freshDiagram() {
-    QImage fresh(view().diagram.size(), QImage::Format_RGB32);
-    fresh.setDevicePixelRatio(view().diagram.devicePixelRatio());
-    {
-        TCanvas canvas(&fresh);
-        drawDiagram(canvas, picture(), diagramWidth, diagramHeight);
-    }
-    return fresh;
-}
-
 /// Whether the diagram has the catenary's colour within a pixel of where it puts the model
 /// point p, whatever the zoom.
 bool catenaryAt(TVector p) {

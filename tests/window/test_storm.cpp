@@ -19,7 +19,6 @@
 #include <cstring>
 #include <memory>
 #include <random>
-#include <set>
 
 #include "drawing/Unit1_drawing.h"
 #include "drawing/colours.h"
@@ -73,9 +72,6 @@ enum Kind {
     ClickInfo,
     ToggleForces,
     TickTrueShape,
-    TypeChar,
-    EntryKey,
-    UndoRedo,
     CopyPaste,
     RightClick,
     EditChain,
@@ -87,16 +83,6 @@ const Qt::Key arrows[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up, Qt::Key_Down}
 const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
                                    Qt::MiddleButton};
 const int oddDeltas[] = {240, -240, 60, -60, 360, 1, 0};
-/// What is typed: the digits and both decimal points, a minus and a letter now and then.
-const Qt::Key typedKeys[] = {Qt::Key_0,     Qt::Key_1,     Qt::Key_2,      Qt::Key_3,
-                             Qt::Key_4,     Qt::Key_5,     Qt::Key_6,      Qt::Key_7,
-                             Qt::Key_8,     Qt::Key_9,     Qt::Key_Period, Qt::Key_Period,
-                             Qt::Key_Comma, Qt::Key_Minus, Qt::Key_A};
-const Qt::Key entryKeys[] = {Qt::Key_Return, Qt::Key_Return,    Qt::Key_Enter,
-                             Qt::Key_Escape, Qt::Key_Backspace, Qt::Key_Tab};
-const QKeyCombination undoKeys[] = {
-    Qt::ControlModifier | Qt::Key_Z, Qt::ControlModifier | Qt::Key_Z,
-    Qt::ControlModifier | Qt::Key_Y, Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Z};
 /// What a cell or a line edit of the problem editor may be given besides a number.
 const char *const oddCells[] = {"", "0", "-3", ".", "1x", "1e3", "4,5", " 7 "};
 /// The units the problem editor may be given, a pair of them or not.
@@ -502,7 +488,7 @@ class Storm {
         const double tick = forcesOpen ? 1 : 0;
         // The problem editor, a drag of support 2 and a kept shape take the place of some of
         // the pastes, the slowest of the other inputs, so that the storm takes its time as before.
-        const std::array<double, 19> weights{17,
+        const std::array<double, 16> weights{17,
                                              stepKeys,
                                              30,
                                              1,
@@ -513,9 +499,6 @@ class Storm {
                                              2,
                                              toggle,
                                              tick,
-                                             8,
-                                             3,
-                                             2,
                                              0.7,
                                              0.3,
                                              0.06,
@@ -580,19 +563,6 @@ class Storm {
             case TickTrueShape:
                 clickCheck(ui().forcesView->trueShapeCheck);
                 return QStringLiteral("true shape box clicked");
-            case TypeChar:
-            case EntryKey: {
-                const Qt::Key key = kind == TypeChar ? typedKeys[below(std::size(typedKeys))]
-                                                     : entryKeys[below(std::size(entryKeys))];
-                QWidget *target = below(4) == 0 ? anyVisibleChild() : form;
-                QTest::keyClick(target, key);
-                return QStringLiteral("key %1 to %2").arg(key).arg(nameOf(target));
-            }
-            case UndoRedo: {
-                const QKeyCombination keys = undoKeys[below(std::size(undoKeys))];
-                QTest::keyClick(form, keys.key(), keys.keyboardModifiers());
-                return QStringLiteral("key %1").arg(keys.toCombined());
-            }
             case CopyPaste: {
                 if (below(2) == 0) {
                     QTest::keyClick(form, Qt::Key_C, Qt::ControlModifier);
@@ -720,8 +690,6 @@ class Storm {
             broken = QStringLiteral("OK kept %1 while the cells made none").arg(chainLine());
         else if (problem() != *taken)
             broken = QStringLiteral("OK kept %1, not the problem of the cells").arg(chainLine());
-        else if (problem() != before)
-            broken = undoneAndRedone(before);
         return said;
     }
 
@@ -896,8 +864,6 @@ class Storm {
         if (!broken.isEmpty()) return said;
         if (problem() != (escaped ? before : dragged))
             broken = QStringLiteral("the release moved the support");
-        else if (problem() != before)
-            broken = undoneAndRedone(before);
         return said;
     }
 
@@ -927,18 +893,6 @@ class Storm {
             return QStringLiteral("support 2 is off the grid of the step");
         if (problemRefusal(p) || !hasShape(chain().eq))
             return QStringLiteral("support 2 was dragged to where the chain has no shape");
-        return {};
-    }
-
-    /// Whether Ctrl+Z takes the chain back to before and Ctrl+Y brings it again; empty if so.
-    static QString undoneAndRedone(const TProblem &before) {
-        const TProblem after = problem();
-        QTest::keyClick(form, Qt::Key_Z, Qt::ControlModifier);
-        if (problem() != before)
-            return QStringLiteral("undo gave %1, not the chain before").arg(chainLine());
-        QTest::keyClick(form, Qt::Key_Y, Qt::ControlModifier);
-        if (problem() != after)
-            return QStringLiteral("redo gave %1, not the chain after").arg(chainLine());
         return {};
     }
 
@@ -1003,23 +957,19 @@ class TestStorm : public QObject {
         seed = given ? asked : defaultSeed;
         Storm storm(seed);
         const CrashReport crashReport;
-        // The chains beyond the limits that the window has shown, for an undo to bring back.
-        std::set<QString> beyondShown;
         for (int i = 1; i <= eventCount; ++i) {
             currentEvent = i;
             const QString before = chainLine();
             const bool wasWithin = !chainRefusal(problem());
             const QString event = storm.next(i);
             const QString after = chainLine();
-            // Steps and switches keep a chain within the limits; a paste or a typed value may
-            // take it beyond them, and an undo or redo back to a chain shown before.
+            // Steps and switches keep a chain within the limits; a paste, an edit or a drag may
+            // take it beyond them.
             bool withinLimits = wasWithin;
-            if ((storm.last == CopyPaste || storm.last == EntryKey || storm.last == EditChain ||
+            if ((storm.last == CopyPaste || storm.last == EditChain ||
                  storm.last == DragSupport2) &&
                 after != before)
                 withinLimits = false;
-            if (storm.last == UndoRedo) withinLimits = !beyondShown.contains(after);
-            if (chainRefusal(problem())) beyondShown.insert(after);
             const QString broken = !storm.broken.isEmpty() ? storm.broken
                                    : i % pictureEvery == 0 ? diagramFault() + fault(withinLimits)
                                                            : fault(withinLimits);

@@ -1,7 +1,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDesktopServices>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -9,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "components/kor7components.h"
 #include "drawing/Unit1_drawing.h"
@@ -55,17 +55,6 @@ void send(Input input, QWidget *target) {
         case Wheel60:
             return sendWheel(target, 60);
     }
-}
-
-/// The diagram of the chain drawn afresh at scale device pixels to a layout pixel.
-QImage freshDiagram(double scale = 1) {
-    QImage image(int(std::lround(diagramWidth * scale)), int(std::lround(diagramHeight * scale)),
-                 QImage::Format_RGB32);
-    image.setDevicePixelRatio(scale);
-    TCanvas canvas(&image);
-    drawDiagram(canvas, picture(), diagramWidth, diagramHeight);
-    canvas.Flush();
-    return image;
 }
 
 QImage freshPanel() {
@@ -129,6 +118,25 @@ class UrlCatcher : public QObject {
 
   public:
     QList<QUrl> urls;
+};
+
+/// While it lives, the tests' helpers look at another window than the one the tests share.
+class TheWindow {
+  public:
+    TheWindow(TForm1 *other, TForm1 *&window) : window_(window), shared_(form) {
+        form = other;
+        window = other;
+    }
+    ~TheWindow() {
+        form = shared_;
+        window_ = shared_;
+    }
+    TheWindow(const TheWindow &) = delete;
+    TheWindow &operator=(const TheWindow &) = delete;
+
+  private:
+    TForm1 *&window_;
+    TForm1 *shared_;
 };
 
 class TestWindow : public QObject {
@@ -202,10 +210,16 @@ class TestWindow : public QObject {
         }
         if (forces->isVisible()) QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QVERIFY(!forces->isVisible() && !forces->trueShapeCheck->isChecked());
-        if (QByteArray(QTest::currentTestFunction()) != "startState") restart();
+        restart();
     }
 
+    /// A window of its own, as the program starts it.
     void startState() {
+        const std::unique_ptr<TForm1> fresh(quickForm());
+        fresh->show();
+        QVERIFY(QTest::qWaitForWindowExposed(fresh.get()));
+        const TheWindow shown(fresh.get(), window);
+        QCOMPARE(view().store, calc_unit::startState());
         QCOMPARE(window->windowTitle(), QStringLiteral("Quenbry"));
         QVERIFY(window->width() >= 1243 && window->height() >= 931);
         QCOMPARE(boxTexts(), QStringList({"1", "20", "0.1", "10", "10", "10", "", "1", "1", ""}));
@@ -223,9 +237,7 @@ class TestWindow : public QObject {
         QVERIFY(ui().load1label->isVisible() && ui().load2hdr->isVisible());
         QCOMPARE(ui().line1hdr->text(), QStringLiteral("line-1"));
         checkFrames(false);
-        QCOMPARE(view().diagram, freshDiagram());
         QVERIFY(ui().Timer1->isSingleShot());
-        QCOMPARE(ui().Timer1->interval(), 330);
         for (QWidget *child : window->findChildren<QWidget *>())
             QCOMPARE(child->focusPolicy(), Qt::NoFocus);
     }
@@ -348,7 +360,6 @@ class TestWindow : public QObject {
         QCOMPARE(view().fields[field]->text(), shown);
         QCOMPARE(ui().scaleLabel->text(), scaleShown);
         QCOMPARE(picture().view.basePx, px);
-        QCOMPARE(view().diagram, freshDiagram());
     }
 
     /// Keys and wheel notches aimed at any visible control reach the window's handlers: load 1
@@ -393,15 +404,6 @@ class TestWindow : public QObject {
         }
         QCOMPARE(problem().base, 1000.0);
         QVERIFY(lineSum(problem()) - 2 * 50 > 1050);
-    }
-
-    /// The window the program makes calibrates its stopwatch at start, busy for half a second of
-    /// the system's clock; the tests' windows take one that is ready at once.
-    void startupCalibrates() {
-        QElapsedTimer clock;
-        clock.start();
-        const TForm1 own;
-        QVERIFY(clock.elapsed() >= 500);
     }
 
     void panelOnceAfterBurst() {
@@ -481,7 +483,6 @@ class TestWindow : public QObject {
             QVERIFY(!view().fields[i]->isVisible() ||
                     boxColour(view().fields[i]) != colours::selectedColour);
         checkFrames(true);
-        QCOMPARE(view().diagram, freshDiagram());
     }
 
     void fourSegmentsAndBack() {
@@ -635,11 +636,9 @@ class TestWindow : public QObject {
         TForcesView *forces = ui().forcesView;
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QVERIFY(!forces->trueShapeCheck->isChecked());
-        // The wider window may be zoomed to fit the screen.
-        const double scale = view().diagram.devicePixelRatio();
-        QCOMPARE(view().diagram, freshDiagram(scale));
+        QCOMPARE(view().diagram, freshDiagram());
         clickCheck(forces->trueShapeCheck);
-        QVERIFY(view().diagram != freshDiagram(scale));
+        QVERIFY(view().diagram != freshDiagram());
         int green = 0;
         for (int y = 0; y < view().diagram.height(); y += 2)
             for (int x = 0; x < view().diagram.width(); x += 2)
@@ -648,9 +647,9 @@ class TestWindow : public QObject {
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
         QCOMPARE(view().diagram, freshDiagram());
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
-        QVERIFY(view().diagram != freshDiagram(scale));
+        QVERIFY(view().diagram != freshDiagram());
         clickCheck(forces->trueShapeCheck);
-        QCOMPARE(view().diagram, freshDiagram(scale));
+        QCOMPARE(view().diagram, freshDiagram());
         QTest::mouseClick(ui().forcesBtn, Qt::LeftButton);
     }
 

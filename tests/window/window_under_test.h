@@ -41,6 +41,18 @@ inline Unit1::TChainPicture picture() {
     return made;
 }
 
+/// The diagram of the chain the window shows drawn afresh, at the resolution of the window's
+/// own.
+inline QImage freshDiagram() {
+    QImage fresh(view().diagram.size(), QImage::Format_RGB32);
+    fresh.setDevicePixelRatio(view().diagram.devicePixelRatio());
+    {
+        Unit1::TCanvas canvas(&fresh);
+        Unit1::drawDiagram(canvas, picture(), Unit1::diagramWidth, Unit1::diagramHeight);
+    }
+    return fresh;
+}
+
 /// Makes the window under test and shows it; true once it is on the screen.
 inline bool openForm() {
     form = quickForm();
