@@ -69,6 +69,33 @@ void BM_exact_far_loads(benchmark::State &state) {
 }
 BENCHMARK(BM_exact_far_loads);
 
+// Ten lines whose loads pull sideways, alternately towards either support; goal: within 10 times
+// BM_exact_default.
+void BM_exact_hloads(benchmark::State &state) {
+    cu::TProblem problem = bench::unevenProblem(10);
+    for (int j = 1; j <= 9; ++j) problem.sideLoads.push_back(j % 2 == 0 ? 2.0 : -1.5);
+    exactProblemLoop(state, problem);
+}
+BENCHMARK(BM_exact_hloads);
+
+// Ten lines with rings at joints 3, 5 and 8 (the rings that cannot all rest inside their strands
+// slide to their ends); goal: within 10 times BM_exact_default.
+void BM_exact_rings(benchmark::State &state) {
+    cu::TProblem problem = bench::unevenProblem(10);
+    problem.rings = {3, 5, 8};
+    exactProblemLoop(state, problem);
+}
+BENCHMARK(BM_exact_rings);
+
+// Ten elastic lines, stretched by some 1% under their loads; goal: within 10 times
+// BM_exact_default.
+void BM_exact_elastic(benchmark::State &state) {
+    cu::TProblem problem = bench::unevenProblem(10);
+    problem.stiffness = {1000};
+    exactProblemLoop(state, problem);
+}
+BENCHMARK(BM_exact_elastic);
+
 // Goal: n1000 within 12 times n100, the cost growing no faster than the count.
 void BM_exact_n100(benchmark::State &state) {
     exactProblemLoop(state, bench::unevenProblem(100));

@@ -204,10 +204,26 @@ QString numberText(int joint) {
     return QStringLiteral("[%1]").arg(joint);
 }
 
-/// The load at joint j as its weight box shows it; nothing where the problem has none there.
+/// The sideways load at joint j, 0 where the problem has none.
+double sideLoad(const calc_unit::TProblem &problem, int joint) {
+    return joint <= problem.sideLoads.count() ? problem.sideLoads[joint] : 0;
+}
+
+/// The load at joint j as its weight box shows it, the size of its vector where it pulls
+/// sideways; nothing where the problem has none there.
 QString loadText(const calc_unit::TProblem &problem, int joint) {
     if (joint > problem.loads.count()) return {};
-    return QString::fromStdString(calc_unit::formatFloat("#.##", problem.loads[joint]));
+    const double size = calc_unit::vecLength({sideLoad(problem, joint), problem.loads[joint]});
+    return QString::fromStdString(calc_unit::formatFloat("#.##", size));
+}
+
+/// Where the string from a joint to its weight box ends, from the joint: straight down, or along
+/// a load that pulls sideways.
+QPoint stringEnd(const calc_unit::TProblem &problem, int joint) {
+    const double side = sideLoad(problem, joint);
+    if (side == 0) return {0, stringPx};
+    const double size = calc_unit::vecLength({side, problem.loads[joint]});
+    return {toPixel(stringPx * side / size), toPixel(stringPx * problem.loads[joint] / size)};
 }
 
 /// What a mark is drawn with, each part of which must clear every part of another mark.
@@ -273,17 +289,23 @@ QList<TJointMark> marksOf(TCanvas &canvas, const TChainPicture &chain, const QLi
                 mark.number = QRect(x - numberLeftPx, y - numberReachPx, 0, 0);
             }
             // The string's two pixels and its round ends.
-            mark.string = QRect(x - 1, y - 1, 2, stringPx + 2);
-            mark.box = QRect(x - weightHalfWidthPx, y + stringPx, weightBoxPx, weightBoxPx);
+            const QPoint end = stringEnd(chain.problem, j);
+            mark.string = end.x() == 0 ? QRect(x - 1, y - 1, 2, stringPx + 2)
+                                       : QRect(QPoint(x, y), QPoint(x + end.x(), y + end.y()))
+                                             .normalized()
+                                             .adjusted(-1, -1, 1, 1);
+            const int bx = x + end.x();
+            const int by = y + end.y();
+            mark.box = QRect(bx - weightHalfWidthPx, by, weightBoxPx, weightBoxPx);
             canvas.Font.Height = loadPx;
             canvas.Font.Bold = true;
             const QString load = loadText(chain.problem, j);
             const int w = canvas.TextWidth(load);
             const int h = canvas.TextHeight(load);
             // Floor halving keeps an over-wide text centred on the box instead of shifting it.
-            mark.load =
-                QRect(x - weightHalfWidthPx + static_cast<int>(std::floor((weightBoxPx - w) / 2.0)),
-                      y + stringPx + static_cast<int>(std::floor((weightBoxPx - h) / 2.0)), w, h);
+            mark.load = QRect(
+                bx - weightHalfWidthPx + static_cast<int>(std::floor((weightBoxPx - w) / 2.0)),
+                by + static_cast<int>(std::floor((weightBoxPx - h) / 2.0)), w, h);
         } else {
             mark.disc = QRect(x - jointHalfPx, y - jointHalfPx, 2 * jointHalfPx, 2 * jointHalfPx);
         }
@@ -557,7 +579,7 @@ void drawLinesLoads(TCanvas &canvas, const TChainPicture &chain) {
         canvas.TextOut(mark->number.left(), mark->number.top(), numberText(j));
         canvas.Pen.Width = 2;
         canvas.MoveTo(x, y);
-        canvas.LineTo(x, y + stringPx);
+        canvas.LineTo(mark->box.left() + weightHalfWidthPx, mark->box.top());
         canvas.Brush = {colours::silver, TBrushStyle::bsSolid};
         canvas.Pen.Width = 1;
         canvas.Rectangle(mark->box.left(), mark->box.top(), mark->box.right() + 1,

@@ -1,5 +1,6 @@
 #include "model/answer.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -106,8 +107,25 @@ std::optional<TParabolaAnswer> parabolaAnswer(const TProblem &problem,
 TEquilibriumAnswer equilibriumAnswer(const TProblem &problem, const TStepResult &step,
                                      const TEquilibrium &eq) {
     TEquilibriumAnswer answer{.status = eq.status, .sentence = equilibriumSentence(problem, eq)};
+    const bool stretch = !problem.stiffness.empty();
+    if (hasLineExtras(problem)) answer.memberLengths.emplace();
+    if (stretch) {
+        answer.stretchedLengths.emplace();
+        answer.extensions.emplace();
+    }
     if (!hasShape(eq)) return answer;
     const int n = eq.lineCount;
+    for (int k = 1; k <= n && answer.memberLengths; ++k)
+        answer.memberLengths->push_back(vecLength(eq.vectors[k]));
+    for (int k = 1; k <= n && stretch && eq.stretched.count() == n; ++k) {
+        // A member stretches by T / EA of its unstretched length, which is its length as it
+        // pulls over 1 + T / EA: a ring's members share their strand's.
+        const double ea = problem.stiffness[problem.stiffness.count() == 1 ? 1 : k];
+        const double strain = std::max(eq.tensions[k], 0.0) / ea;
+        answer.stretchedLengths->push_back(eq.stretched[k]);
+        answer.extensions->push_back(k == eq.slackLine ? 0
+                                                       : eq.stretched[k] * strain / (1 + strain));
+    }
     for (int j = 1; j < n; ++j) {
         const TVector joint = eq.joints[static_cast<std::size_t>(j)];
         answer.joints.push_back(joint);
@@ -130,7 +148,8 @@ TEquilibriumAnswer equilibriumAnswer(const TProblem &problem, const TStepResult 
     for (int k = 1; k <= n; ++k) answer.tensions.push_back(eq.tensions[k]);
     answer.H = eq.H;
     answer.balance = eq.balance;
-    for (const double V : {eq.V1, eq.V2}) answer.reactions.push_back(std::hypot(eq.H, V));
+    answer.reactions.push_back(std::hypot(eq.H, eq.V1));
+    answer.reactions.push_back(std::hypot(eq.H2, eq.V2));
     answer.tmaxMember = largestForceMember(eq);
     answer.tmax = eq.tensions[answer.tmaxMember];
     if (eq.cable && eq.cableKind != TCableKind::none) answer.cable = cableAnswer(eq);

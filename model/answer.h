@@ -118,6 +118,14 @@ struct TEquilibriumAnswer {
     double tmax = noValue;
     /// That member, from 1; 0 for none.
     int tmaxMember = 0;
+    /// Each member's length as it lies, model units: where the chain has sideways loads, rings
+    /// or stretch (empty without a shape); nothing otherwise.
+    std::optional<std::vector<double>> memberLengths{};
+    /// Each member's length as it pulls (a slack line's as given), model units: where the lines
+    /// stretch (empty without a shape); nothing otherwise.
+    std::optional<std::vector<double>> stretchedLengths{};
+    /// How much longer each member is than unstretched, model units; as stretchedLengths.
+    std::optional<std::vector<double>> extensions{};
     /// A cable's own answers; nothing for a chain, or without a shape.
     std::optional<TCableAnswer> cable{};
     /// The points asked for, along a hanging cable or chain of lines; see TCableAnswer.

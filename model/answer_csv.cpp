@@ -172,6 +172,19 @@ void writeColumns(TCsvRecord &record, const TChainAnswer &answer) {
                                             : std::string());
     record.numbers("L", n, length, answer.lengths);
     record.numbers("W", n - 1, force, answer.loads);
+    if (c.sideLoads) record.numbers("HW", n - 1, force, problem.sideLoads.values());
+    if (c.rings) {
+        std::string joints;
+        for (const int j : problem.rings)
+            joints.append(joints.empty() ? "" : " ").append(std::to_string(j));
+        record.column("rings", none, joints);
+    }
+    if (c.stiffness) {
+        std::vector<double> each;
+        for (int k = 1; !problem.stiffness.empty() && k <= lineCount(problem); ++k)
+            each.push_back(problem.stiffness[problem.stiffness.count() == 1 ? 1 : k]);
+        record.numbers("EA", n, force, each);
+    }
 
     // Where the step solver did not solve, its unfinished shape is no answer.
     const TStepAnswer noStep;
@@ -205,6 +218,13 @@ void writeColumns(TCsvRecord &record, const TChainAnswer &answer) {
     record.number("tmax_member", none, eq.tmaxMember > 0 ? eq.tmaxMember : noValue);
     record.numbers("R", 2, force, eq.reactions);
     record.numbers("reaction_angle", 2, none, eq.reactionAngles);
+    const std::vector<double> noList;
+    if (c.memberLengths)
+        record.numbers("member_length", n, length, eq.memberLengths.value_or(noList));
+    if (c.stiffness) {
+        record.numbers("stretched_length", n, length, eq.stretchedLengths.value_or(noList));
+        record.numbers("extension", n, length, eq.extensions.value_or(noList));
+    }
 
     const TCatenaryAnswer noCatenary;
     const TCatenaryAnswer &curve = answer.catenary ? *answer.catenary : noCatenary;
@@ -241,6 +261,10 @@ TCsvColumns csvColumns(std::span<const TChainAnswer> answers, TCsvRun run) {
             if (answer.equilibrium && answer.equilibrium->points)
                 columns.points =
                     std::max(columns.points, static_cast<int>(answer.equilibrium->points->size()));
+            columns.sideLoads = columns.sideLoads || !p.sideLoads.empty();
+            columns.rings = columns.rings || !p.rings.empty();
+            columns.stiffness = columns.stiffness || !p.stiffness.empty();
+            columns.memberLengths = columns.memberLengths || hasLineExtras(p);
         }
         if (!answer.error.empty() || !answer.problem.units.given()) continue;
         forces.insert(answer.problem.units.force);

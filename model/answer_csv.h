@@ -32,6 +32,12 @@ struct TCsvColumns {
     int segments = 0;
     /// A units column: some answer gives its units.
     bool units = false;
+    /// Columns of sideways loads, rings and stiffness, and of the members' lengths as they lie:
+    /// some answer's chain gives them.
+    bool sideLoads = false;
+    bool rings = false;
+    bool stiffness = false;
+    bool memberLengths = false;
     /// The unit in the header of the force columns, empty for none: the word every answer that
     /// gives its units agrees on.
     std::string forceUnit{};

@@ -397,7 +397,7 @@ void solveChain(TStepChain &chain) {
 bool stepSolverRuns(const TProblem &problem) {
     const int n = lineCount(problem);
     return (n == 3 || n == 4) && problem.height == 0 && !statedByPositions(problem) &&
-           problem.g == 0 && problem.w == 0 && problem.q == 0;
+           problem.g == 0 && problem.w == 0 && problem.q == 0 && !hasLineExtras(problem);
 }
 
 void solveChain(const TProblem &problem, bool processInfo, TStepResult &result) {

@@ -193,7 +193,8 @@ void solve4(TStepChain &chain);
 void solveChain(TStepChain &chain);
 
 /// Whether the step solver takes problem: three or four segments on level supports, stated by
-/// their lengths.
+/// their lengths, with loads that hang straight down from fixed joints and lines that keep their
+/// lengths.
 bool stepSolverRuns(const TProblem &problem);
 /// The step solve of problem into result, with the process-info log when processInfo. Where
 /// the solver lays out no shape, result keeps the vectors it held (those of an earlier solve);

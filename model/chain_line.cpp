@@ -40,18 +40,48 @@ std::string notPositive(std::string_view key, std::string_view text) {
     return std::string(key) + ": " + quotedWord(text) + " is not a finite positive number";
 }
 
-/// Splits text at commas into finite positive numbers; what is wrong, empty when nothing.
-std::string parseList(std::string_view key, std::string_view text, std::vector<double> &values) {
+/// Splits text at commas into items, each read by read(item, value), which says what is wrong
+/// with it; what is wrong, empty when nothing.
+template <class Item, class Read>
+std::string parseItems(std::string_view text, std::vector<Item> &values, Read read) {
     values.clear();
     while (true) {
         const std::size_t comma = text.find(',');
         const std::string_view item = text.substr(0, comma);
-        double value = 0;
-        if (!parsePositive(item, value)) return notPositive(key, item);
+        Item value{};
+        if (std::string wrong = read(item, value); !wrong.empty()) return wrong;
         values.push_back(value);
         if (comma == std::string_view::npos) return {};
         text.remove_prefix(comma + 1);
     }
+}
+
+/// Splits text at commas into finite positive numbers; what is wrong, empty when nothing.
+std::string parseList(std::string_view key, std::string_view text, std::vector<double> &values) {
+    return parseItems(text, values, [key](std::string_view item, double &value) {
+        return parsePositive(item, value) ? std::string() : notPositive(key, item);
+    });
+}
+
+/// Splits text at commas into finite numbers; what is wrong, empty when nothing.
+std::string parseFiniteList(std::string_view key, std::string_view text,
+                            std::vector<double> &values) {
+    return parseItems(text, values, [key](std::string_view item, double &value) {
+        return parseFinite(item, value)
+                   ? std::string()
+                   : std::string(key) + ": " + quotedWord(item) + " is not a finite number";
+    });
+}
+
+/// Splits text at commas into joint numbers; what is wrong, empty when nothing.
+std::string parseJoints(std::string_view key, std::string_view text, std::vector<int> &joints) {
+    return parseItems(text, joints, [key](std::string_view item, int &joint) {
+        const char *end = item.data() + item.size();
+        const auto [ptr, ec] = std::from_chars(item.data(), end, joint);
+        return !item.empty() && ec == std::errc() && ptr == end && joint >= 1
+                   ? std::string()
+                   : std::string(key) + ": " + quotedWord(item) + " is not an inner joint's number";
+    });
 }
 
 /// Takes the value at the front of text into value: up to the next blank, or a string in double
@@ -160,6 +190,9 @@ std::string readChainValue(std::string_view key, const std::string &value, TLine
         return {};
     }
     if (key == "units") return readUnits(value, words);
+    if (key == "hloads") return parseFiniteList(key, value, words.sideLoads.emplace());
+    if (key == "rings") return parseJoints(key, value, words.rings.emplace());
+    if (key == "ea") return parseList(key, value, words.stiffness.emplace());
     std::optional<std::vector<double>> &list = key == "lengths" ? words.lengths
                                                : key == "loads" ? words.loads
                                                                 : words.positions;
@@ -300,6 +333,11 @@ std::string problemOfWords(const TLineWords &words, TProblem &problem) {
     if (made.loadsMode && words.loads)
         for (const double load : *words.loads) made.loads.push_back(load);
     made.units = words.units;
+    if (words.sideLoads)
+        for (const double h : *words.sideLoads) made.sideLoads.push_back(h);
+    if (words.rings) made.rings = *words.rings;
+    if (words.stiffness)
+        for (const double ea : *words.stiffness) made.stiffness.push_back(ea);
     if (std::optional<std::string> refusal = problemRefusal(made)) return *refusal;
     problem = std::move(made);
     return {};
@@ -336,6 +374,13 @@ std::string writeChainLine(const TProblem &problem) {
         if (value > 0) line.append(key).append(shortestText(value));
     if (problem.fact) line.append(" ").append(factWord(*problem.fact));
     if (problem.secondFact) line.append(" ").append(factWord(*problem.secondFact));
+    if (!problem.sideLoads.empty()) appendList(line, "hloads", problem.sideLoads);
+    if (!problem.rings.empty()) {
+        line.append(" rings=");
+        for (std::size_t i = 0; i < problem.rings.size(); ++i)
+            line.append(i > 0 ? "," : "").append(std::to_string(problem.rings[i]));
+    }
+    if (!problem.stiffness.empty()) appendList(line, "ea", problem.stiffness);
     if (problem.units.given())
         line.append(" units=").append(problem.units.force).append(",").append(problem.units.length);
     return line;

@@ -20,15 +20,18 @@
 // lowest=d, T1=t, T2=t, angle1=a or angle2=a; units=force,length names its units. A cable
 // carries w=W (per horizontal length) or q=Q (per its own length), with positions and loads,
 // with lengths and loads, or alone with one fact, or two and no base; g=G makes loads masses.
+// Lines stated by lengths may also give hloads=h1,...,hN-1, the loads' horizontal components
+// (any finite numbers), rings=J,... the joints that slide, and ea=EA or ea=EA1,...,EAN their
+// stiffness.
 // The batch tool's settings are words of the same line: a reader that has no use for them
 // passes them by, so that any line the tool reads is a chain everywhere.
 namespace calc_unit {
 
 /// The keys that describe the chain.
-inline constexpr std::array<std::string_view, 20> chainKeys{
-    "mode", "base",   "height", "lengths", "loads",  "positions", "depth",
-    "sag",  "H",      "tmax",   "length",  "units",  "w",         "q",
-    "g",    "lowest", "T1",     "T2",      "angle1", "angle2"};
+inline constexpr std::array<std::string_view, 23> chainKeys{
+    "mode", "base", "height", "lengths", "loads",  "positions", "depth", "sag",
+    "H",    "tmax", "length", "units",   "w",      "q",         "g",     "lowest",
+    "T1",   "T2",   "angle1", "angle2",  "hloads", "rings",     "ea"};
 /// The keys of the facts that fix the shape of a problem stated by load positions, in
 /// TFactKind order.
 inline constexpr std::array<std::string_view, 10> factKeys{
@@ -68,6 +71,12 @@ struct TLineWords {
     std::optional<double> g;
     /// units: the force's and the length's words; none given when the line has no units.
     TUnits units;
+    /// hloads, force units, in joint order; none when the line has no hloads.
+    std::optional<std::vector<double>> sideLoads;
+    /// rings, the joints in line order; none when the line has no rings.
+    std::optional<std::vector<int>> rings;
+    /// ea, force units; none when the line has no ea.
+    std::optional<std::vector<double>> stiffness;
     /// The tool's words, in line order.
     std::vector<TLineWord> others;
 };

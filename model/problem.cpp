@@ -1,6 +1,7 @@
 #include "model/problem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/chain_line.h"
 
@@ -68,6 +69,48 @@ std::optional<std::string> unitsRefusal(const TUnits &units) {
             return "units: " + quotedWord(*word) + " is not 1 to " +
                    std::to_string(maxUnitLetters) + " letters";
     }
+    return {};
+}
+
+bool hasLineExtras(const TProblem &problem) {
+    return !problem.sideLoads.empty() || !problem.rings.empty() || !problem.stiffness.empty();
+}
+
+std::optional<std::string> extrasRefusal(const TProblem &problem) {
+    if (!hasLineExtras(problem)) return {};
+    const std::string_view key = !problem.sideLoads.empty() ? "hloads"
+                                 : !problem.rings.empty()   ? "rings"
+                                                            : "ea";
+    if (!problem.loadsMode) return std::string(key) + ": for lines only; bars are rigid";
+    if (problem.w > 0 || problem.q > 0 || problem.g > 0 || problem.baseUnknown)
+        return std::string(key) + ": for chains of lines, not with w, q or g";
+    if (statedByPositions(problem))
+        return std::string(key) + ": a chain stated by lengths takes it, not one by positions";
+    const int n = lineCount(problem);
+    const std::string joints = "the inner joints are 1 to " + std::to_string(n - 1);
+    if (!problem.sideLoads.empty() && problem.sideLoads.count() != n - 1)
+        return "hloads: " + std::to_string(n - 1) + " numbers needed, not " +
+               std::to_string(problem.sideLoads.count());
+    for (const double h : problem.sideLoads)
+        if (!std::isfinite(h)) return std::string("hloads: a finite number each");
+    int before = 0;
+    for (const int j : problem.rings) {
+        if (j < 1 || j >= n)
+            return "rings: joint " + std::to_string(j) + " does not exist; " + joints;
+        if (j <= before)
+            return "rings: " + std::to_string(j) + " after " + std::to_string(before) +
+                   "; each joint once, in order";
+        before = j;
+    }
+    const int stiff = problem.stiffness.count();
+    if (stiff != 0 && stiff != 1 && stiff != n)
+        return "ea: " + std::to_string(stiff) + " values; give one or " + std::to_string(n);
+    for (const double ea : problem.stiffness)
+        if (!(std::isfinite(ea) && ea > 0)) return std::string("ea: a finite positive number each");
+    // A ring slides along one string, which stretches as one.
+    for (const int j : problem.rings)
+        if (stiff == n && problem.stiffness[j] != problem.stiffness[j + 1])
+            return "ea: the lines at ring " + std::to_string(j) + " are one string and take one EA";
     return {};
 }
 

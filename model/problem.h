@@ -79,6 +79,15 @@ struct TProblem {
     std::optional<TFact> fact{};
     /// The units its numbers are given in.
     TUnits units{};
+    /// Horizontal loads at the inner joints 1..N-1 beside `loads`, load units, positive towards
+    /// support 2; empty where every load hangs straight down. Lines mode only.
+    TSeries<double> sideLoads{};
+    /// The inner joints that are rings sliding along the line through them, increasing; empty
+    /// for none. Lines mode only.
+    std::vector<int> rings{};
+    /// The lines' stiffness EA, load units: one for every line, or one for each; empty where the
+    /// lines keep their lengths. Lines mode only.
+    TSeries<double> stiffness{};
     /// Load spread along the horizontal over the whole span, force units per model unit; 0 for
     /// none. A cable under it alone hangs as a parabola.
     double w = 0;
@@ -115,6 +124,14 @@ int lineCount(const TProblem &problem);
 /// True for a problem stated by the positions of its loads and one fact; a plain cable is one,
 /// of no loads.
 bool statedByPositions(const TProblem &problem);
+
+/// True for a problem with sideways loads, rings or elastic lines.
+bool hasLineExtras(const TProblem &problem);
+/// Why the sideways loads, rings and stiffness of problem make no problem: bars mode, a
+/// statement by positions, a count that does not match, a ring on a joint that does not exist,
+/// a value out of range ("rings: joint 4 does not exist; the inner joints are 1 to 3"); nothing
+/// when they do or there are none.
+std::optional<std::string> extrasRefusal(const TProblem &problem);
 
 /// Default lengths for count segments and, in lines mode, unit loads; the base, height and
 /// mode are kept, a statement by positions becomes one by lengths.

@@ -103,6 +103,10 @@ void answer(const TProblem &chain, TEquilibrium &eq) {
         eq.supportLoad2 = 0.5 * chain.lineLen[n];
     }
     const TScaled p = scaledProblem(chain, n, eq.jointLoads);
+    if (hasLineExtras(chain)) {
+        if (!linesAnswer(chain, p, eq)) eq = noShape(n);
+        return;
+    }
 
     if (p.spare < 0) {
         eq = noShape(n);
@@ -150,6 +154,7 @@ TEquilibrium trueEquilibrium(const TProblem &problem) {
     if (problemRefusal(problem)) return eq;
     if (!statedByPositions(problem)) {
         answer(problem, eq);
+        if (!hasLineExtras(problem)) eq.H2 = eq.H;
         return eq;
     }
     // A problem stated by load positions hangs in its own funicular polygon, which the fact
@@ -171,6 +176,7 @@ TEquilibrium trueEquilibrium(const TProblem &problem) {
     byLengths.lineLen = f->lengths;
     measure(eq, byLengths);
     eq.inexact = eq.inexact || !(f->jointError <= accuracyPromise);
+    eq.H2 = eq.H;
     return eq;
 }
 
@@ -221,8 +227,9 @@ double reactionAngle(const TEquilibrium &eq, int support) {
     if (eq.status == TEquilibriumStatus::taut)
         return support == 1 ? memberAngle(eq, 1) : -memberAngle(eq, eq.lineCount);
     const double up = support == 1 ? eq.V1 : eq.V2;
-    if (eq.H == 0 && up == 0) return std::numeric_limits<double>::quiet_NaN();
-    return std::atan2(up, eq.H) * degPerRad;
+    const double pull = support == 1 ? eq.H : eq.H2;
+    if (pull == 0 && up == 0) return std::numeric_limits<double>::quiet_NaN();
+    return std::atan2(up, pull) * degPerRad;
 }
 
 }  // namespace calc_unit

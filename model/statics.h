@@ -159,6 +159,12 @@ struct TEquilibrium {
     double V1 = 0;
     /// Upward force of support 2 on the chain, load units; bars include half of the last bar.
     double V2 = 0;
+    /// Horizontal pull of the chain on support 2 towards support 1, load units: H less the
+    /// sideways loads; NaN when taut.
+    double H2 = 0;
+    /// Each member's length as it pulls, L (1 + T / EA), a slack line's L; empty where the lines
+    /// keep their lengths.
+    TSeries<double> stretched{};
     /// Loads 1..N-1 at the inner joints, load units: the user's, or half-bar sums.
     TSeries<double> jointLoads = TSeries<double>(2);
     /// Loads resting on supports 1 and 2 themselves: half of the outer bars, 0 for lines.

@@ -376,6 +376,12 @@ struct TFinished {
 /// forces (drift) may move the joints by more than driftShare of the base.
 TFinished precise(const TScaled &p, TState s);
 
+// ---- sideways loads, rings and stretch (statics_lines.cpp) ----
+
+/// The equilibrium of lines with sideways loads, rings or stretch, scaled as p for its
+/// decisions, into eq (holding its loads); false where the chain cannot span the supports.
+bool linesAnswer(const TProblem &chain, const TScaled &p, TEquilibrium &eq);
+
 // ---- placing and measuring the result (statics_result.cpp) ----
 
 /// Finishes eq, already holding its loads, as the straight chain: lines end to end along the

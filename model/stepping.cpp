@@ -343,6 +343,7 @@ std::optional<std::string> statementRefusal(const TProblem &problem) {
     if (problem.fact && !std::isfinite(problem.fact->value)) return "the fact: a finite number";
     if (problem.secondFact && !std::isfinite(problem.secondFact->value))
         return "the second fact: a finite number";
+    if (std::optional<std::string> extras = extrasRefusal(problem)) return extras;
     return {};
 }
 

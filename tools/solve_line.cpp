@@ -138,6 +138,14 @@ void insertChain(QJsonObject &object, const calc_unit::TChainAnswer &answer) {
          {std::pair{"w", problem.w}, std::pair{"q", problem.q}, std::pair{"g", problem.g}})
         if (value > 0) object.insert(QString::fromLatin1(key), value);
     if (problem.secondFact) insertFact(object, *problem.secondFact);
+    if (!problem.sideLoads.empty())
+        object.insert("hloads", numberArray(problem.sideLoads.values()));
+    if (!problem.rings.empty()) {
+        QJsonArray rings;
+        for (const int j : problem.rings) rings.append(j);
+        object.insert("rings", rings);
+    }
+    if (!problem.stiffness.empty()) object.insert("ea", numberArray(problem.stiffness.values()));
     if (problem.units.given())
         object.insert("units",
                       QJsonObject{{"force", QString::fromStdString(problem.units.force)},
@@ -290,6 +298,9 @@ QJsonObject equilibriumObject(const calc_unit::TEquilibriumAnswer &eq) {
         {"tmax_member", eq.tmaxMember > 0 ? QJsonValue(eq.tmaxMember) : null},
         {"reactions", numberArray(eq.reactions)},
         {"reaction_angles", numberArray(eq.reactionAngles)}};
+    if (eq.memberLengths) object.insert("member_lengths", numberArray(*eq.memberLengths));
+    if (eq.stretchedLengths) object.insert("stretched_lengths", numberArray(*eq.stretchedLengths));
+    if (eq.extensions) object.insert("extensions", numberArray(*eq.extensions));
     if (eq.cable) insertCable(object, *eq.cable);
     if (eq.points) {
         QJsonArray rows;

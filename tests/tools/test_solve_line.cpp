@@ -901,6 +901,56 @@ TEST(SolveStream, CsvHeaderNamesEveryColumnAndItsUnit) {
     EXPECT_EQ(records[2][static_cast<std::size_t>(at)], "N,m");
 }
 
+// Sideways loads, rings and stretch answer what they add, in JSON keys and CSV columns that a run
+// without them never shows: the statement again, each member's length as it lies, and with ea
+// each one's stretched length and extension.
+TEST(SolveStream, SidewaysLoadsRingsAndStretchAddTheirKeysAndColumns) {
+    const std::string lines =
+        "base=24 lengths=13,13 loads=1 hloads=1 forces=on\n"
+        "base=60 lengths=30,60 loads=1 rings=1 forces=on\n"
+        "base=20 lengths=10,10 loads=1 ea=100 forces=on\n";
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run(lines + defaultChain + " forces=on\n", answers), 0);
+    ASSERT_EQ(answers.size(), 4u);
+    EXPECT_EQ(answers[0]["hloads"].toArray(), (QJsonArray{1.0}));
+    const QJsonObject sideways = answers[0]["equilibrium"].toObject();
+    EXPECT_NEAR(sideways["H"].toDouble(), 1.7, 1e-12);
+    EXPECT_NEAR(sideways["reactions"][1].toDouble(), 91.0 / 120, 1e-12);
+    EXPECT_NEAR(sideways["member_lengths"][0].toDouble(), 13, 1e-12);
+    EXPECT_FALSE(sideways.contains("stretched_lengths"));
+    EXPECT_EQ(answers[1]["rings"].toArray(), (QJsonArray{1}));
+    const QJsonObject ring = answers[1]["equilibrium"].toObject();
+    EXPECT_NEAR(ring["joints"][0][0].toDouble(), 30, 1e-12);
+    EXPECT_NEAR(ring["member_lengths"][0].toDouble(), 45, 1e-12);
+    EXPECT_NEAR(ring["member_lengths"][1].toDouble(), 45, 1e-12);
+    EXPECT_EQ(answers[2]["ea"].toArray(), (QJsonArray{100.0}));
+    const QJsonObject elastic = answers[2]["equilibrium"].toObject();
+    const double T = elastic["tensions"][0].toDouble();
+    EXPECT_NEAR(elastic["stretched_lengths"][0].toDouble(), 10 * (1 + T / 100), 1e-12);
+    EXPECT_NEAR(elastic["extensions"][1].toDouble(), 10 * T / 100, 1e-12);
+    for (const char *key : {"hloads", "rings", "ea"}) EXPECT_FALSE(answers[3].contains(key));
+    for (const char *key : {"member_lengths", "stretched_lengths", "extensions"})
+        EXPECT_FALSE(answers[3]["equilibrium"].toObject().contains(key)) << key;
+
+    const auto records = csvRun(lines, {.format = TFormat::csv, .time = false}, 0);
+    ASSERT_EQ(records.size(), 4u);
+    const std::vector<std::string> &header = records[0];
+    const auto cell = [&](std::size_t row, const std::string &name) {
+        const auto at = std::find(header.begin(), header.end(), name);
+        return at == header.end() ? std::string("no column") : records[row][at - header.begin()];
+    };
+    EXPECT_EQ(cell(1, "HW1"), "1");
+    EXPECT_EQ(cell(2, "HW1"), "");
+    EXPECT_EQ(cell(2, "rings"), "1");
+    EXPECT_EQ(cell(3, "EA2"), "100");
+    EXPECT_NEAR(std::stod(cell(2, "member_length1")), 45, 1e-12);
+    EXPECT_EQ(cell(1, "stretched_length1"), "");
+    EXPECT_NEAR(std::stod(cell(3, "extension1")), 10 * T / 100, 1e-12);
+    const auto plain = csvRun(defaultChain + "\n", {.format = TFormat::csv, .time = false}, 0);
+    for (const char *name : {"HW1", "rings", "EA1", "member_length1", "stretched_length1"})
+        EXPECT_EQ(std::count(plain[0].begin(), plain[0].end(), name), 0) << name;
+}
+
 // A cable answers its own keys after a chain's, in the equilibrium and at the top level where
 // its base is found; a chain's answer has none of them.
 TEST(SolveCable, AnswersItsOwnKeys) {
