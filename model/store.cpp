@@ -362,6 +362,14 @@ TStoreUpdate act(TStore store, const TLogoAction &) {
     return asking(std::move(store), TOpenLinkEffect{"math/index.html"});
 }
 
+TStoreUpdate act(TStore store, const TPointerAction &) {
+    return unchanged(std::move(store));
+}
+
+TStoreUpdate act(TStore store, const TAskFileAction &a) {
+    return asking(std::move(store), TAskFileEffect{a.ask});
+}
+
 /// Actions that go on with a value being typed; every other one ends it unapplied first.
 template <class A>
 constexpr bool keepsTyping =
@@ -415,7 +423,14 @@ const TProblem &shownProblem(const TStore &store) {
     return store.preview ? *store.preview : store.problem;
 }
 
+bool takes(const TStore &store, const TAction &action) {
+    return !store.drag || std::holds_alternative<TDragToAction>(action) ||
+           std::holds_alternative<TDragEndAction>(action) ||
+           std::holds_alternative<TEscapeAction>(action);
+}
+
 TStoreUpdate update(const TStore &store, const TAction &action) {
+    if (!takes(store, action)) return {store, {}, {}};
     TStoreUpdate next = std::visit(
         [&store](const auto &a) {
             TStore from = store;
@@ -464,7 +479,7 @@ bool isTypingChar(char c) {
 // A hidden box (a load in bars mode, the fourth segment's with three) takes no typing: it could
 // not show what is typed.
 bool startsTyping(const TStore &store, char character) {
-    return isTypingChar(character) &&
+    return isTypingChar(character) && takes(store, TTypeAction{character}) &&
            (store.typing.has_value() || boxShown(store.problem, store.selected));
 }
 

@@ -236,6 +236,15 @@ struct TCopyNumbersAction {};
 struct TPrintAction {};
 struct THelpAction {};
 struct TLogoAction {};
+/// A click or a wheel turn: a value being typed ends unapplied.
+struct TPointerAction {};
+/// Which file the window is to ask the user for: one to open, or where to save the sheet or
+/// the chain alone.
+enum class TFileAsk { open, save, saveChain };
+/// Ctrl+O, Ctrl+S or Ctrl+Shift+S: a file asked for.
+struct TAskFileAction {
+    TFileAsk ask;
+};
 
 using TAction =
     std::variant<TStepAction, TTypeAction, TBackspaceAction, TApplyAction, TEscapeAction,
@@ -244,7 +253,8 @@ using TAction =
                  TStartWithAction, TTurnAction, TDragStartAction, TDragToAction, TDragEndAction,
                  TUndoAction, TRedoAction, TProcessInfoAction, TForcesAction, TOverlayAction,
                  TEditAction, TPreviewAction, TEditedAction, TSaveAction, TSaveChainAction,
-                 TCopyChainAction, TCopyNumbersAction, TPrintAction, THelpAction, TLogoAction>;
+                 TCopyChainAction, TCopyNumbersAction, TPrintAction, THelpAction, TLogoAction,
+                 TPointerAction, TAskFileAction>;
 
 // ---- the effects ----
 
@@ -296,9 +306,15 @@ struct TOpenDialogEffect {
     bool operator==(const TOpenDialogEffect &) const = default;
 };
 
-using TEffect =
-    std::variant<TNoEffect, TWriteTextEffect, TWriteShownEffect, TTellEffect, TCopyChainEffect,
-                 TCopyNumbersEffect, TPrintEffect, TOpenLinkEffect, TOpenDialogEffect>;
+/// Ask the user for a file, by a dialog.
+struct TAskFileEffect {
+    TFileAsk ask;
+    bool operator==(const TAskFileEffect &) const = default;
+};
+
+using TEffect = std::variant<TNoEffect, TWriteTextEffect, TWriteShownEffect, TTellEffect,
+                             TCopyChainEffect, TCopyNumbersEffect, TPrintEffect, TOpenLinkEffect,
+                             TOpenDialogEffect, TAskFileEffect>;
 
 /// The next store, what the window says of the action and what it must do.
 struct TStoreUpdate {
@@ -310,6 +326,9 @@ struct TStoreUpdate {
     TEffect effect = TNoEffect{};
 };
 
+/// Whether store takes action: while support 2 is dragged, only the drag's own actions and
+/// Escape, which gives the support back; every other input waits for the release.
+bool takes(const TStore &store, const TAction &action);
 /// The one road from an input to the next store.
 TStoreUpdate update(const TStore &store, const TAction &action);
 

@@ -292,8 +292,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     switch (event->type()) {
         case QEvent::KeyPress: {
             auto *key = static_cast<QKeyEvent *>(event);
-            // While support 2 is dragged only Escape counts: it gives the support back.
-            if (store.drag && key->key() != Qt::Key_Escape) return true;
             ui.messageLine->dismiss();
             if (typedKey(*key)) return true;
             if (const std::optional<TCommand> command = keyCommand(*key)) {
@@ -305,7 +303,6 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
             return true;
         }
         case QEvent::Wheel:
-            if (store.drag) return true;
             if (ui.forcesView->wheel(watched, *static_cast<QWheelEvent *>(event))) return true;
             inputArrived();
             FormMouseWheel(static_cast<QWheelEvent *>(event)->angleDelta().y());

@@ -203,6 +203,8 @@ class TForm1 : public QWidget {
     /// OK keeps the problem as one change to undo, Cancel gives back the chain as it was.
     void editChain();
     void pasteChain();
+    /// Asks the user for the file ask names, then opens or saves it.
+    void askFile(calc_unit::TFileAsk ask);
     /// Asks where to save, then saves there: the whole sheet, or with chainAlone the chain shown
     /// alone.
     void saveAs(bool chainAlone = false);

@@ -45,18 +45,14 @@ void TForm1::runCommand(TCommand command) {
         case TCommand::paste:
             pasteChain();
             break;
-        case TCommand::open: {
-            QFileDialog *dialog = openDialog(this);
-            connect(dialog, &QFileDialog::fileSelected, this,
-                    [this](const QString &path) { openChainFile(path); });
-            dialog->open();
+        case TCommand::open:
+            dispatch(TAskFileAction{TFileAsk::open});
             break;
-        }
         case TCommand::save:
-            saveAs();
+            dispatch(TAskFileAction{TFileAsk::save});
             break;
         case TCommand::saveChain:
-            saveAs(true);
+            dispatch(TAskFileAction{TFileAsk::saveChain});
             break;
         case TCommand::print:
             dispatch(TPrintAction{});
@@ -109,6 +105,17 @@ void TForm1::startWith(const QString &path) {
         return;
     }
     dispatch(TStartWithAction{std::move(*read)});
+}
+
+void TForm1::askFile(TFileAsk ask) {
+    if (ask != TFileAsk::open) {
+        saveAs(ask == TFileAsk::saveChain);
+        return;
+    }
+    QFileDialog *dialog = openDialog(this);
+    connect(dialog, &QFileDialog::fileSelected, this,
+            [this](const QString &path) { openChainFile(path); });
+    dialog->open();
 }
 
 void TForm1::saveAs(bool chainAlone) {

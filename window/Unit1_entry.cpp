@@ -142,6 +142,8 @@ void TForm1::run(const TEffect &effect) {
                 openPage(this, asked.page.c_str());
             } else if constexpr (std::is_same_v<E, TOpenDialogEffect>) {
                 editChain();
+            } else if constexpr (std::is_same_v<E, TAskFileEffect>) {
+                askFile(asked.ask);
             }
         },
         effect);
@@ -182,7 +184,7 @@ bool TForm1::typedKey(const QKeyEvent &key) {
 }
 
 void TForm1::inputArrived() {
-    if (store.typing) dispatch(TEscapeAction{});
+    dispatch(TPointerAction{});
     ui.messageLine->dismiss();
 }
 

@@ -767,6 +767,45 @@ TEST(Drag, LandsOnTheStepExactly) {
     EXPECT_EQ(lineOf(dragged.problem), "mode=loads base=20 height=-3.8 lengths=10,10,10 loads=1,1");
 }
 
+// While support 2 is held, every input but the drag's own and Escape waits for the release:
+// nothing changes, nothing is asked of the window, nothing is kept for undo.
+TEST(Drag, TakesOnlyItsOwnInputs) {
+    cu::TStore held = run(storeAt(start, line(2), 1),
+                          {cu::TKeepAction{}, cu::TDragStartAction{}, cu::TDragToAction{24, -3}});
+    for (const cu::TAction &action : std::vector<cu::TAction>{
+             cu::TStepAction{cu::TStepInput::arrowUp}, cu::TStepAction{cu::TStepInput::wheelAway},
+             cu::TTypeAction{'7'}, cu::TNextAction{}, cu::TSelectAction{base},
+             cu::TModeAction{false}, cu::TCountAction{4}, cu::TResetAction{}, cu::TUndoAction{},
+             cu::TPasteAction{"base=30 lengths=10,10,10"}, cu::TTurnAction{1}, cu::TForcesAction{},
+             cu::TEditAction{}, cu::TSaveAction{"a.chain"}, cu::TAskFileAction{cu::TFileAsk::open},
+             cu::THelpAction{}, cu::TPointerAction{}}) {
+        EXPECT_FALSE(cu::takes(held, action)) << action.index();
+        const cu::TStoreUpdate ignored = cu::update(held, action);
+        EXPECT_EQ(ignored.store, held) << action.index();
+        EXPECT_EQ(ignored.effect, cu::TEffect(cu::TNoEffect{})) << action.index();
+    }
+    EXPECT_FALSE(cu::startsTyping(held, '7'));
+    const cu::TStore back = cu::update(held, cu::TEscapeAction{}).store;
+    EXPECT_EQ(back.problem, storeAt(start, line(2), 1).problem);
+    EXPECT_TRUE(back.kept.has_value());
+    const cu::TStore let = run(held, {cu::TDragToAction{23, -2}, cu::TDragEndAction{}});
+    EXPECT_EQ(lineOf(let.problem), "mode=loads base=23 height=2 lengths=10,10,10 loads=1,1");
+    EXPECT_EQ(cu::update(let, cu::TAskFileAction{cu::TFileAsk::save}).effect,
+              cu::TEffect(cu::TAskFileEffect{cu::TFileAsk::save}));
+}
+
+// A click or a wheel turn ends a value being typed unapplied and leaves the kept shape.
+TEST(Typing, EndedByThePointer) {
+    const cu::TStore typing =
+        run(storeAt(start, line(2), 1), {cu::TKeepAction{}, cu::TTypeAction{'7'}});
+    ASSERT_TRUE(typing.typing.has_value());
+    const cu::TStore clicked = cu::update(typing, cu::TPointerAction{}).store;
+    EXPECT_FALSE(clicked.typing.has_value());
+    EXPECT_EQ(clicked.problem, typing.problem);
+    EXPECT_TRUE(clicked.kept.has_value());
+    EXPECT_EQ(cu::update(clicked, cu::TPointerAction{}).store, clicked);
+}
+
 // The mode icon keeps where support 2 was dragged to.
 TEST(Drag, KeptByASwitchOfMode) {
     const cu::TStore bars =
