@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <vector>
 
 #include "model/positions.h"
 
@@ -28,12 +30,11 @@ double coshLess(double v) {
     return 2 * s * s;
 }
 
-}  // namespace
-
 // With R = sqrt(L^2 - h^2), a catenary through both supports has 2 a sinh(B / (2 a)) = R, so
 // u = B / (2 a) solves sinh(u) - u = (R / B - 1) u: the left side is convex and the root is
 // reached by Newton from above without overshooting. Its vertex lies at B / 2 - a atanh(h / L).
-std::optional<TCatenary> catenaryOf(double base, double height, double length) {
+// Lengths come over a power of two near the largest of them, so that no square leaves the doubles.
+std::optional<TCatenary> scaledCatenary(double base, double height, double length, double unit) {
     const double span = std::hypot(base, height);
     if (!(base > 0) || !(length > span) || !std::isfinite(length)) return std::nullopt;
     const double reach = std::sqrt((length - height) * (length + height));
@@ -51,20 +52,45 @@ std::optional<TCatenary> catenaryOf(double base, double height, double length) {
     }
     if (!(u > 0) || !std::isfinite(u)) return std::nullopt;
     TCatenary curve;
-    curve.parameter = base / (2 * u);
-    const double a = curve.parameter;
-    curve.lowest.x = base / 2 - a * std::atanh(height / length);
-    curve.lowest.y = a * coshLess(curve.lowest.x / a);
-    if (!std::isfinite(curve.lowest.x) || !std::isfinite(curve.lowest.y)) return std::nullopt;
+    const double a = base / (2 * u);
+    const double lowestX = base / 2 - a * std::atanh(height / length);
+    curve.parameter = a * unit;
+    curve.lowest = {lowestX * unit, a * coshLess(lowestX / a) * unit};
+    if (!std::isfinite(curve.parameter) || !std::isfinite(curve.lowest.x) ||
+        !std::isfinite(curve.lowest.y) || !(curve.parameter > 0))
+        return std::nullopt;
     return curve;
+}
+
+/// The power of two at or below the largest of the values, 1 where none is finite and positive.
+double unitOf(std::initializer_list<double> values) {
+    double largest = 0;
+    for (const double v : values)
+        if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+    return largest > 0 ? std::ldexp(1.0, std::ilogb(largest)) : 1;
+}
+
+}  // namespace
+
+std::optional<TCatenary> catenaryOf(double base, double height, double length) {
+    const double unit = unitOf({base, height, length});
+    return scaledCatenary(base / unit, height / unit, length / unit, unit);
+}
+
+std::optional<TCatenary> catenaryOfLengths(double base, double height,
+                                           const std::vector<double> &lengths) {
+    double longest = 0;
+    for (const double L : lengths) longest = std::max(longest, L);
+    const double unit = unitOf({base, height, longest});
+    double length = 0;
+    for (const double L : lengths) length += L / unit;
+    return scaledCatenary(base / unit, height / unit, length, unit);
 }
 
 std::optional<TCatenary> chainCatenary(const TProblem &problem) {
     const std::optional<TProblem> byLengths = lengthsStated(problem);
     if (!byLengths) return std::nullopt;
-    double length = 0;
-    for (const double segment : byLengths->lineLen) length += segment;
-    return catenaryOf(problem.base, problem.height, length);
+    return catenaryOfLengths(problem.base, problem.height, byLengths->lineLen.values());
 }
 
 double catenaryY(const TCatenary &curve, double x) {
@@ -72,8 +98,26 @@ double catenaryY(const TCatenary &curve, double x) {
     return curve.lowest.y - a * coshLess((x - curve.lowest.x) / a);
 }
 
-// The nearest point of the curve, where (x - p.x) + (y(x) - p.y) y'(x) = 0, by Newton from the
-// point's own x; a step that would not bring the curve nearer is halved.
+namespace {
+
+/// acosh(1 + z) for z >= 0, without the cancellation of 1 + z for small z.
+double acoshOnePlus(double z) {
+    return std::log1p(z + std::sqrt(z * (z + 2)));
+}
+
+/// Samples of the arc within reach of a point, evenly along its length, before the nearest is
+/// refined: an arc that near holds at most two nearest points, far more than 64 apart.
+constexpr int arcSamples = 64;
+/// Golden-section steps that refine the nearest sample: they shrink its bracket by 0.618^80,
+/// past the rounding of the arc length.
+constexpr int goldenSteps = 80;
+
+}  // namespace
+
+// Newton from the point's own x finds the nearest point where the curve is gentle there; where
+// it is steep (a chain far beside a tight curve) the curve at that x lies far away, and only the
+// arc within the distance found so far can hold a nearer point: its samples, evenly along its
+// length from the vertex, and a golden section about the best of them find it.
 double catenaryDistance(const TCatenary &curve, TVector p) {
     const double a = curve.parameter;
     const auto distance = [&](double x) { return std::hypot(x - p.x, catenaryY(curve, x) - p.y); };
@@ -98,7 +142,50 @@ double catenaryDistance(const TCatenary &curve, TVector p) {
         }
         if (!nearer) break;
     }
-    return best;
+    best = std::min(best, std::hypot(p.x - curve.lowest.x, p.y - curve.lowest.y));
+    // The arc within best of p: x within best of p.x, and the curve no more than best above p.
+    const double halfWidth = a * acoshOnePlus(std::max(0.0, curve.lowest.y - p.y + best) / a);
+    const double lo = std::max(p.x - best, curve.lowest.x - halfWidth);
+    const double hi = std::min(p.x + best, curve.lowest.x + halfWidth);
+    if (!(lo < hi)) return best;
+    const auto arcX = [&](double s) { return curve.lowest.x + a * std::asinh(s / a); };
+    const auto arcDistance = [&](double s) { return distance(arcX(s)); };
+    const double sLo = a * std::sinh((lo - curve.lowest.x) / a);
+    const double sHi = a * std::sinh((hi - curve.lowest.x) / a);
+    if (!std::isfinite(sLo) || !std::isfinite(sHi)) return best;
+    const double ds = (sHi - sLo) / arcSamples;
+    int nearest = 0;
+    double nearestDistance = arcDistance(sLo);
+    for (int i = 1; i <= arcSamples; ++i) {
+        const double d = arcDistance(sLo + i * ds);
+        if (d < nearestDistance) {
+            nearestDistance = d;
+            nearest = i;
+        }
+    }
+    double left = sLo + std::max(nearest - 1, 0) * ds;
+    double right = sLo + std::min(nearest + 1, arcSamples) * ds;
+    constexpr double golden = 0.6180339887498949;
+    double m1 = right - golden * (right - left);
+    double m2 = left + golden * (right - left);
+    double d1 = arcDistance(m1);
+    double d2 = arcDistance(m2);
+    for (int i = 0; i < goldenSteps; ++i) {
+        if (d1 < d2) {
+            right = m2;
+            m2 = m1;
+            d2 = d1;
+            m1 = right - golden * (right - left);
+            d1 = arcDistance(m1);
+        } else {
+            left = m1;
+            m1 = m2;
+            d1 = d2;
+            m2 = left + golden * (right - left);
+            d2 = arcDistance(m2);
+        }
+    }
+    return std::min({best, nearestDistance, d1, d2});
 }
 
 double largestDistance(const TCatenary &curve, const TEquilibrium &eq) {

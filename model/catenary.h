@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <vector>
 
 #include "model/calc_unit.h"
 #include "model/statics.h"
@@ -23,6 +24,11 @@ struct TCatenary {
 /// The catenary of the given length between (0, 0) and (base, -height); none when the length is
 /// not longer than the span, or when its numbers leave the range of doubles.
 std::optional<TCatenary> catenaryOf(double base, double height, double length);
+
+/// The catenary as long as the lengths summed, between the same supports: the sum is taken over a
+/// power of two, so that a chain longer than the largest double still has its curve.
+std::optional<TCatenary> catenaryOfLengths(double base, double height,
+                                           const std::vector<double> &lengths);
 
 /// The catenary as long as the chain of problem, between its supports: its lengths summed, those
 /// of a statement by positions the lengths it comes to. None where no catenary is that long, or

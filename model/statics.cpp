@@ -217,8 +217,11 @@ int largestForceMember(const TEquilibrium &eq) {
     return best;
 }
 
+// A length beyond the doubles saturates at the largest, as the solve's other numbers do.
 double chainLength(const TProblem &problem, const TEquilibrium &eq) {
-    return eq.slackLine == 0 || problem.lineLen.empty() ? totalLength(eq) : lineSum(problem);
+    const double length =
+        eq.slackLine == 0 || problem.lineLen.empty() ? totalLength(eq) : lineSum(problem);
+    return std::min(length, std::numeric_limits<double>::max());
 }
 
 double reactionAngle(const TEquilibrium &eq, int support) {
