@@ -14,6 +14,7 @@
 
 #include "drawing/Unit1_drawing.h"
 #include "drawing/page.h"
+#include "model/chain_file.h"
 #include "model/chain_line.h"
 #include "model/format.h"
 #include "model/positions.h"
@@ -52,9 +53,10 @@ D *openedDialog() {
     return found;
 }
 
-/// Chooses path in the file dialog that key k (with Ctrl) opens.
-void chooseFile(Qt::Key k, const QString &path) {
-    key(k);
+/// Chooses path in the file dialog that key k (with Ctrl, or modifiers) opens.
+void chooseFile(Qt::Key k, const QString &path,
+                Qt::KeyboardModifiers modifiers = Qt::ControlModifier) {
+    key(k, modifiers);
     auto *dialog = openedDialog<QFileDialog>();
     dialog->selectFile(path);
     QMetaObject::invokeMethod(dialog, "accept");
@@ -636,6 +638,40 @@ class TestOut : public QObject {
         chooseFile(Qt::Key_O, bad.fileName());
         QVERIFY(closeMessageBox().endsWith(QStringLiteral(": line 2: unknown key 'lenghts'")));
         QCOMPARE(chainLine(), QStringLiteral("mode=loads base=10 lengths=6,6 loads=10"));
+    }
+
+    /// Ctrl+S while a sheet is open writes the whole sheet, every title kept and the chain shown
+    /// as it stands; Ctrl+Shift+S writes that chain alone.
+    void saveSheet() {
+        QFile sheet(path("five.chain"));
+        QVERIFY(sheet.open(QIODevice::WriteOnly));
+        sheet.write(
+            "# One\nbase=10 lengths=6,6 loads=10\n# Two\nbase=20 lengths=9,9,9 loads=1,2\n"
+            "# Three\nmode=bars base=20 lengths=8,8,8,8\n# Four\nbase=16 lengths=6,8,6 loads=3,5\n"
+            "# Five\nmode=bars base=12 lengths=5,5,5\n");
+        sheet.close();
+        chooseFile(Qt::Key_O, sheet.fileName());
+        QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+        QTest::keyClick(window, Qt::Key_PageDown, Qt::ControlModifier);
+        QTest::mouseClick(ui().baselabel, Qt::LeftButton);
+        QTest::keyClick(window, Qt::Key_Up);
+        const TProblem edited = problem();
+        chooseFile(Qt::Key_S, path("copy.chain"));
+        const TChainFile back =
+            calc_unit::readChainFile(fileBytes(path("copy.chain")).toStdString());
+        QCOMPARE(back.error, std::string());
+        QCOMPARE(back.chains.size(), std::size_t(5));
+        const char *const titles[] = {"One", "Two", "Three", "Four", "Five"};
+        for (std::size_t i = 0; i < 5; ++i) QCOMPARE(back.chains[i].title, std::string(titles[i]));
+        QCOMPARE(back.chains[2].problem, edited);
+        QCOMPARE(QString::fromStdString(writeChainLine(back.chains[3].problem)),
+                 QStringLiteral("mode=loads base=16 lengths=6,8,6 loads=3,5"));
+
+        chooseFile(Qt::Key_S, path("alone.chain"), Qt::ControlModifier | Qt::ShiftModifier);
+        const TChainFile alone =
+            calc_unit::readChainFile(fileBytes(path("alone.chain")).toStdString());
+        QCOMPARE(alone.chains.size(), std::size_t(1));
+        QCOMPARE(alone.chains[0].problem, edited);
     }
 
     /// The chain a program starts with from a file is its start: nothing to undo.
