@@ -47,8 +47,8 @@ TCatenaryAnswer catenaryAnswer(const TProblem &problem, const TEquilibrium &eq) 
 /// Whether the points along eq can be answered: a cable's, or a chain of lines that hangs with
 /// every line pulling.
 bool alongAnswerable(const TEquilibrium &eq) {
-    return eq.cable || (eq.status == TEquilibriumStatus::hanging && eq.supportLoad1 == 0 &&
-                        eq.supportLoad2 == 0 && eq.H > 0);
+    return eq.status == TEquilibriumStatus::hanging && eq.supportLoad1 == 0 &&
+           eq.supportLoad2 == 0 && eq.H > 0;
 }
 
 /// The row of the answer at x: x, depth, sag, pull, angle; all but x noValue off the span.
@@ -139,7 +139,7 @@ TEquilibriumAnswer equilibriumAnswer(const TProblem &problem, const TStepResult 
     answer.inexact = eq.inexact;
     if (step.solved) answer.stepError = stepError(problem, step, eq);
     answer.totalLength = chainLength(problem, eq);
-    if (eq.cable) {
+    if (eq.cable && eq.status == TEquilibriumStatus::hanging) {
         answer.totalLength = 0;
         for (const double length : arcLengths(eq)) answer.totalLength += length;
     }
@@ -152,7 +152,8 @@ TEquilibriumAnswer equilibriumAnswer(const TProblem &problem, const TStepResult 
     answer.reactions.push_back(std::hypot(eq.H2, eq.V2));
     answer.tmaxMember = largestForceMember(eq);
     answer.tmax = eq.tensions[answer.tmaxMember];
-    if (eq.cable && eq.cableKind != TCableKind::none) answer.cable = cableAnswer(eq);
+    if (eq.cable && eq.cableKind != TCableKind::none && eq.status == TEquilibriumStatus::hanging)
+        answer.cable = cableAnswer(eq);
     return answer;
 }
 

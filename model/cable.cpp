@@ -20,6 +20,11 @@ constexpr double epsilon = std::numeric_limits<double>::epsilon();
 constexpr int rootSteps = 400;
 /// Steps of the golden section for the least pull: 0.618^90 of a bracket of a few e-folds.
 constexpr int goldenSteps = 90;
+/// Newton's steps on a closure and a fact at once: from a parabola's pull a handful close them,
+/// and a search that needs more is left to the search in H alone.
+constexpr int newtonSteps = 40;
+/// Halvings of a Newton step before it is given up: 2^-40 of a step is below any miss left.
+constexpr int halvings = 40;
 /// How far below the first guess the least pull is looked for, in e-folds of H: a least pull
 /// not reached by then is one approached as H falls to 0.
 constexpr double troughReach = 60;
@@ -94,8 +99,11 @@ TArc arcOver(const TSpan &s, double H, double V, double dx) {
     const double half = dx / (2 * a);
     const double mid = std::asinh(u0) - half;
     const double sh = 2 * a * std::sinh(half);
-    arc.dy = sh * std::sinh(mid);
-    arc.length = sh * std::cosh(mid);
+    // sinh and cosh of mid from one exponential, sinh by expm1 so that it keeps its digits near 0.
+    const double em = std::expm1(mid);
+    const double e = em + 1;
+    arc.dy = sh * (0.5 * em * (1 + 1 / e));
+    arc.length = sh * (0.5 * (e + 1 / e));
     arc.vEnd = V - s.c * arc.length;
     arc.dyDV = arc.length / (H * r0);
     arc.vEndDV = 1 - arc.dy / (a * r0);
@@ -509,6 +517,78 @@ std::string factBound(const TSpan &s, const TFact &fact) {
     return {};
 }
 
+/// The larger of a pair of misses.
+double missSize(TVector miss) {
+    return std::max(std::fabs(miss.x), std::fabs(miss.y));
+}
+
+// Newton's steps on a pair of misses of (log H, V1), the Jacobian by differences, each step at
+// most a factor e^2 of the pull and halved until the larger miss shrinks, until it is within
+// done. The size where the steps ended.
+template <class Misses>
+double pairNewton(Misses misses, double &t, double &v, double done) {
+    TVector miss = misses(t, v);
+    double size = missSize(miss);
+    for (int step = 0; step < newtonSteps && std::isfinite(size) && size > done; ++step) {
+        const double dt = 1e-7;
+        const double dv = 1e-7 * (std::fabs(v) + std::exp(t));
+        const TVector mt = misses(t + dt, v);
+        const TVector mv = misses(t, v + dv);
+        const double jxt = (mt.x - miss.x) / dt;
+        const double jyt = (mt.y - miss.y) / dt;
+        const double jxv = (mv.x - miss.x) / dv;
+        const double jyv = (mv.y - miss.y) / dv;
+        const double det = jxt * jyv - jxv * jyt;
+        if (!(std::fabs(det) > 0)) break;
+        double st = -(jyv * miss.x - jxv * miss.y) / det;
+        double sv = -(jxt * miss.y - jyt * miss.x) / det;
+        if (std::fabs(st) > 2) {
+            sv *= 2 / std::fabs(st);
+            st = std::copysign(2.0, st);
+        }
+        bool taken = false;
+        for (int half = 0; half < halvings && !taken; ++half, st *= 0.5, sv *= 0.5) {
+            const TVector next = misses(t + st, v + sv);
+            if (missSize(next) < size) {
+                t += st;
+                v += sv;
+                miss = next;
+                size = missSize(next);
+                taken = true;
+            }
+        }
+        if (!taken) break;
+    }
+    return size;
+}
+
+// A length's pull with point loads under q: Newton's steps in (log H, V1) on the closure and the
+// length at once, its Jacobian by differences, each step halved until the misses shrink; from
+// the parabola's pull, whose length exceeds the span by the integral of its beam's shear squared
+// over 2 H^2 cos^-3 of the chord. NaN where the steps stall: the search in H alone answers then.
+double lengthPull(const TSpan &s, double length) {
+    const double span = std::hypot(s.B, s.h);
+    const double beta = s.h / s.B;
+    const double w = s.c * std::sqrt(1 + beta * beta);
+    double shear = 0.5 * w * s.B;
+    for (int j = 1; j < s.arcs(); ++j) shear += s.P[j] * (s.B - s.x[j]) / s.B;
+    double squares = 0;
+    for (int k = 1; k <= s.arcs(); ++k) {
+        const double dx = s.x[k] - s.x[k - 1];
+        const double end = shear - w * dx;
+        squares += dx * (shear * shear + shear * end + end * end) / 3;
+        shear = end - s.P[k];
+    }
+    const double cube = std::pow(1 + beta * beta, 1.5);
+    double t = 0.5 * std::log(squares / (2 * (length - span) * cube));
+    double V1 = closingV(s, std::exp(t));
+    const auto misses = [&](double u, double v) {
+        const TLaid laid = lay(s, std::exp(u), v);
+        return TVector{(laid.y + s.h) / span, laid.length / length - 1};
+    };
+    return pairNewton(misses, t, V1, 4 * epsilon) <= 1e-12 ? std::exp(t) : nan;
+}
+
 /// The pull that makes the cable of s meet fact, or why none does.
 double pullFor(const TSpan &s, const TFact &fact, std::string &why) {
     if (std::string bound = factBound(s, fact); !bound.empty()) {
@@ -522,6 +602,8 @@ double pullFor(const TSpan &s, const TFact &fact, std::string &why) {
         const double x = fact.joint == 0 ? 0.5 * s.B : s.x[fact.joint];
         return beamMoment(s, x) / (fact.value - straightValue(s, fact));
     }
+    if (s.kind == TCableKind::catenary && s.arcs() > 1 && fact.kind == TFactKind::length)
+        if (const double H = lengthPull(s, fact.value); std::isfinite(H)) return H;
     const double t0 = std::log(firstPull(s));
     double t = nan;
     if (troughFact(fact.kind)) {
@@ -733,6 +815,15 @@ TSpan spanOf(const TEquilibrium &eq) {
     return s;
 }
 
+/// eq's members as the chords between its joints.
+void layChords(TEquilibrium &eq) {
+    for (int k = 1; k <= eq.lineCount; ++k) {
+        const TVector from = eq.joints[static_cast<std::size_t>(k - 1)];
+        const TVector to = eq.joints[static_cast<std::size_t>(k)];
+        eq.vectors[k] = {to.x - from.x, to.y - from.y};
+    }
+}
+
 void fill(const TSolved &solved, const TProblem &p, TEquilibrium &eq) {
     const TSpan &s = solved.span;
     const int n = s.arcs();
@@ -756,11 +847,7 @@ void fill(const TSolved &solved, const TProblem &p, TEquilibrium &eq) {
     const double span = std::hypot(s.B, s.h);
     eq.lengthError = std::fabs(y + s.h) / span;
     eq.joints[static_cast<std::size_t>(n)] = {s.B, -s.h};
-    for (int k = 1; k <= n; ++k) {
-        const TVector a = eq.joints[static_cast<std::size_t>(k - 1)];
-        const TVector b = eq.joints[static_cast<std::size_t>(k)];
-        eq.vectors[k] = {b.x - a.x, b.y - a.y};
-    }
+    layChords(eq);
     eq.H = H;
     eq.V1 = solved.V1;
     eq.V2 = -V;
@@ -778,6 +865,176 @@ void fill(const TSolved &solved, const TProblem &p, TEquilibrium &eq) {
     }
     // The chains' promise, relative to the span or to the fact.
     eq.inexact = !(eq.lengthError <= accuracyPromise) || !(off <= accuracyPromise);
+}
+
+/// An arc of given length laid from its first vertical pull.
+struct TLengthArc {
+    double dx = 0;
+    double dy = 0;
+    double vEnd = 0;
+};
+
+// Under q the arc's weight is q L whatever its shape: its last slope is known, and dx and dy are
+// a's multiples of the change of asinh and of sqrt(1 + u^2), each written as a quotient that
+// keeps its digits for a flat arc. Under w the weight is w dx: the slope falls by delta, with
+// delta times the mean secant over the arc equal to w L / H, which Newton's steps find.
+TLengthArc arcOfLength(TCableKind kind, double c, double H, double V, double L) {
+    TLengthArc arc;
+    const double u0 = V / H;
+    const double r0 = std::sqrt(1 + u0 * u0);
+    if (kind == TCableKind::catenary) {
+        const double u1 = (V - c * L) / H;
+        const double r1 = std::sqrt(1 + u1 * u1);
+        const double sum = u0 + u1;
+        const double turn =
+            u0 * u1 > 0 ? (c * L / H) * sum / (u0 * r1 + u1 * r0) : u0 * r1 - u1 * r0;
+        arc.dx = H / c * std::asinh(turn);
+        arc.dy = L * sum / (r0 + r1);
+        arc.vEnd = V - c * L;
+        return arc;
+    }
+    const double k = c * L / H;
+    double delta = k / r0;
+    for (int i = 0; i < rootSteps && k > 0; ++i) {
+        const double u1 = u0 - delta;
+        const double miss = delta * meanSecant(u0, u1) - k;
+        const double next = std::max(0.5 * delta, delta - miss / std::sqrt(1 + u1 * u1));
+        if (std::fabs(next - delta) <= 4 * epsilon * delta) break;
+        delta = next;
+    }
+    const double u1 = u0 - delta;
+    arc.dx = L / meanSecant(u0, u1);
+    arc.dy = arc.dx * 0.5 * (u0 + u1);
+    arc.vEnd = V - c * arc.dx;
+    return arc;
+}
+
+/// A cable stated by the lengths of its arcs and the point loads between them, forces as forces.
+struct TArcs {
+    TCableKind kind = TCableKind::none;
+    double c = 0;
+    double B = 1;
+    double h = 0;
+    std::vector<double> L;  ///< L[1..n]
+    std::vector<double> P;  ///< P[1..n-1]; P[0] and P[n] are 0
+    int arcs() const { return static_cast<int>(L.size()) - 1; }
+};
+
+/// How far the arcs laid from support 1 at pull (H, V1) end from support 2.
+TVector arcsMiss(const TArcs &a, double H, double V1) {
+    double x = 0;
+    double y = 0;
+    double V = V1;
+    for (int k = 1; k <= a.arcs(); ++k) {
+        const TLengthArc arc = arcOfLength(a.kind, a.c, H, V, a.L[k]);
+        x += arc.dx;
+        y += arc.dy;
+        V = arc.vEnd - a.P[k];
+    }
+    return {x - a.B, y + a.h};
+}
+
+// Newton's steps on the closure in (log H, V1), its Jacobian by differences, each step halved
+// until the miss shrinks; from the pull of the chain of the same lengths with each arc's load
+// hung half at each of its ends.
+bool closeArcs(const TArcs &a, double &H, double &V1) {
+    const double span = std::hypot(a.B, a.h);
+    double t = std::log(H);
+    const auto misses = [&](double u, double v) {
+        const TVector miss = arcsMiss(a, std::exp(u), v);
+        return TVector{miss.x / span, miss.y / span};
+    };
+    const double size = pairNewton(misses, t, V1, 4 * epsilon);
+    H = std::exp(t);
+    return size <= accuracyPromise;
+}
+
+/// The arcs of a problem stated by lengths, its loads as forces.
+TArcs arcsOf(const TProblem &p) {
+    TArcs a;
+    a.kind = cableKind(p);
+    a.c = loadForce(p, a.kind == TCableKind::catenary ? p.q : p.w);
+    a.B = p.base;
+    a.h = p.height;
+    const int n = p.lineLen.count();
+    a.L.assign(static_cast<std::size_t>(n + 1), 0.0);
+    a.P.assign(static_cast<std::size_t>(n + 1), 0.0);
+    for (int k = 1; k <= n; ++k) a.L[k] = p.lineLen[k];
+    for (int j = 1; j < n; ++j) a.P[j] = loadForce(p, p.loads[j]);
+    return a;
+}
+
+// Shorter than the span: no shape; as long: taut, straight along the chord with unbounded
+// forces; longer: the arcs closed from the chain of lumped loads.
+void solveArcs(const TProblem &p, TEquilibrium &eq) {
+    const TArcs a = arcsOf(p);
+    const int n = a.arcs();
+    double total = 0;
+    for (int k = 1; k <= n; ++k) total += a.L[k];
+    const double span = std::hypot(a.B, a.h);
+    if (total < span) return;
+    eq.cable = true;
+    eq.cableKind = a.kind;
+    eq.spread = a.c;
+    eq.jointLoads = TSeries<double>(n - 1, 0.0);
+    for (int j = 1; j < n; ++j) eq.jointLoads[j] = a.P[j];
+    if (total == span) {
+        eq.status = TEquilibriumStatus::taut;
+        double along = 0;
+        for (int k = 1; k <= n; ++k) {
+            along += a.L[k];
+            eq.joints[static_cast<std::size_t>(k)] = {a.B * along / span, -a.h * along / span};
+            eq.tensions[k] = nan;
+        }
+        eq.joints[static_cast<std::size_t>(n)] = {a.B, -a.h};
+        layChords(eq);
+        eq.H = nan;
+        eq.V1 = nan;
+        eq.V2 = nan;
+        eq.balance = nan;
+        return;
+    }
+    TProblem chain;
+    chain.base = a.B;
+    chain.height = a.h;
+    chain.lineLen = TSeries<double>(n, 0.0);
+    chain.loads = TSeries<double>(n - 1, 0.0);
+    for (int k = 1; k <= n; ++k) {
+        chain.lineLen[k] = a.L[k];
+        const double weight =
+            a.c * (a.kind == TCableKind::catenary ? a.L[k] : a.L[k] * a.B / total);
+        if (k > 1) chain.loads[k - 1] += 0.5 * weight;
+        if (k < n) chain.loads[k] += 0.5 * weight + a.P[k];
+    }
+    const TEquilibrium start = trueEquilibrium(chain);
+    double H = hasShape(start) && start.H > 0 ? start.H : a.c * total;
+    double V1 = hasShape(start) && std::isfinite(start.V1)
+                    ? start.V1 + 0.5 * a.c * (a.kind == TCableKind::catenary ? a.L[1] : 0)
+                    : 0.5 * a.c * total;
+    const bool closed = closeArcs(a, H, V1);
+    if (!std::isfinite(H) || !std::isfinite(V1)) {
+        eq.status = TEquilibriumStatus::failed;
+        eq.failure = "the arcs did not close";
+        return;
+    }
+    eq.status = TEquilibriumStatus::hanging;
+    double V = V1;
+    TVector at{0, 0};
+    for (int k = 1; k <= n; ++k) {
+        const TLengthArc arc = arcOfLength(a.kind, a.c, H, V, a.L[k]);
+        at = {at.x + arc.dx, at.y + arc.dy};
+        eq.joints[static_cast<std::size_t>(k)] = at;
+        eq.tensions[k] = std::max(std::hypot(H, V), std::hypot(H, arc.vEnd));
+        V = arc.vEnd - a.P[k];
+    }
+    eq.lengthError = std::hypot(at.x - a.B, at.y + a.h) / span;
+    eq.joints[static_cast<std::size_t>(n)] = {a.B, -a.h};
+    layChords(eq);
+    eq.H = H;
+    eq.V1 = V1;
+    eq.V2 = -V;
+    eq.balance = 0;
+    eq.inexact = !closed || !(eq.lengthError <= accuracyPromise);
 }
 
 }  // namespace
@@ -815,8 +1072,7 @@ std::optional<std::string> cableRefusal(const TProblem &problem) {
     if (cableKind(problem) == TCableKind::none && !problem.baseUnknown && !problem.secondFact &&
         !(problem.fact && cableFact(*problem.fact)))
         return statedByPositions(problem) ? positionsRefusal(withForces(problem)) : std::nullopt;
-    if (!statedByPositions(problem))
-        return "a cable under a distributed load is stated by load positions and a fact";
+    if (!statedByPositions(problem)) return {};
     std::string why;
     if (!solvePositions(problem, why)) return why;
     return {};
@@ -828,6 +1084,7 @@ void cableEquilibrium(const TProblem &problem, TEquilibrium &eq) {
         eq = trueEquilibrium(withForces(problem));
         return;
     }
+    if (!statedByPositions(problem)) return solveArcs(problem, eq);
     std::string why;
     if (const std::optional<TSolved> solved = solvePositions(problem, why))
         fill(*solved, problem, eq);

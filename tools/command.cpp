@@ -94,7 +94,7 @@ QString description() {
                "member's length as it lies) and, with ea, stretched_lengths and extensions.\n"
                "\n"
                "A cable may carry one distributed load over the whole span, with point loads\n"
-               "(positions= and loads= with one fact) or without:\n"
+               "(positions= and loads= with one fact, or lengths= and loads=) or without:\n"
                "  w=NUMBER               load per unit of horizontal length: a parabola\n"
                "  q=NUMBER               load per unit of the cable's own length (its weight):\n"
                "                         a catenary\n"

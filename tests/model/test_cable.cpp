@@ -40,6 +40,7 @@ struct Reference {
         Real length = 0;
         Real yMid = 0;
         std::vector<Real> joints;  ///< y at each point load
+        std::vector<Real> arcs;    ///< the length of each arc between point loads
         Real lowestX = 0;
         Real lowestY = 0;
     };
@@ -104,11 +105,17 @@ struct Reference {
             for (std::size_t j = 0; j < x.size(); ++j)
                 if (x[j] == to) {
                     laid.joints.push_back(st.y);
+                    Real before = 0;
+                    for (const Real arc : laid.arcs) before += arc;
+                    laid.arcs.push_back(st.s - before);
                     lowest(to, st.y);
                     st.V -= P[j];
                 }
         }
         lowest(B, st.y);
+        Real before = 0;
+        for (const Real arc : laid.arcs) before += arc;
+        laid.arcs.push_back(st.s - before);
         laid.yEnd = st.y;
         laid.vEnd = st.V;
         laid.length = st.s;
@@ -258,6 +265,27 @@ TEST(CableReference, EveryFactGivesBackTheCable) {
                 EXPECT_NEAR(eq.H, H, 1e-9 * H);
             }
         }
+    }
+}
+
+// A random cable with point loads stated by the lengths of its arcs, as the reference lays
+// them, hangs as the reference does.
+TEST(CableReference, ArcLengthsGiveBackTheCable) {
+    std::mt19937 random(11);
+    for (int seed = 0; seed < 40; ++seed) {
+        const Drawn d = drawCable(random, seed);
+        if (d.ref.x.empty()) continue;
+        SCOPED_TRACE(d.name + "_lengths");
+        cu::TProblem p = d.problem;
+        p.positions.clear();
+        for (const Real arc : d.laid.arcs) p.lineLen.push_back(static_cast<double>(arc));
+        ASSERT_FALSE(cu::problemRefusal(p)) << *cu::problemRefusal(p);
+        const cu::TEquilibrium eq = cu::trueEquilibrium(p);
+        expectCloses(p, eq, d.ref);
+        const double H = static_cast<double>(d.ref.H);
+        EXPECT_NEAR(eq.H, H, 1e-8 * H);
+        for (std::size_t j = 0; j < d.ref.x.size(); ++j)
+            EXPECT_NEAR(eq.joints[j + 1].x, static_cast<double>(d.ref.x[j]), 1e-8 * p.base);
     }
 }
 

@@ -993,6 +993,24 @@ TEST(SolveCable, AnswersItsOwnKeys) {
         EXPECT_FALSE(chain.contains(key)) << key;
 }
 
+// A cable stated by its arcs' lengths needs no fact: the arcs keep their lengths and the
+// supports carry the point load and the arcs' weight.
+TEST(SolveCable, ArcsOfGivenLengths) {
+    std::vector<QJsonObject> answers;
+    ASSERT_EQ(run("base=20 lengths=10,12 loads=1 q=0.5 forces=on\n"
+                  "base=20 lengths=10,10 loads=1 q=0.5 forces=on\n",
+                  answers),
+              0);
+    ASSERT_EQ(answers.size(), 2u);
+    const QJsonObject eq = answers[0]["equilibrium"].toObject();
+    EXPECT_EQ(eq["status"].toString(), "hanging");
+    EXPECT_EQ(answers[0]["lengths"].toArray(), (QJsonArray{10, 12}));
+    EXPECT_NEAR(eq["total_length"].toDouble(), 22, 1e-12);
+    EXPECT_NEAR(eq["V1"].toDouble() + eq["V2"].toDouble(), 1 + 0.5 * 22, 1e-12);
+    EXPECT_FALSE(eq["inexact"].toBool());
+    EXPECT_EQ(answers[1]["equilibrium"].toObject()["status"].toString(), "taut");
+}
+
 struct CableParseCase {
     const char *name;
     const char *line;
