@@ -1090,6 +1090,12 @@ void cableEquilibrium(const TProblem &problem, TEquilibrium &eq) {
         fill(*solved, problem, eq);
 }
 
+std::optional<std::string> numbersOnly(const TProblem &problem) {
+    if (!cableSolved(problem)) return {};
+    return "a cable under w or q, loads given as masses, a base to find and the facts sag=S, "
+           "lowest, T1, T2, angle1 and angle2 are answered by quenbry-solve only";
+}
+
 TCablePoint cablePoint(const TEquilibrium &eq, double x) {
     return pointOf(spanOf(eq), eq.H, eq.V1, x);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/cable.h"
+#include "model/chain_file.h"
 #include "model/chain_line.h"
 #include "model/statics.h"
 #include "model/stepping.h"
@@ -518,6 +519,19 @@ TEST(CableRefusal, SagAtOrAboveTheChord) {
     ASSERT_TRUE(cu::problemRefusal(p));
     EXPECT_NE(cu::problemRefusal(p)->find("must hang below the line between the supports"),
               std::string::npos);
+}
+
+// A chain file and a pasted text take chains only: a cable is answered in numbers.
+TEST(CableLine, ChainFilesTakeChainsOnly) {
+    cu::TProblem problem;
+    const cu::TProblem before = problem;
+    EXPECT_NE(cu::readFirstChain("# a cable\nbase=100 w=2 sag=10\n", problem).find("quenbry-solve"),
+              std::string::npos);
+    EXPECT_EQ(problem, before);
+    EXPECT_NE(cu::readChainFile("base=20 lengths=10,10,10 loads=1,1\nq=2 length=625 sag=25\n")
+                  .error.find("line 2: a cable"),
+              std::string::npos);
+    EXPECT_EQ(cu::readFirstChain("base=20 lengths=10,10,10 loads=1,1", problem), "");
 }
 
 // A cable's line reads back as the same problem, its base left out included.
