@@ -71,6 +71,8 @@ int main(int argc, char *argv[]) {
     answerOptions(argc, argv);
     previousHandler = qInstallMessageHandler(startHandler);
     QApplication app(argc, argv);
+    // The desktop finds the window's menu entry, and so its icon and name, by this name.
+    QGuiApplication::setDesktopFileName(QString::fromLatin1(quenbry_config::appId));
     qInstallMessageHandler(previousHandler);
     for (const std::string &message : startMessages) qWarning("%s", message.c_str());
 

@@ -3,6 +3,7 @@
 #include "components/kor7components.h"
 #include "model/calc_unit.h"
 #include "model/format.h"
+#include "model/store.h"
 #include "tests/support/chains.h"
 
 namespace cu = calc_unit;
@@ -45,5 +46,24 @@ void BM_solve4_worst(benchmark::State &state) {
     solveLoop(state, chains::makeChain(true, 4, 20, {0, 19, 7, 1, 1}, {0, 50, 50, 0.1}));
 }
 BENCHMARK(BM_solve4_worst)->Unit(benchmark::kMillisecond);
+
+// One arrow key through the store with a full history behind it: the copy of the store is what
+// a key costs beyond its solve.
+void BM_store_step_full_history(benchmark::State &state) {
+    cu::TStore store = cu::startState();
+    for (std::size_t i = 0; i < cu::undoLimit; ++i) {
+        store = cu::update(store, cu::TSelectAction{store.selected}).store;
+        store = cu::update(store, cu::TStepAction{i % 2 ? cu::TStepInput::arrowUp
+                                                        : cu::TStepInput::arrowDown})
+                    .store;
+    }
+    const cu::TAction key = cu::TStepAction{cu::TStepInput::arrowUp};
+    for (auto _ : state) {
+        cu::TStoreUpdate next = cu::update(store, key);
+        benchmark::DoNotOptimize(next.store.problem);
+    }
+    state.counters["changes"] = static_cast<double>(store.history.past.size());
+}
+BENCHMARK(BM_store_step_full_history);
 
 }  // namespace

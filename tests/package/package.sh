@@ -3,9 +3,9 @@
 # the pages and the desktop's files, depends on the packages of every library its programs link
 # and on the font and the opener they need, and its programs run from a scratch root it is
 # unpacked into. Nothing is installed on the real system.
-# usage: package.sh CPACK CPACK_CONFIG SCRATCH VERSION METAINFO
+# usage: package.sh CPACK CPACK_CONFIG SCRATCH VERSION APP_ID
 set -uo pipefail
-cpack=$1 config=$2 scratch=$3 version=$4 metainfo=$5
+cpack=$1 config=$2 scratch=$3 version=$4 id=$5
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 command -v dpkg-deb >/dev/null ||
@@ -28,8 +28,8 @@ for f in bin/quenbry bin/quenbry-solve; do
     [[ "$(entry "$f")" == -rwxr-xr-x\ root/root\ * ]] || fail "$f is not an executable of root's: $(entry "$f")"
 done
 for f in share/quenbry/math/staticshelp.html share/quenbry/math/index.html \
-         share/applications/quenbry.desktop share/icons/hicolor/scalable/apps/quenbry.svg \
-         share/mime/packages/quenbry.xml "share/metainfo/$metainfo"; do
+         "share/applications/$id.desktop" "share/icons/hicolor/scalable/apps/$id.svg" \
+         "share/mime/packages/$id.xml" "share/metainfo/$id.metainfo.xml"; do
     [[ "$(entry "$f")" == -rw-r--r--\ root/root\ * ]] || fail "$f is missing or not a plain file of root's"
 done
 outside=$(printf '%s\n' "$listing" | awk '$6 !~ /^\.\/(usr\/.*)?$/ { print $6 }')
