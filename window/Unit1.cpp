@@ -144,6 +144,7 @@ TForm1::TForm1(Tkor7Timer *stopwatch) : fitting(this) {
     ui.infocheck = make<QCheckBox>("infocheck");
     connect(ui.infocheck, &QCheckBox::clicked, this, [this] { infocheckClick(); });
     ui.forcesView = new TForcesView(this, fitting);
+    fitting.setSideView(ui.forcesView, ui.PaintBox2);
     ui.forcesView->OnOverDiagramChanged = [this] {
         dispatch(TOverlayAction{ui.forcesView->trueShapeCheck->isChecked(),
                                 ui.forcesView->catenaryCheck->isChecked()});

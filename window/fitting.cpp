@@ -29,6 +29,8 @@ constexpr double zoomTolerance = 0.001;
 constexpr QMargins assumedFrame{8, 32, 8, 8};
 /// Time the window manager is given to frame a newly shown window, milliseconds.
 constexpr int frameSettleMs = 200;
+/// The least height of a control's text, device pixels: smaller is not read at a glance.
+constexpr int leastTextPx = 9;
 
 int zoomedPx(int px, double zoom) {
     return static_cast<int>(std::lround(px * zoom));
@@ -82,7 +84,7 @@ void TFitting::place(QWidget *control, const TControlRow &row) {
 // indicator keeps its size; so a caption's control grows by what its text lacks: a button about
 // its centre, any other to the right as far as the next control on its row, then to the left.
 QRect TFitting::placeOf(const TPlaced &p) const {
-    QRect at = zoomed(p.design);
+    QRect at = zoomed(designOf(p));
     if (p.captioned) {
         const int lack =
             captionWidth(p.control) - captionRoom(p.control) - (at.width() - p.control->width());
@@ -108,8 +110,27 @@ void TFitting::replace(QWidget *control, QRect design) {
 
 QRect TFitting::designRect(const QWidget *control) const {
     for (const TPlaced &p : placed_)
-        if (p.control == control) return p.design;
+        if (p.control == control) return designOf(p);
     return {};
+}
+
+QRect TFitting::designOf(const TPlaced &p) const {
+    if (overPanel_ && (p.control == sideView_ || sideView_->isAncestorOf(p.control)))
+        return p.design.translated(-forcesShiftToPanel(), 0);
+    return p.design;
+}
+
+void TFitting::setSideView(QWidget *view, QWidget *panel) {
+    sideView_ = view;
+    panel_ = panel;
+}
+
+double TFitting::legibleZoom() const {
+    int least = windowFontPx;
+    for (const TPlaced &p : placed_)
+        if (p.fontPx > 0) least = std::min(least, p.fontPx);
+    // Fonts are zoomed to whole logical pixels, the nearest.
+    return (std::ceil(leastTextPx / window_->devicePixelRatioF()) - 0.5) / least;
 }
 
 // Edges are zoomed, not sizes, so that controls that touch at zoom 1 touch at every zoom.
@@ -172,9 +193,21 @@ void TFitting::setForcesShown(bool shown) {
 
 // A zoom within the tolerance of the one the layout had before keeps that one: a frame seen
 // late changes nothing that needs no change, and a layout comes back exactly as it was.
+// With the forces view beside the results panel the layout is half as wide again: a screen of
+// 1024 pixels would zoom it to 0.6, its texts 7 pixels tall. Where that zoom would take a text
+// below leastTextPx, the forces view stands in the results panel's place instead and the panel
+// is hidden while it is open: the diagram, with the true shape over it, stays in sight beside
+// the view, at a zoom that keeps every text legible.
 QSize TFitting::fitLayout(QRect available) {
     const QMargins frame = fitted_ ? frame_ : assumedFrame;
-    const QSize design = designSize(forcesShown_);
+    const bool over = forcesShown_ && sideView_ != nullptr &&
+                      fitZoom(available.size(), designSize(true), frame) < legibleZoom();
+    if (over != overPanel_) {
+        overPanel_ = over;
+        zoomed_ = false;
+    }
+    if (panel_ != nullptr) panel_->setVisible(!overPanel_);
+    const QSize design = overPanel_ ? designSizeOverPanel() : designSize(forcesShown_);
     double z = fitZoom(available.size(), design, frame);
     double &kept = layoutZooms_[forcesShown_ ? 1 : 0];
     if (kept > 0 && std::fabs(z - kept) <= zoomTolerance) z = kept;
@@ -202,7 +235,7 @@ int TFitting::roomRight(const TPlaced &p, QRect at) const {
     for (const TPlaced &q : placed_) {
         if (q.control == p.control || q.control->parentWidget() != p.control->parentWidget())
             continue;
-        const QRect next = zoomed(q.design);
+        const QRect next = zoomed(designOf(q));
         if (next.top() <= at.bottom() && next.bottom() >= at.top() && next.left() > at.right())
             room = std::min(room, next.left() - at.right() - 1);
     }

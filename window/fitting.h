@@ -55,6 +55,11 @@ class TFitting : public QObject {
     /// the window grows to the right and moves only as far as the screen asks; narrowed again it
     /// is the window it was, where it stood, unless it has been moved meanwhile.
     void setForcesShown(bool shown);
+    /// view is the forces view, which takes panel's place, panel hidden, where the screen has
+    /// no room for both at a zoom that keeps every text legible.
+    void setSideView(QWidget *view, QWidget *panel);
+    /// The forces view stands in the results panel's place.
+    bool overPanel() const { return overPanel_; }
     /// A picture of size design (layout pixels) at the screen's resolution under the zoom.
     QImage makePicture(QSize design, QImage::Format format) const;
     /// The fit has been made with the frame the window manager put around the window.
@@ -92,6 +97,10 @@ class TFitting : public QObject {
     QSize fitLayout(QRect available);
     /// p's place in its parent at the current zoom, wide enough for its caption.
     QRect placeOf(const TPlaced &p) const;
+    /// p's place at zoom 1 as it stands now: moved with the forces view over the panel.
+    QRect designOf(const TPlaced &p) const;
+    /// The smallest zoom at which every control's text is at least leastTextPx.
+    double legibleZoom() const;
     /// Pixels free right of at, p's zoomed place, up to the next control on its row.
     int roomRight(const TPlaced &p, QRect at) const;
 
@@ -103,6 +112,9 @@ class TFitting : public QObject {
     bool zoomed_ = false;
     double zoom_ = 1;
     bool forcesShown_ = false;
+    QWidget *sideView_ = nullptr;
+    QWidget *panel_ = nullptr;
+    bool overPanel_ = false;
     /// The zoom last chosen for the layout without and with the forces view; 0 before any.
     std::array<double, 2> layoutZooms_{};
     /// Where the window stood before the forces view widened it, and where it stood after.

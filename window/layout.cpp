@@ -168,4 +168,12 @@ QSize designSize(bool withForces) {
     return {right + clientMargin, boxesTop + diagramHeight + clientMargin};
 }
 
+int forcesShiftToPanel() {
+    return forcesLeft - panelLeft;
+}
+
+QSize designSizeOverPanel() {
+    return designSize(true) - QSize(forcesShiftToPanel(), 0);
+}
+
 }  // namespace Unit1

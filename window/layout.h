@@ -30,5 +30,9 @@ inline constexpr int windowFontPx = 16;
 const TControlRow &controlRow(std::string_view name);
 /// Size of the client area at zoom 1, with the forces view beside the results panel or without.
 QSize designSize(bool withForces = false);
+/// Layout pixels the forces view moves left to stand in the results panel's place.
+int forcesShiftToPanel();
+/// Size of the client area at zoom 1 with the forces view in the results panel's place.
+QSize designSizeOverPanel();
 
 }  // namespace Unit1

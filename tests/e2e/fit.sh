@@ -32,10 +32,13 @@ stepRedraws() {
     waitFor "$1: the diagram did not change after a step" changedFrom "$before"
 }
 
-# The layout's client area without and with the forces view, and the middle of the view's check
-# box, in layout pixels.
-narrowW=1243 wideW=1686 layoutH=931
+# The layout's client area without and with the forces view, beside the results panel or in its
+# place where the screen is too small for legible text beside it, and the middle of the view's
+# check box beside the panel, in layout pixels.
+narrowW=1243 wideW=1686 overW=1470 layoutH=931
 checkX=1277 checkY=902
+# A client area of the shape of a layout w pixels wide.
+shapedAs() { [ $((winW * layoutH)) -le $((($1 + 2) * winH)) ] && [ $((winW * layoutH)) -ge $((($1 - 2) * winH)) ]; }
 
 # Pixels of the true shape's own green in the last screenshot.
 greenPixels() {
@@ -48,11 +51,12 @@ placedAt() { readGeometry && [ "$winX $winY $winW $winH" = "$1" ]; }
 movedFrom() { ! placedAt "$1"; }
 
 # forcesFit NAME: Ctrl+F opens the forces view and the window widens by it (or, already as wide
-# as the screen, zooms down to keep the wider layout's shape), all of it on the screen; a click
+# as the screen, zooms down to keep the wider layout's shape, or takes the view in the results
+# panel's place), all of it on the screen; a click
 # where the layout puts the view's check box, zoomed as the window is, ticks it and the true
 # shape appears on the diagram. Ctrl+F again gives back the window as it was, where it was.
 forcesFit() {
-    local name=$1 before x y
+    local name=$1 before x y layoutW
     readGeometry
     before="$winX $winY $winW $winH"
     keys ctrl+f
@@ -60,11 +64,16 @@ forcesFit() {
     awaitSteady "$name: the window kept changing after the forces view opened"
     readGeometry
     onScreen "$name with the forces view"
-    [ $((winW * layoutH)) -le $(((wideW + 2) * winH)) ] && [ $((winW * layoutH)) -ge $(((wideW - 2) * winH)) ] ||
+    if shapedAs "$wideW"; then
+        layoutW=$wideW
+    elif shapedAs "$overW"; then
+        layoutW=$overW
+    else
         fail "$name: the window with the forces view is ${winW}x${winH}, not the layout's shape"
+    fi
     savePng "$outDir/fit-$name-forces.png"
     noTrueShape || fail "$name: the true shape is drawn before its box is ticked"
-    x=$((checkX * winW / wideW)) y=$((checkY * winH / layoutH))
+    x=$(((checkX - wideW + layoutW) * winW / layoutW)) y=$((checkY * winH / layoutH))
     click "$x" "$y"
     waitFor "$name: no true shape after a click on the check box at $x,$y" trueShapeDrawn
     click "$x" "$y"

@@ -24,6 +24,18 @@
 
 using namespace Unit1;
 
+namespace {
+
+/// The least height of a text, device pixels.
+constexpr int leastTextPx = 9;
+
+/// The smallest font of the window's controls, layout pixels: the process-info check box's.
+int checkFontPx() {
+    return controlRow("infocheck").fontPx;
+}
+
+}  // namespace
+
 // The window on whatever screen the offscreen platform was given: it must fit, zoom every part
 // together and draw its pictures at the screen's own resolution.
 class TestFit : public QObject {
@@ -325,12 +337,20 @@ class TestFit : public QObject {
         const QImage diagramBefore = view().diagram;
         showForces(true);
         QVERIFY2(available.contains(window->frameGeometry()), qPrintable(placeText()));
-        // The zoom that fits the wider layout with the window's frame, and not a smaller one.
-        const QSize wide = designSize(true);
+        // The zoom that fits the wider layout with the window's frame, and not a smaller one;
+        // where that would shrink a text below 9 device pixels, the layout with the view in the
+        // results panel's place.
         const QRect inner = window->geometry();
         const QRect outer = window->frameGeometry();
         const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(),
                              outer.right() - inner.right(), outer.bottom() - inner.bottom());
+        const bool over = view().fitting.overPanel();
+        const double besideZoom = TFitting::fitZoom(available.size(), designSize(true), frame);
+        QCOMPARE(over,
+                 double(std::lround(checkFontPx() * besideZoom)) * window->devicePixelRatioF() <
+                     leastTextPx);
+        QCOMPARE(view().ui.PaintBox2->isVisible(), !over);
+        const QSize wide = over ? designSizeOverPanel() : designSize(true);
         QVERIFY2(std::fabs(zoom() - TFitting::fitZoom(available.size(), wide, frame)) < 0.001,
                  qPrintable(QString::number(zoom())));
         QCOMPARE(window->size(), view().fitting.zoomed(QRect(QPoint(0, 0), wide)).size());
@@ -372,6 +392,24 @@ class TestFit : public QObject {
         QCOMPARE(zoom(), zoomBefore);
         QCOMPARE(window->frameGeometry(), frameBefore);
         QCOMPARE(view().diagram, diagramBefore);
+    }
+
+    /// With the forces view open or closed, every text of the window is at least 9 device
+    /// pixels tall, and the open view lies inside the window.
+    void textsLegible() {
+        for (const bool forcesShown : {false, true}) {
+            showForces(forcesShown);
+            if (!forcesShown && zoom() * checkFontPx() < leastTextPx - 0.5) continue;
+            const double ratio = window->devicePixelRatioF();
+            for (const QWidget *control : window->findChildren<QWidget *>()) {
+                if (!control->isVisible()) continue;
+                QVERIFY2(control->font().pixelSize() * ratio >= leastTextPx,
+                         qPrintable(QStringLiteral("%1: %2 px")
+                                        .arg(control->objectName())
+                                        .arg(control->font().pixelSize() * ratio)));
+            }
+            if (forcesShown) QVERIFY(window->rect().contains(forces()->geometry()));
+        }
     }
 
     void problemDialogBesideTheDiagram_data() {
