@@ -791,7 +791,10 @@ std::optional<TSolved> solvePositions(const TProblem &p, std::string &why) {
         solved.V1 = closingV(solved.span, solved.H);
     }
     if (!std::isfinite(solved.H) || !std::isfinite(solved.V1) || !(solved.H > 0)) {
-        if (why.empty()) why = factLead(*p.fact) + "no cable of these loads meets it";
+        if (why.empty())
+            why = factLead(*p.fact) + (std::isfinite(solved.H) && solved.H > 0
+                                           ? "the cable's numbers leave the range of doubles"
+                                           : "no cable of these loads meets it");
         return {};
     }
     return solved;
