@@ -6,7 +6,7 @@ cd "$(dirname "$0")"
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev qt6-base-dev qt6-qpa-plugins
           libgtest-dev libbenchmark-dev fonts-liberation xvfb xauth xdotool imagemagick
           desktop-file-utils shared-mime-info xdg-utils xclip
-          appstream dpkg-dev file poppler-utils clang-format)
+          appstream dpkg-dev file lintian poppler-utils clang-format)
 
 install_missing() {
     local missing=() p

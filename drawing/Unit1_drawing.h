@@ -276,7 +276,7 @@ QList<TPanelText> panelTexts(TCanvas &canvas, const calc_unit::TProblem &problem
                              int width, const QString &elapsedText);
 /// Paints the whole results panel: panelTexts, or "limits exceeded" and the step solver's log
 /// of a failed solve when processInfo; elapsedText is the stopwatch's reading of the solve
-/// shown.
+/// shown, and empty for no time row at all.
 void paintResults(TCanvas &canvas, const calc_unit::TProblem &problem,
                   const calc_unit::TStepResult &step, const calc_unit::TEquilibrium &eq,
                   bool processInfo, int width, int height, const QString &elapsedText);

@@ -182,7 +182,7 @@ QString scaleNumber(const TDiagramView &view, int i) {
     const int places = std::clamp(static_cast<int>(std::ceil(-std::log10(view.scale) - 1e-9)) + 1,
                                   1, scaleNumberPlaces);
     const std::string mask = "#0." + std::string(static_cast<std::size_t>(places), '#');
-    return QString::fromStdString(calc_unit::formatFloat(mask, value));
+    return QString::fromStdString(calc_unit::scaleText(mask, value));
 }
 
 /// Top-left corner of scale number i along the horizontal axis, above the axis.

@@ -437,10 +437,11 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     layout.stroke(TKind::scale, QLineF(to - up, to + up), colours::black, guideWidth);
     const TCanvas::TFont plain = font(canvas, labelPx, false, colours::black);
     TPolygonLabel scaleName = named(QStringLiteral("force scale"), plain);
-    // bar is 1, 2 or 5 times a power of ten: written whole, never in exponent form.
+    // bar is 1, 2 or 5 times a power of ten: written whole, but in exponent form where whole
+    // it would run far along the scale.
     TPolygonLabel scaleValue =
         named(QString::fromStdString(calc_unit::withUnit(
-                  calc_unit::formatFloat("#0.###############", bar), units.force)),
+                  calc_unit::scaleText("#0.###############", bar), units.force)),
               plain);
     const QSizeF nameSize = scaleName.box.size();
     layout.placeNear(scaleName,

@@ -391,12 +391,14 @@ QList<TPanelText> panelTexts(TCanvas &canvas, const calc_unit::TProblem &problem
     y += loopGap;
     const TCanvas::TFont font = panelFont(textPx, false);
     texts.add(labelX, y,
-              shown.exact
-                  ? QStringLiteral("exact answer")
-                  : QStringLiteral("loopcount=%1").arg(calc_unit::loopsUsed(step)),
+              shown.exact ? QStringLiteral("exact answer")
+                          : QStringLiteral("loopcount=%1").arg(calc_unit::loopsUsed(step)),
               font);
-    texts.add(labelX, timeTop, QStringLiteral("time"), font);
-    texts.add(labelX, elapsedTop, elapsedText + QStringLiteral(" usec."), font);
+    // No time given, none shown: a picture of the same chain is then the same each time.
+    if (!elapsedText.isEmpty()) {
+        texts.add(labelX, timeTop, QStringLiteral("time"), font);
+        texts.add(labelX, elapsedTop, elapsedText + QStringLiteral(" usec."), font);
+    }
     canvas.Font = saved;
     return texts.take();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <system_error>
 #include <utility>
 
@@ -36,7 +37,21 @@ bool parsePositive(std::string_view text, double &value) {
     return parseFinite(text, value) && value > 0;
 }
 
+/// What a number too large or too small for a double is, in words; empty for any other text.
+std::string beyondDoubles(std::string_view key, std::string_view text) {
+    double value = 0;
+    const char *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (ec != std::errc::result_out_of_range || ptr != end) return {};
+    // A number that leaves the doubles reads as 0 or as infinite: which way it left.
+    const bool small = std::fabs(std::strtod(std::string(text).c_str(), nullptr)) < 1;
+    return std::string(key) + ": " + quotedWord(text) +
+           (small ? " is too small for a double: nearer 0 than 5e-324"
+                  : " is too large for a double: beyond 1.7976931348623157e308");
+}
+
 std::string notPositive(std::string_view key, std::string_view text) {
+    if (std::string beyond = beyondDoubles(key, text); !beyond.empty()) return beyond;
     return std::string(key) + ": " + quotedWord(text) + " is not a finite positive number";
 }
 
@@ -67,9 +82,9 @@ std::string parseList(std::string_view key, std::string_view text, std::vector<d
 std::string parseFiniteList(std::string_view key, std::string_view text,
                             std::vector<double> &values) {
     return parseItems(text, values, [key](std::string_view item, double &value) {
-        return parseFinite(item, value)
-                   ? std::string()
-                   : std::string(key) + ": " + quotedWord(item) + " is not a finite number";
+        if (parseFinite(item, value)) return std::string();
+        if (std::string beyond = beyondDoubles(key, item); !beyond.empty()) return beyond;
+        return std::string(key) + ": " + quotedWord(item) + " is not a finite number";
     });
 }
 
@@ -177,7 +192,10 @@ std::string readChainValue(std::string_view key, const std::string &value, TLine
     }
     if (key == "height") {
         double height = 0;
-        if (!parseFinite(value, height)) return "height: not a number";
+        if (!parseFinite(value, height)) {
+            std::string beyond = beyondDoubles(key, value);
+            return beyond.empty() ? "height: not a number" : beyond;
+        }
         words.height = height;
         return {};
     }

@@ -185,4 +185,18 @@ std::string shortestText(double value) {
     return std::string(buf.data(), end);
 }
 
+std::string scaleText(std::string_view mask, double value) {
+    std::string fixed = formatFloat(mask, value);
+    const bool lost = value != 0 && fixed.find_first_not_of("-0.") == std::string::npos;
+    if (fixed.size() <= longestFixed && !lost) return fixed;
+    std::array<char, 32> buf{};
+    const auto end =
+        std::to_chars(buf.data(), buf.data() + buf.size(), value, std::chars_format::scientific)
+            .ptr;
+    std::string text(buf.data(), end);
+    if (const std::size_t plus = text.find("e+"); plus != std::string::npos)
+        text.erase(plus + 1, 1);
+    return text;
+}
+
 }  // namespace calc_unit

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,14 @@ std::string formatFloat(std::string_view mask, double value);
 
 /// The shortest decimal that reads back as the same double, as chain lines and JSON write it.
 std::string shortestText(double value);
+
+/// Most characters of a scale number written in full.
+inline constexpr std::size_t longestFixed = 12;
+
+/// A number of a scale as mask writes it, or in exponent form, its shortest digits ("5e300",
+/// "2.5e-12"), where that would take more than longestFixed characters or write it as 0: a
+/// scale of far ranges keeps its numbers short.
+std::string scaleText(std::string_view mask, double value);
 
 /// A solve time in microseconds as the results panel writes it ("#####0.0###": 3 gives "3.0").
 std::string elapsedText(double microseconds);

@@ -760,7 +760,8 @@ bool linesAnswer(const TProblem &chain, const TScaled &p, TEquilibrium &eq) {
         }
     }
     eq.lengthError = lengthWorst;
-    eq.inexact = !x.closed || !(eq.balance <= accuracyPromise) || !(eq.lengthError <= accuracyPromise);
+    eq.inexact =
+        !x.closed || !(eq.balance <= accuracyPromise) || !(eq.lengthError <= accuracyPromise);
     bool finite = std::isfinite(eq.H) && std::isfinite(eq.V1) && std::isfinite(eq.V2);
     for (int k = 1; k <= n; ++k)
         finite = finite && std::isfinite(eq.joints[k].x) && std::isfinite(eq.joints[k].y) &&

@@ -7,6 +7,7 @@
 #include "model/cable.h"
 #include "model/format.h"
 #include "model/positions.h"
+#include "model/store.h"
 
 namespace calc_unit {
 
@@ -381,7 +382,7 @@ std::optional<std::string> chainRefusal(const TProblem &problem) {
 }
 
 const char *segmentWord(bool loadsMode) {
-    return loadsMode ? "line-" : "bar-";
+    return modeCaptions(loadsMode).header;
 }
 
 }  // namespace calc_unit

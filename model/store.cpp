@@ -475,8 +475,7 @@ std::optional<TStepInput> wheelStep(int eighths) {
 }
 
 TModeCaptions modeCaptions(bool loadsMode) {
-    if (loadsMode) return {"loads", "2", "3", segmentWord(true)};
-    return {"bars", "3", "4", segmentWord(false)};
+    return loadsMode ? loadsCaptions : barsCaptions;
 }
 
 int countOfButton(int button) {

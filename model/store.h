@@ -361,6 +361,9 @@ struct TModeCaptions {
     const char *button2;
     const char *header;
 };
+/// The captions of lines/loads mode, which the window starts in, and of bars mode.
+inline constexpr TModeCaptions loadsCaptions{"loads", "2", "3", "line-"};
+inline constexpr TModeCaptions barsCaptions{"bars", "3", "4", "bar-"};
 TModeCaptions modeCaptions(bool loadsMode);
 /// The segments of count button 1 or 2: three or four.
 int countOfButton(int button);

@@ -40,7 +40,9 @@ QString description() {
                "Solves hanging chains read from the FILEs in turn, or from standard input when\n"
                "there is none or for -, one chain a line, and answers each with one line of\n"
                "JSON, or with --csv one row of CSV. A line holds key=value words separated by\n"
-               "blanks; empty lines and lines starting with # are skipped.\n"
+               "blanks; empty lines and lines starting with # are skipped. A line may be up to\n"
+               "65536 bytes long; a longer one is answered with an error. A byte order mark at\n"
+               "the start of a FILE is skipped.\n"
                "\n"
                "  mode=loads|bars        weightless lines carrying loads (the default), or bars\n"
                "                         weighing as much as they are long\n"
@@ -310,8 +312,9 @@ int runTool(int argc, char **argv) {
                                  QStringLiteral("Answers in CSV rows under one header, quoted as "
                                                 "RFC 4180 says, instead of JSON lines."));
     const QCommandLineOption noTime(QStringLiteral("no-time"),
-                                    QStringLiteral("Leaves out elapsed_us, so that two runs over "
-                                                   "the same input give the same bytes."));
+                                    QStringLiteral("Leaves out elapsed_us and the panel's solve "
+                                                   "time, so that two runs over the same input "
+                                                   "give the same bytes."));
     parser.addOptions({help, version, csv, noTime});
     parser.addPositionalArgument(QStringLiteral("FILE"),
                                  QStringLiteral("Chains to solve, one a line; - for standard "

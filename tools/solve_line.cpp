@@ -357,10 +357,10 @@ calc_unit::TChainAnswer solveChainLine(int lineNo, const TChainLine &line, TStop
         pictures.push_back({"panel", line.panelPath,
                             drawPicture(Unit1::panelWidth, Unit1::panelHeight, cache.fonts,
                                         [&](Unit1::TCanvas &canvas) {
-                                            Unit1::paintResults(canvas, problem, step, eq,
-                                                                line.processInfo, Unit1::panelWidth,
-                                                                Unit1::panelHeight,
-                                                                stopwatch.ElapsedText());
+                                            Unit1::paintResults(
+                                                canvas, problem, step, eq, line.processInfo,
+                                                Unit1::panelWidth, Unit1::panelHeight,
+                                                line.time ? stopwatch.ElapsedText() : QString());
                                         })});
     if (!line.polygonPath.empty())
         pictures.push_back({"polygon", line.polygonPath,
@@ -402,8 +402,11 @@ int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &opti
     bool tooLong = false;
     TChainLine parsed;
     Unit1::TPictureCache pictures;
+    // A UTF-8 byte order mark, which some editors put at the start of a file, is no word.
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     while (readLine(in, line, tooLong)) {
         ++lineNo;
+        if (lineNo == 1 && line.starts_with(byteOrderMark)) line.erase(0, byteOrderMark.size());
         calc_unit::TChainAnswer answer;
         if (tooLong) {
             answer =
@@ -413,6 +416,7 @@ int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &opti
         } else if (std::string wrong = parseChainLine(line, parsed); !wrong.empty()) {
             answer = errorAnswer(lineNo, std::move(wrong));
         } else {
+            parsed.time = options.time;
             answer = solveChainLine(lineNo, parsed, stopwatch, pictures, write);
             if (!options.time) answer.elapsedUs.reset();
         }

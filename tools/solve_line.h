@@ -75,6 +75,9 @@ struct TChainLine {
     std::vector<double> at;
     /// The answer carries the parabolic approximation of a cable under its own weight.
     bool parabola = false;
+    /// The panel shows the solve time: not where answers leave it out, so that a run's
+    /// pictures are the same bytes each time too.
+    bool time = true;
 };
 
 /// Reads the next line (without its '\n' and a trailing '\r') into line, keeping at most

@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "drawing/Unit1_drawing.h"
+#include "model/store.h"
 
 namespace Unit1 {
 
@@ -52,9 +53,21 @@ constexpr TControlRow rows[] = {
     {"PaintBox1", {diagramLeft, boxesTop, diagramWidth, diagramHeight}, 0, false, "", "", 0},
     {"barimage", {80, 8, iconSize, iconSize}, 0, false, "", "select bars", 1},
     {"lineImage", {8, 8, iconSize, iconSize}, 0, false, "", "select lines/loads", 2},
-    {"countlabel", {160, 16, 70, 18}, 0, false, "countlabel", "", 0},
-    {"countBtn1", {160, 40, 30, 30}, buttonFontPx, true, "2", "three segments, starting values", 3},
-    {"countBtn2", {192, 40, 30, 30}, buttonFontPx, true, "3", "four segments, starting values", 4},
+    {"countlabel", {160, 16, 70, 18}, 0, false, calc_unit::loadsCaptions.count, "", 0},
+    {"countBtn1",
+     {160, 40, 30, 30},
+     buttonFontPx,
+     true,
+     calc_unit::loadsCaptions.button1,
+     "three segments, starting values",
+     3},
+    {"countBtn2",
+     {192, 40, 30, 30},
+     buttonFontPx,
+     true,
+     calc_unit::loadsCaptions.button2,
+     "four segments, starting values",
+     4},
     {"basehdr", {312, 16, 35, 18}, 0, false, "base", "", 0},
     {"line1hdr", {480, 16, 38, 18}, 0, false, "line-1", "", 0},
     {"line2hdr", {552, 16, 38, 18}, 0, false, "line-2", "", 0},

@@ -115,7 +115,15 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"fourLoadsForFour", "base=20 lengths=1,2,3,4 loads=1,1,1,1",
                   "loads: 3 numbers needed, not 4"},
         ErrorCase{"heightNotANumber", "height=up " + start, "height: not a number"},
-        ErrorCase{"heightInfinite", "height=1e999 " + start, "height: not a number"},
+        // A number beyond the doubles is said to be one, too large or too small.
+        ErrorCase{"heightTooLarge", "height=1e999 " + start,
+                  "height: '1e999' is too large for a double: beyond 1.7976931348623157e308"},
+        ErrorCase{"heightJustTooLarge", "height=1.8e308 " + start,
+                  "height: '1.8e308' is too large for a double: beyond 1.7976931348623157e308"},
+        ErrorCase{"heightTooSmall", "height=1e-400 " + start,
+                  "height: '1e-400' is too small for a double: nearer 0 than 5e-324"},
+        ErrorCase{"negativeHeightTooSmall", "height=-1e-400 " + start,
+                  "height: '-1e-400' is too small for a double: nearer 0 than 5e-324"},
         ErrorCase{"oneLoadForThree", "base=20 lengths=10,10,10 loads=1",
                   "loads: 2 numbers needed, not 1"},
         ErrorCase{"twoLoadsForFour", "base=20 lengths=8,8,8,8 loads=1,1",
@@ -154,10 +162,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 class NotPositive : public ::testing::TestWithParam<const char *> {};
 
-// Every number of a line is finite and positive, as the base, a length or a load alike.
+const std::string tooLarge = " is too large for a double: beyond 1.7976931348623157e308";
+const std::string tooSmall = " is too small for a double: nearer 0 than 5e-324";
+
+// Every number of a line is finite and positive, as the base, a length or a load alike; one that
+// leaves the doubles is said to be too large or too small for one.
 TEST_P(NotPositive, IsRefusedWhereverItStands) {
     const std::string value = GetParam();
-    const std::string what = ": '" + value + "'" + number;
+    const std::string why = value == "1e999" ? tooLarge : value == "1e-400" ? tooSmall : number;
+    const std::string what = ": '" + value + "'" + why;
     cu::TProblem chain;
     EXPECT_EQ(cu::readChainLine("base=" + value + " lengths=10,10,10 loads=1,1", chain),
               "base" + what);

@@ -41,6 +41,25 @@ INSTANTIATE_TEST_SUITE_P(WeightBoxes, FormatFloat,
                                            MaskCase{"#.##", 0.999, "1"}, MaskCase{"#.##", 0, "0"},
                                            MaskCase{"#.##", 0.004, "0"}));
 
+class ScaleText : public ::testing::TestWithParam<MaskCase> {};
+
+// A scale number of a far range in exponent form, a near one as the mask writes it.
+TEST_P(ScaleText, ShortAtAnyRange) {
+    const MaskCase c = GetParam();
+    EXPECT_EQ(cu::scaleText(c.mask, c.value), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ScaleText,
+                         ::testing::Values(MaskCase{"#0.#", 20, "20"}, MaskCase{"#0.#", 0.5, "0.5"},
+                                           MaskCase{"#0.#", 123456789012, "123456789012"},
+                                           MaskCase{"#0.#", 1234567890123, "1.234567890123e12"},
+                                           MaskCase{"#0.#", 5e300, "5e300"},
+                                           MaskCase{"#0.#", 2.5e299, "2.5e299"},
+                                           MaskCase{"#0.#################", 5e-300, "5e-300"},
+                                           MaskCase{"#0.###############", 1e-16, "1e-16"},
+                                           MaskCase{"#0.###############", 0.0001, "0.0001"},
+                                           MaskCase{"#0.#", 0, "0"}));
+
 INSTANTIATE_TEST_SUITE_P(
     LogNumbers, FormatFloat,
     ::testing::Values(MaskCase{"#0.0", 60, "60.0"}, MaskCase{"#0.0", -28.6478897565, "-28.6"},

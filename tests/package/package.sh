@@ -2,7 +2,8 @@
 # The Debian package of a built tree: cpack makes it into a scratch folder; it holds the programs,
 # the pages and the desktop's files, depends on the packages of every library its programs link
 # and on the font and the opener they need, and its programs run from a scratch root it is
-# unpacked into. Nothing is installed on the real system.
+# unpacked into; its software centres' entry passes appstreamcli's pedantic checks and lintian
+# finds no error in it. Nothing is installed on the real system.
 # usage: package.sh CPACK CPACK_CONFIG SCRATCH VERSION APP_ID
 set -uo pipefail
 cpack=$1 config=$2 scratch=$3 version=$4 id=$5
@@ -10,6 +11,7 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 command -v dpkg-deb >/dev/null ||
     { echo "SKIP: missing dpkg-deb: the package is made for Debian"; exit 77; }
+command -v lintian >/dev/null || fail "lintian is missing: install the Debian package lintian"
 
 rm -rf "$scratch" && mkdir -p "$scratch" || fail "cannot make $scratch"
 "$cpack" -G DEB --config "$config" -B "$scratch" >"$scratch/cpack.log" 2>&1 ||
@@ -29,7 +31,9 @@ for f in bin/quenbry bin/quenbry-solve; do
 done
 for f in share/quenbry/math/staticshelp.html share/quenbry/math/index.html \
          "share/applications/$id.desktop" "share/icons/hicolor/scalable/apps/$id.svg" \
-         "share/mime/packages/$id.xml" "share/metainfo/$id.metainfo.xml"; do
+         "share/mime/packages/$id.xml" "share/metainfo/$id.metainfo.xml" \
+         share/doc/quenbry/copyright share/doc/quenbry/changelog.gz \
+         share/man/man1/quenbry.1.gz share/man/man1/quenbry-solve.1.gz; do
     [[ "$(entry "$f")" == -rw-r--r--\ root/root\ * ]] || fail "$f is missing or not a plain file of root's"
 done
 outside=$(printf '%s\n' "$listing" | awk '$6 !~ /^\.\/(usr\/.*)?$/ { print $6 }')
@@ -93,12 +97,35 @@ out=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/quenbry-solve" --help 2>&1)
 out=$(echo 'base=16 lengths=6,8,6 loads=3,5' | QT_QPA_PLATFORM=offscreen "$root/usr/bin/quenbry-solve" --no-time 2>&1)
 [ $? -eq 0 ] && [[ "$out" == *'"solved":true'* ]] || fail "quenbry-solve answered \"$out\""
 
-# The software centres' entry names the menu entry the package installs.
+# The software centres' entry names the menu entry the package installs, and passes the
+# pedantic checks; their notes are shown.
 if command -v appstreamcli >/dev/null; then
-    appstreamcli validate-tree --no-net "$root" >"$scratch/appstream.log" 2>&1 ||
+    appstreamcli validate --pedantic --no-net "$root/usr/share/metainfo/$id.metainfo.xml" \
+        >"$scratch/appstream.log" 2>&1 ||
+        { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate --pedantic failed on the metainfo"; }
+    appstreamcli validate-tree --no-net "$root" >>"$scratch/appstream.log" 2>&1 ||
         { cat "$scratch/appstream.log" >&2; fail "appstreamcli validate-tree failed on the unpacked package"; }
+    grep -E '^[EWIP]:' "$scratch/appstream.log" || true
 else
     echo "note: appstreamcli is missing (Debian package appstream): the unpacked tree is not validated"
 fi
+
+# The release named everywhere is the package's: the newest entry of the changelog, of the
+# software centres' releases and of the manual pages.
+newest=$(zcat "$root/usr/share/doc/quenbry/changelog.gz" | dpkg-parsechangelog -l - -S Version) ||
+    fail "dpkg-parsechangelog cannot read the changelog"
+[ "$newest" = "$version" ] || fail "the changelog's newest entry is $newest, not $version"
+newest=$(grep -o -m 1 '<release version="[^"]*"' "$root/usr/share/metainfo/$id.metainfo.xml")
+[ "$newest" = "<release version=\"$version\"" ] ||
+    fail "the metainfo's newest release is \"$newest\", not $version"
+for page in quenbry quenbry-solve; do
+    zcat "$root/usr/share/man/man1/$page.1.gz" | grep -q "^\.TH .* \"quenbry $version\"" ||
+        fail "the manual page of $page is not that of quenbry $version"
+done
+
+# lintian's errors fail the package; its warnings and notes are shown.
+lintian --no-cfg --fail-on error --display-info "$deb" </dev/null >"$scratch/lintian.log" 2>&1 ||
+    { cat "$scratch/lintian.log" >&2; fail "lintian finds errors in $(basename "$deb")"; }
+grep -E '^[WIPX]:' "$scratch/lintian.log"
 
 echo "package: $(basename "$deb"), $(stat -c %s "$deb") bytes, Depends: $depends"

@@ -314,6 +314,35 @@ TEST(ToolOutput, NoTimeRunsAreAlikeByteForByte) {
     EXPECT_NE(timed.out.find("\"elapsed_us\":"), std::string::npos);
 }
 
+// The panel picture shows no solve time without one: two runs draw it byte for byte alike.
+TEST(ToolOutput, NoTimePanelsAreAlikeByteForByte) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::vector<std::string> pictures;
+    for (const char *name : {"once.png", "again.png"}) {
+        pictures.push_back(dir.filePath(QString::fromLatin1(name)).toStdString());
+        const TRun run = runTool({.arguments = {"--no-time"},
+                                  .input = defaultChain + " panel=" + pictures.back() + "\n"});
+        EXPECT_EQ(run.status, 0) << run.out;
+    }
+    const std::string once = readAll(QString::fromStdString(pictures[0]));
+    EXPECT_FALSE(once.empty());
+    EXPECT_EQ(once, readAll(QString::fromStdString(pictures[1])));
+}
+
+// A file that starts with a UTF-8 byte order mark is read as the same file without it.
+TEST(ToolInput, ByteOrderMarkIsSkipped) {
+    const TRun plain = runTool({.arguments = {"--no-time"}, .input = defaultChain + "\n"});
+    const TRun marked =
+        runTool({.arguments = {"--no-time"}, .input = "\xEF\xBB\xBF" + defaultChain + "\n"});
+    EXPECT_EQ(marked.status, 0) << marked.out;
+    EXPECT_EQ(marked.out, plain.out);
+    // Only at the start: further on it is a word like any other.
+    const TRun later = runTool({.arguments = {"--no-time"},
+                                .input = defaultChain + "\n\xEF\xBB\xBF" + defaultChain + "\n"});
+    EXPECT_EQ(later.status, 1);
+}
+
 // CSV starts with its header, then a row a line, every record ending in CRLF.
 TEST(ToolOutput, CsvHasOneHeaderAndARowALine) {
     const TRun run = runTool({.arguments = {"--csv", "-", "-"}, .input = defaultChain + "\n"});
