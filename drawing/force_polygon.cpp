@@ -299,6 +299,12 @@ double widest(const QList<TPolygonLabel> &labels) {
     return w;
 }
 
+/// The size of the load at inner joint j: its vector's where it pulls sideways.
+double loadSize(const calc_unit::TProblem &chain, const calc_unit::TEquilibrium &eq, int j) {
+    if (chain.sideLoads.empty()) return eq.jointLoads[j];
+    return calc_unit::vecLength({chain.sideLoads[j], eq.jointLoads[j]});
+}
+
 }  // namespace
 
 // Force space has y downward like the chain. The load line stands at x = 0 and runs from
@@ -345,7 +351,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     QList<TPolygonLabel> loadNames, reactionNames, rayNames;
     for (int j = 1; j < n; ++j)
         loadNames.append(
-            named(QStringLiteral("W%1 = %2").arg(j).arg(shownForce(eq.jointLoads[j], units)),
+            named(QStringLiteral("W%1 = %2").arg(j).arg(shownForce(loadSize(chain, eq, j), units)),
                   font(canvas, labelPx, false, colours::black)));
     for (const auto &[k, V] : {std::pair{1, eq.V1}, std::pair{2, eq.V2}})
         reactionNames.append(named(QStringLiteral("V%1 = %2").arg(k).arg(shownForce(V, units)),
@@ -375,15 +381,24 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     const double roomW = width - namesSide - poleSide;
     const double roomH = height - top - scaleBand;
     if (!(span > 0) || roomW <= 0 || roomH <= 0) return layout.result();
+    // Loads that pull sideways lay the load line across, each load as its vector: the division
+    // points of the inner loads stand at the sideways loads summed.
+    std::vector<double> across(static_cast<std::size_t>(n), 0.0);
+    for (int j = 1; j < n && !chain.sideLoads.empty(); ++j)
+        across[j] = across[j - 1] + chain.sideLoads[j];
+    const double leftmost = std::min({0.0, H, *std::min_element(across.begin(), across.end())});
+    const double rightmost = std::max({0.0, H, *std::max_element(across.begin(), across.end())});
+    const double wide = rightmost - leftmost;
     double f = roomH / span;
-    if (std::fabs(H) * f > roomW) f = roomW / std::fabs(H);
+    if (wide * f > roomW) f = roomW / wide;
     if (!(f > 0) || !std::isfinite(f)) return layout.result();
     // A polygon as wide as the room across is as large as it gets: below it the picture is idle.
     layout.need(std::min<double>(height, top + span * f + scaleBand));
 
-    // The polygon stands in the middle of the room across, the load line at x = lineX.
-    const double slackW = (roomW - std::fabs(H) * f) / 2;
-    const double lineX = H < 0 ? width - namesSide - slackW : namesSide + slackW;
+    // The polygon stands in the middle of the room across, the load line from x = lineX.
+    const double slackW = (roomW - wide * f) / 2;
+    const double lineX =
+        H < 0 ? width - namesSide - slackW - rightmost * f : namesSide + slackW - leftmost * f;
     const double levelY = top + eq.V1 * f;
     const auto at = [&](double x, double y) { return QPointF(lineX + x * f, levelY + y * f); };
 
@@ -392,6 +407,9 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     division[0] = -eq.V1 + eq.supportLoad1;
     for (int j = 1; j < n; ++j) division[j] = division[j - 1] + eq.jointLoads[j];
     const double lastDivision = division[n - 1];
+    const auto point = [&](int j) {
+        return at(across[static_cast<std::size_t>(j)], division[static_cast<std::size_t>(j)]);
+    };
 
     // The horizontal pull as a guide; the load line, the support halves of bars lighter.
     if (hasPole)
@@ -403,23 +421,24 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     if (eq.supportLoad2 > 0)
         layout.stroke(TKind::load, QLineF(at(0, lastDivision), at(0, eq.V2)), colours::silver,
                       loadWidth);
-    layout.stroke(TKind::load, QLineF(at(0, division[0]), at(0, lastDivision)), colours::black,
-                  loadWidth);
+    if (chain.sideLoads.empty())
+        layout.stroke(TKind::load, QLineF(at(0, division[0]), at(0, lastDivision)), colours::black,
+                      loadWidth);
+    for (int j = 1; j < n && !chain.sideLoads.empty(); ++j)
+        layout.stroke(TKind::load, QLineF(point(j - 1), point(j)), colours::black, loadWidth);
     const QPointF tick(tickPx, 0);
-    for (const double y : {-eq.V1, 0.0, eq.V2})
-        layout.stroke(TKind::tick, QLineF(at(0, y) - tick, at(0, y) + tick), colours::black,
-                      guideWidth);
+    for (const QPointF end : {at(0, -eq.V1), at(0, 0), at(across[n - 1], eq.V2)})
+        layout.stroke(TKind::tick, QLineF(end - tick, end + tick), colours::black, guideWidth);
     for (int j = 0; j < n; ++j)
-        layout.stroke(TKind::tick,
-                      QLineF(at(0, division[j]) - tick / 2, at(0, division[j]) + tick / 2),
-                      colours::black, guideWidth);
+        layout.stroke(TKind::tick, QLineF(point(j) - tick / 2, point(j) + tick / 2), colours::black,
+                      guideWidth);
 
     // The rays, each from the pole to the top of its segment's load; a slack line's dotted.
     const QPointF pole = at(H, 0);
     if (hasPole) {
         for (int k = 1; k <= n; ++k) {
             const double T = eq.tensions[k];
-            layout.stroke(TKind::ray, QLineF(pole, at(0, division[k - 1])),
+            layout.stroke(TKind::ray, QLineF(pole, point(k - 1)),
                           T < 0 ? colours::compression : colours::tension, rayWidth,
                           eq.slackLine == k ? TPenStyle::psDot : TPenStyle::psSolid);
         }
@@ -429,7 +448,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
 
     // The force scale: a bar of a round force, written on it.
     const double bar = roundDown125(scaleBarShare * roomW / f);
-    const QPointF from(std::min(lineX, lineX + H * f), height - scaleBand / 2);
+    const QPointF from(lineX + leftmost * f, height - scaleBand / 2);
     const QPointF to = from + QPointF(bar * f, 0);
     const QPointF up(0, tickPx / 2);
     layout.stroke(TKind::scale, QLineF(from, to), colours::black, guideWidth);
@@ -461,8 +480,10 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
     const auto placeNames = [&](TLayout &names, int stride) {
         for (int j = 1; j < n; ++j) {
             if (!namedAt(j, n - 1, stride)) continue;
-            const double mid = (division[j - 1] + division[j]) / 2;
-            names.nextToLoadLine(loadNames[j - 1], at(0, mid), away);
+            const auto halfway = [j](const std::vector<double> &v) {
+                return (v[j - 1] + v[j]) / 2;
+            };
+            names.nextToLoadLine(loadNames[j - 1], at(halfway(across), halfway(division)), away);
         }
         for (int k = 0; k < 2; ++k) {
             // Reaction k is the stretch of the load line from its end to the pole's level.
@@ -482,7 +503,7 @@ TForcePolygon layoutForcePolygon(TCanvas &canvas, const calc_unit::TProblem &cha
                         {beyond, QPointF(side, -1) / std::sqrt(2), QPointF(side, 1) / std::sqrt(2),
                          QPointF(0, -1), QPointF(0, 1)});
         for (int k = 1; k <= n; ++k) {
-            const QPointF end = at(0, division[k - 1]);
+            const QPointF end = point(k - 1);
             // A slack line's ray has no length to stand by; the table gives its zero.
             if (!namedAt(k, n, stride) || QLineF(pole, end).length() < 1) continue;
             const double along =

@@ -80,6 +80,7 @@ class TestDiagram : public QObject {
     Q_OBJECT
   private slots:
     void gridLines();
+    void sidewaysLoadsLeanTheirStrings();
     void gridAfterOtherViews_data();
     void gridAfterOtherViews();
     void axes_data();
@@ -616,6 +617,31 @@ Solved solved(const calc_unit::TProblem &problem) {
 }
 
 }  // namespace
+
+// A load that pulls sideways hangs its box on a string along the load, its size written in it;
+// a load that hangs straight down keeps its string plumb.
+void TestDiagram::sidewaysLoadsLeanTheirStrings() {
+    calc_unit::TProblem problem = chains::makeProblem(true, 20, {6, 6, 6, 6}, {1, 1, 1});
+    problem.sideLoads = {1, 0, -2};
+    const Solved s = solved(problem);
+    QImage image(Unit1::diagramWidth, Unit1::diagramHeight, QImage::Format_RGB32);
+    TCanvas canvas(&image);
+    const QList<Unit1::TJointMark> marks = Unit1::jointMarks(canvas, s.chain);
+    QCOMPARE(marks.size(), 3);
+    for (const Unit1::TJointMark &mark : marks) {
+        const int j = mark.joint;
+        const QPoint hook(mark.box.left() + mark.box.width() / 2, mark.box.top());
+        const QPoint string = hook - mark.at;
+        // The string's direction is the load's, y downward, within a pixel's rounding.
+        const double across = problem.sideLoads[j] * string.y() - problem.loads[j] * string.x();
+        QVERIFY2(std::fabs(across) <= 1.5 * std::hypot(problem.sideLoads[j], problem.loads[j]),
+                 qPrintable(QStringLiteral("joint %1").arg(j)));
+        QVERIFY(string.y() > 0);
+    }
+    QCOMPARE(marks[1].box.left() + marks[1].box.width() / 2, marks[1].at.x());
+    QVERIFY(marks[0].box.center().x() > marks[0].at.x());
+    QVERIFY(marks[2].box.center().x() < marks[2].at.x());
+}
 
 void TestDiagram::everyChain_data() {
     hanging::addRows();

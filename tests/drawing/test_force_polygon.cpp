@@ -111,6 +111,7 @@ class TestForces : public QObject {
     Q_OBJECT
   private slots:
     void raysParallelToSegments();
+    void sidewaysLoadsHeadToTail();
     void compressionHasItsColour();
     void sentences_data();
     void sentences();
@@ -180,6 +181,41 @@ void TestForces::raysParallelToSegments() {
 }
 
 // A folded chain's pushing bar is drawn in the colour of compression, a hanging one has none.
+// Loads that pull sideways lie head to tail as the vectors they are, and each ray from the pole
+// still runs along its member, as long as its force on the one scale of the loads.
+void TestForces::sidewaysLoadsHeadToTail() {
+    calc_unit::TProblem chain = chains::makeProblem(true, 20, {6, 6, 6, 6}, {1, 1, 1});
+    chain.sideLoads = {1, 0, -2};
+    const calc_unit::TEquilibrium eq = calc_unit::trueEquilibrium(chain);
+    const Unit1::TForcePolygon polygon = layout(chain, 600, 600);
+    QList<QLineF> loads, rays;
+    for (const TPolygonStroke &s : polygon.strokes) {
+        if (s.kind == TPolygonStroke::TKind::load) loads << s.line;
+        if (s.kind == TPolygonStroke::TKind::ray) rays << s.line;
+    }
+    QCOMPARE(loads.size(), 3);
+    QCOMPARE(rays.size(), 4);
+    const double scale = loads[0].length() / std::hypot(1.0, 1.0);
+    for (int j = 1; j <= 3; ++j) {
+        const QLineF load = loads[j - 1];
+        QVERIFY(std::fabs(load.dx() - scale * chain.sideLoads[j]) < 0.01);
+        QVERIFY(std::fabs(load.dy() - scale * chain.loads[j]) < 0.01);
+        if (j > 1) QVERIFY(QLineF(loads[j - 2].p2(), load.p1()).length() < 0.01);
+    }
+    for (int k = 1; k <= 4; ++k) {
+        // The ray runs from the pole against member k's pull on its first joint.
+        const calc_unit::TVector v = eq.vectors[k];
+        const double length = calc_unit::vecLength(v);
+        const QLineF ray = rays[k - 1];
+        QVERIFY2(std::fabs(ray.dx() + scale * eq.tensions[k] * v.x / length) < 0.01,
+                 qPrintable(QString::number(k)));
+        QVERIFY2(std::fabs(ray.dy() + scale * eq.tensions[k] * v.y / length) < 0.01,
+                 qPrintable(QString::number(k)));
+    }
+    const QString clash = collision(polygon, QSize(600, 600));
+    QVERIFY2(clash.isEmpty(), qPrintable(clash));
+}
+
 void TestForces::compressionHasItsColour() {
     const auto count = [](const QImage &image) {
         int n = 0;
