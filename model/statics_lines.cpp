@@ -618,8 +618,14 @@ TFinish hangLines(const TLines &c) {
     p.f = {mean.x / c.total + spread, mean.y / c.total};
     TIndices active(static_cast<std::size_t>(c.n + 1), 0);
     TVector f = p.f;
-    smoothNewton(c, f);
-    if (TFinish x = finishFrom(c, f, tiedAt(c, f, active), active); x.closed) return x;
+    const bool closed = smoothNewton(c, f);
+    TFinish tied = tiedAt(c, f, active);
+    // Without rings a closed Newton on Psi is the answer: each line as long as its pull makes it.
+    if (closed && c.strands == c.n) {
+        tied.closed = true;
+        return tied;
+    }
+    if (TFinish x = finishFrom(c, f, tied, active); x.closed) return x;
 
     for (int s = 1; s <= c.strands; ++s) {
         double most = 0;
