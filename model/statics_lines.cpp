@@ -357,10 +357,23 @@ double residualSize(const TValues &res, int k, double lengthScale, double forceS
     return std::sqrt(sum);
 }
 
+/// The finish's working lists, made once a solve and taken by each of its rounds.
+struct TFinishScratch {
+    /// Each member's unknown in the finish, -1 for none.
+    TIndices unknown;
+    TValues res;
+    TValues trialRes;
+    /// The Jacobian, rows first.
+    TValues jac;
+    TValues dx;
+    TFinish trial;
+};
+
 /// Newton on the finish's residual in the pull at support 1 and the free lengths, from x.
-void finishNewton(const TLines &c, const TIndices &active, TFinish &x) {
+void finishNewton(const TLines &c, const TIndices &active, TFinish &x, TFinishScratch &w) {
     // The unknowns: f, then each active member of a strand but its last.
-    TIndices unknown(static_cast<std::size_t>(c.n + 1), -1);
+    TIndices &unknown = w.unknown;
+    unknown.assign(static_cast<std::size_t>(c.n + 1), -1);
     int k = 2;
     for (int s = 1; s <= c.strands; ++s) {
         int last = 0;
@@ -370,8 +383,16 @@ void finishNewton(const TLines &c, const TIndices &active, TFinish &x) {
             if (active[m]) unknown[m] = k++;
     }
     const auto size = static_cast<std::size_t>(k);
-    TValues res(size, 0.0), trialRes(size, 0.0), jac(size * size, 0.0), dx(size, 0.0);
-    TFinish trial = x;
+    TValues &res = w.res;
+    TValues &trialRes = w.trialRes;
+    TValues &jac = w.jac;
+    TValues &dx = w.dx;
+    res.assign(size, 0.0);
+    trialRes.assign(size, 0.0);
+    jac.assign(size * size, 0.0);
+    dx.assign(size, 0.0);
+    TFinish &trial = w.trial;
+    trial = x;
     finishResidual(c, active, x, res);
     double force = 0;
     for (int m = 1; m <= c.n; ++m) force = std::max(force, vecLength(pullOf(c, x.f, m)));
@@ -477,12 +498,12 @@ bool settled(const TLines &c, const TFinish &x, TIndices &active) {
 
 /// The finish from the pull f with members `active` carrying the lengths of start, chosen again
 /// where it cannot close or where what it closes is not the least energy.
-TFinish finishFrom(const TLines &c, TVector f, TFinish start, TIndices &active) {
+TFinish finishFrom(const TLines &c, TVector f, TFinish start, TIndices &active, TFinishScratch &w) {
     TFinish x = start;
     for (int round = 0; round < finishRounds; ++round) {
         x = start;
         x.closed = false;
-        finishNewton(c, active, x);
+        finishNewton(c, active, x, w);
         if (x.closed && settled(c, x, active)) return x;
         if (x.closed) continue;
         // A finish that cannot close holds a member too many, or lacks one that pulls nearly as
@@ -625,7 +646,8 @@ TFinish hangLines(const TLines &c) {
         tied.closed = true;
         return tied;
     }
-    if (TFinish x = finishFrom(c, f, tied, active); x.closed) return x;
+    TFinishScratch scratch;
+    if (TFinish x = finishFrom(c, f, tied, active, scratch); x.closed) return x;
 
     for (int s = 1; s <= c.strands; ++s) {
         double most = 0;
@@ -649,7 +671,7 @@ TFinish hangLines(const TLines &c) {
         for (int k = c.first[s]; k < c.first[s + 1]; ++k)
             start.lying[k] *= pulledLength(c, s, T) / sum;
     }
-    if (TFinish x = finishFrom(c, p.f, start, active); x.closed) return x;
+    if (TFinish x = finishFrom(c, p.f, start, active, scratch); x.closed) return x;
     // Where the finish cannot close, the path's centre stands: it closes the chain with the
     // lengths it gives, within the barrier's weight of the strands' lengths.
     return start;
