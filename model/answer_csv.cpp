@@ -248,34 +248,41 @@ int segmentsOf(const TChainAnswer &answer) {
 
 }  // namespace
 
-TCsvColumns csvColumns(std::span<const TChainAnswer> answers, TCsvRun run) {
-    TCsvColumns columns{.file = run.file, .time = run.time};
-    std::set<std::string> forces, lengths;
-    for (const TChainAnswer &answer : answers) {
-        columns.segments = std::max(columns.segments, segmentsOf(answer));
-        if (answer.error.empty()) {
-            const TProblem &p = answer.problem;
-            columns.cable = columns.cable || p.w > 0 || p.q > 0 || p.g > 0 ||
-                            (answer.equilibrium && answer.equilibrium->points);
-            columns.parabola = columns.parabola || answer.parabola.has_value();
-            if (answer.equilibrium && answer.equilibrium->points)
-                columns.points =
-                    std::max(columns.points, static_cast<int>(answer.equilibrium->points->size()));
-            columns.sideLoads = columns.sideLoads || !p.sideLoads.empty();
-            columns.rings = columns.rings || !p.rings.empty();
-            columns.stiffness = columns.stiffness || !p.stiffness.empty();
-            columns.memberLengths = columns.memberLengths || hasLineExtras(p);
-        }
-        if (!answer.error.empty() || !answer.problem.units.given()) continue;
-        forces.insert(answer.problem.units.force);
-        lengths.insert(answer.problem.units.length);
+void gatherColumns(TCsvGathered &gathered, const TChainAnswer &answer) {
+    TCsvColumns &columns = gathered.columns;
+    columns.segments = std::max(columns.segments, segmentsOf(answer));
+    if (answer.error.empty()) {
+        const TProblem &p = answer.problem;
+        columns.cable = columns.cable || p.w > 0 || p.q > 0 || p.g > 0 ||
+                        (answer.equilibrium && answer.equilibrium->points);
+        columns.parabola = columns.parabola || answer.parabola.has_value();
+        if (answer.equilibrium && answer.equilibrium->points)
+            columns.points =
+                std::max(columns.points, static_cast<int>(answer.equilibrium->points->size()));
+        columns.sideLoads = columns.sideLoads || !p.sideLoads.empty();
+        columns.rings = columns.rings || !p.rings.empty();
+        columns.stiffness = columns.stiffness || !p.stiffness.empty();
+        columns.memberLengths = columns.memberLengths || hasLineExtras(p);
     }
-    columns.units = !forces.empty();
+    if (!answer.error.empty() || !answer.problem.units.given()) return;
+    gathered.forces.insert(answer.problem.units.force);
+    gathered.lengths.insert(answer.problem.units.length);
+}
+
+TCsvColumns gatheredColumns(const TCsvGathered &gathered) {
+    TCsvColumns columns = gathered.columns;
+    columns.units = !gathered.forces.empty();
     // Answers that name different units leave their columns without one: no unit would hold for
     // every row.
-    if (forces.size() == 1) columns.forceUnit = *forces.begin();
-    if (lengths.size() == 1) columns.lengthUnit = *lengths.begin();
+    if (gathered.forces.size() == 1) columns.forceUnit = *gathered.forces.begin();
+    if (gathered.lengths.size() == 1) columns.lengthUnit = *gathered.lengths.begin();
     return columns;
+}
+
+TCsvColumns csvColumns(std::span<const TChainAnswer> answers, TCsvRun run) {
+    TCsvGathered gathered{.columns = {.file = run.file, .time = run.time}};
+    for (const TChainAnswer &answer : answers) gatherColumns(gathered, answer);
+    return gatheredColumns(gathered);
 }
 
 std::string csvHeader(const TCsvColumns &columns) {

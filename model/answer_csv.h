@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <span>
 #include <string>
 
@@ -50,6 +51,21 @@ struct TCsvColumns {
     /// Points along the cable of the answer that asks for the most: P1_x..Pk_angle.
     int points = 0;
 };
+
+/// The columns of a run gathered one answer at a time, so that its answers need not be kept.
+struct TCsvGathered {
+    /// The columns so far, without their units.
+    TCsvColumns columns;
+    /// The force and the length units the answers give.
+    std::set<std::string> forces{};
+    std::set<std::string> lengths{};
+};
+
+/// Adds what answer asks of the columns to gathered.
+void gatherColumns(TCsvGathered &gathered, const TChainAnswer &answer);
+
+/// The columns gathered, with a unit in the header where the answers that give one agree on it.
+TCsvColumns gatheredColumns(const TCsvGathered &gathered);
 
 /// The columns of run over answers.
 TCsvColumns csvColumns(std::span<const TChainAnswer> answers, TCsvRun run);

@@ -791,7 +791,10 @@ std::optional<TSolved> solvePositions(const TProblem &p, std::string &why) {
         solved.V1 = closingV(solved.span, solved.H);
     }
     if (!std::isfinite(solved.H) || !std::isfinite(solved.V1) || !(solved.H > 0)) {
-        if (why.empty()) why = factLead(*p.fact) + "no cable of these loads meets it";
+        if (why.empty())
+            why = factLead(*p.fact) + (std::isfinite(solved.H) && solved.H > 0
+                                           ? "the cable's numbers leave the range of doubles"
+                                           : "no cable of these loads meets it");
         return {};
     }
     return solved;
@@ -1088,6 +1091,12 @@ void cableEquilibrium(const TProblem &problem, TEquilibrium &eq) {
     std::string why;
     if (const std::optional<TSolved> solved = solvePositions(problem, why))
         fill(*solved, problem, eq);
+}
+
+std::optional<std::string> numbersOnly(const TProblem &problem) {
+    if (!cableSolved(problem)) return {};
+    return "a cable under w or q, loads given as masses, a base to find and the facts sag=S, "
+           "lowest, T1, T2, angle1 and angle2 are answered by quenbry-solve only";
 }
 
 TCablePoint cablePoint(const TEquilibrium &eq, double x) {

@@ -56,6 +56,10 @@ TCablePoint cableWhereV(const TEquilibrium &eq, double v);
 /// lies there; nothing for straight lines.
 std::optional<TVector> cableVertex(const TEquilibrium &eq);
 
+/// Why a problem is answered in numbers only, by the batch tool, and not shown as a chain: the
+/// cable solve takes it (cableSolved); nothing for a chain.
+std::optional<std::string> numbersOnly(const TProblem &problem);
+
 /// The force of a load of problem: times g where its loads are masses.
 double loadForce(const TProblem &problem, double load);
 /// problem with its loads, w and q as forces and no g.

@@ -1,5 +1,6 @@
 #include "model/chain_file.h"
 
+#include "model/cable.h"
 #include "model/chain_line.h"
 
 namespace calc_unit {
@@ -34,7 +35,11 @@ TChainFile readChainFile(std::string_view text) {
         }
         TFileChain chain{TProblem{}, title, number};
         title.clear();
-        if (std::string wrong = readChainLine(line, chain.problem); !wrong.empty()) {
+        std::string wrong = readChainLine(line, chain.problem);
+        if (const std::optional<std::string> only = numbersOnly(chain.problem);
+            wrong.empty() && only)
+            wrong = *only;
+        if (!wrong.empty()) {
             file.chains.clear();
             file.error = "line " + std::to_string(number) + ": " + wrong;
             return file;

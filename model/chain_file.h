@@ -29,7 +29,8 @@ struct TChainFile {
 };
 
 /// Reads every chain line of text (lines end at '\n', a '\r' before it is a blank); the first
-/// line that is not a chain ends the reading with its error, named by its line.
+/// line that is not a chain, or whose problem is answered in numbers only (numbersOnly), ends
+/// the reading with its error, named by its line.
 TChainFile readChainFile(std::string_view text);
 
 }  // namespace calc_unit

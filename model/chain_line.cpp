@@ -7,6 +7,7 @@
 #include <system_error>
 #include <utility>
 
+#include "model/cable.h"
 #include "model/format.h"
 #include "model/positions.h"
 #include "model/stepping.h"
@@ -373,7 +374,13 @@ std::string readFirstChain(std::string_view text, TProblem &problem) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);
         text.remove_prefix(end == std::string_view::npos ? text.size() : end + 1);
-        if (!isCommentLine(line)) return readChainLine(line, problem);
+        if (isCommentLine(line)) continue;
+        // The window takes what it can show: a chain.
+        TProblem read;
+        if (std::string wrong = readChainLine(line, read); !wrong.empty()) return wrong;
+        if (const std::optional<std::string> only = numbersOnly(read)) return *only;
+        problem = std::move(read);
+        return {};
     }
     return "no chain line";
 }

@@ -109,7 +109,8 @@ std::string readChainLine(std::string_view line, TProblem &problem);
 
 /// The problem of the first line of text that is not a comment (isCommentLine): the text of a
 /// chain file. Lines end at '\n'; a '\r' before it is a blank like any other. An error text,
-/// problem left as it was; "no chain line" when every line is a comment; empty when done.
+/// problem left as it was; "no chain line" when every line is a comment; a problem answered in
+/// numbers only (numbersOnly) is one; empty when done.
 std::string readFirstChain(std::string_view text, TProblem &problem);
 
 /// The problem as one line that readChainLine reads back to the same values: mode, base, the

@@ -9,10 +9,14 @@
 #include <QLoggingCategory>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <istream>
+#include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <utility>
@@ -194,7 +198,8 @@ QString description() {
                "the true equilibrium's inner joints from it; null without a shape). It is null\n"
                "when the chain is not longer than the span.\n"
                "\n"
-               "With --csv all answers come after the last line, under one header naming the\n"
+               "With --csv the lines are read twice (standard input from a scratch copy), for\n"
+               "the columns and then for the rows, and no answer is kept. One header names the\n"
                "columns: line, file (with several FILEs), mode, base, height, units (when a line\n"
                "gives them, as FORCE,LENGTH), L1..Ln, W1..Wn-1, where lines give them HW1..HWn-1\n"
                "(hloads), rings (joints apart by blanks) and EA1..EAn, then solved, loops, x1,\n"
@@ -264,11 +269,19 @@ struct TFileResult {
     bool answered = false;
 };
 
+/// Standard input as a run reads it: the descriptor, and why it could not be read (0 when it
+/// could).
+struct TStandardInput {
+    int fd = STDIN_FILENO;
+    int error = 0;
+};
+
 /// Answers the lines of path, "-" for standard input; statusFailed when take refused an answer.
 TFileResult solveFile(const std::string &path, const TAnswerTaker &take, TStopwatch &stopwatch,
-                      const TRunOptions &options) {
+                      const TRunOptions &options, TStandardInput standardInput) {
     const bool standard = path == "-";
-    const int fd = standard ? STDIN_FILENO : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (standard && standardInput.error != 0) return {statusSolved, standardInput.error};
+    const int fd = standard ? standardInput.fd : ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return {statusSolved, errno};
     TDescriptorReader input(fd);
     std::istream in(&input);
@@ -280,6 +293,25 @@ TFileResult solveFile(const std::string &path, const TAnswerTaker &take, TStopwa
         });
     if (!standard) ::close(fd);
     return {status, status == statusFailed ? 0 : input.error(), answered};
+}
+
+/// Copies what is left of descriptor from onto descriptor to; the error that stopped it, 0 for
+/// none.
+int copyAll(int from, int to) {
+    std::array<char, 1 << 16> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(from, buffer.data(), buffer.size());
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) return errno;
+        if (got == 0) return 0;
+        for (ssize_t done = 0; done < got;) {
+            const ssize_t put =
+                ::write(to, buffer.data() + done, static_cast<std::size_t>(got - done));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) return errno;
+            done += put;
+        }
+    }
 }
 
 }  // namespace
@@ -338,35 +370,61 @@ int runTool(int argc, char **argv) {
         options.format = parser.isSet(csv) ? TFormat::csv : TFormat::json;
         options.time = !parser.isSet(noTime);
         if (files.size() > 1) options.file.emplace();
-        // One output for all FILEs: a CSV run's header follows from the answers of every one.
+        // One output for all FILEs: a CSV run's header follows from the answers of every one,
+        // gathered in a first pass over them that keeps no answer; standard input, which can be
+        // read once, is copied to a scratch file for the two.
         TAnswerOutput answers{out, options};
         const TAnswerTaker take = [&answers](calc_unit::TChainAnswer &&answer) {
             return answers.take(std::move(answer));
         };
         TStopwatch stopwatch;
-        for (const QString &file : files) {
-            const std::string path = file.toLocal8Bit().toStdString();
-            if (options.file) options.file = path;
-            const TFileResult read = solveFile(path, take, stopwatch, options);
-            if (read.status == statusFailed) break;
-            status = std::max(status, read.status);
-            const std::string name = path == "-" ? std::string("standard input")
-                                                 : calc_unit::quotedWord(path, std::string::npos);
-            // A sheet that holds nothing to answer is most likely the wrong file; standard input
-            // alone may well be empty.
-            if (read.error == 0 && !read.answered && named) complain(name + ": no chain line");
-            if (read.error == 0) continue;
-            // Standard input alone fails the run as it always has; a FILE is one answer.
-            if (!named) {
-                answers.finish();
-                return failed("cannot read standard input", read.error);
-            }
-            calc_unit::TChainAnswer answer =
-                calc_unit::errorAnswer(0, "cannot read " + name + ": " + std::strerror(read.error));
-            answer.file = options.file;
-            if (!take(std::move(answer))) break;
-            status = statusFailed;
+        const bool twoPasses = options.format == TFormat::csv;
+        TStandardInput standardInput;
+        std::unique_ptr<std::FILE, int (*)(std::FILE *)> scratch(nullptr, &std::fclose);
+        if (twoPasses && files.contains(QStringLiteral("-"))) {
+            scratch.reset(std::tmpfile());
+            if (!scratch) return failed("cannot make a scratch file for standard input", errno);
+            standardInput = {::fileno(scratch.get()),
+                             copyAll(STDIN_FILENO, ::fileno(scratch.get()))};
         }
+        // The run's status, or the exit status that ends it at once.
+        const auto pass = [&](TRunOptions passOptions, bool last) -> std::optional<int> {
+            if (scratch) ::lseek(standardInput.fd, 0, SEEK_SET);
+            for (const QString &file : files) {
+                const std::string path = file.toLocal8Bit().toStdString();
+                if (passOptions.file) passOptions.file = path;
+                const TFileResult read =
+                    solveFile(path, take, stopwatch, passOptions, standardInput);
+                if (read.status == statusFailed) break;
+                if (last) status = std::max(status, read.status);
+                const std::string name = path == "-"
+                                             ? std::string("standard input")
+                                             : calc_unit::quotedWord(path, std::string::npos);
+                // A sheet that holds nothing to answer is most likely the wrong file; standard
+                // input alone may well be empty.
+                if (read.error == 0 && !read.answered && named && last)
+                    complain(name + ": no chain line");
+                if (read.error == 0) continue;
+                // Standard input alone fails the run as it always has; a FILE is one answer.
+                if (!named) {
+                    answers.finish();
+                    return failed("cannot read standard input", read.error);
+                }
+                calc_unit::TChainAnswer answer = calc_unit::errorAnswer(
+                    0, "cannot read " + name + ": " + std::strerror(read.error));
+                answer.file = passOptions.file;
+                if (!take(std::move(answer))) break;
+                if (last) status = statusFailed;
+            }
+            return std::nullopt;
+        };
+        if (twoPasses) {
+            TRunOptions gathering = options;
+            gathering.pictures = false;
+            if (const std::optional<int> ended = pass(gathering, false)) return *ended;
+            answers.startRows();
+        }
+        if (const std::optional<int> ended = pass(options, true)) return *ended;
         answers.finish();
     }
     if (!out.flush()) return failed("cannot write to standard output", output.error());

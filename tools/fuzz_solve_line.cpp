@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "model/cable.h"
 #include "model/chain_line.h"
 #include "model/positions.h"
 #include "tools/solve_line.h"
@@ -134,12 +135,20 @@ bool sameNumbers(const QJsonValue &values, const calc_unit::TSeries<double> &ser
 /// by positions comes to), the positions and the fact under its key, and the units as given.
 void checkChain(const QJsonObject &answer, const calc_unit::TProblem &problem) {
     check(answer["mode"].toString() == (problem.loadsMode ? "loads" : "bars"));
-    check(answer["base"].toDouble() == problem.base &&
+    // A base to be found is answered as the one found, or null where none was.
+    check((problem.baseUnknown ? answer["base"].isNull() || allFinite(answer["base"])
+                               : answer["base"].toDouble() == problem.base) &&
           answer["height"].toDouble() == problem.height);
-    const std::optional<calc_unit::TProblem> byLengths = calc_unit::lengthsStated(problem);
-    check(byLengths ? sameNumbers(answer["lengths"], byLengths->lineLen)
-                    : answer["lengths"].isNull());
-    check(answer.contains("positions") == calc_unit::statedByPositions(problem));
+    if (calc_unit::cableSolved(problem) && calc_unit::statedByPositions(problem)) {
+        // A cable's lengths are those of its arcs as they hang.
+        check(answer["lengths"].isNull() || allFinite(answer["lengths"]));
+    } else {
+        const std::optional<calc_unit::TProblem> byLengths =
+            calc_unit::lengthsStated(calc_unit::withForces(problem));
+        check(byLengths ? sameNumbers(answer["lengths"], byLengths->lineLen)
+                        : answer["lengths"].isNull());
+    }
+    check(answer.contains("positions") == !problem.positions.empty());
     if (problem.fact) {
         check(sameNumbers(answer["positions"], problem.positions));
         std::string key = calc_unit::factWord(*problem.fact);

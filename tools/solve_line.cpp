@@ -9,6 +9,7 @@
 #include <QStringDecoder>
 #include <charconv>
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -417,6 +418,11 @@ int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &opti
             answer = errorAnswer(lineNo, std::move(wrong));
         } else {
             parsed.time = options.time;
+            if (!options.pictures) {
+                parsed.diagramPath.clear();
+                parsed.panelPath.clear();
+                parsed.polygonPath.clear();
+            }
             answer = solveChainLine(lineNo, parsed, stopwatch, pictures, write);
             if (!options.time) answer.elapsedUs.reset();
         }
@@ -429,27 +435,51 @@ int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &opti
 }
 
 bool TAnswerOutput::take(calc_unit::TChainAnswer &&answer) {
-    if (options.format == TFormat::csv) {
-        table.push_back(std::move(answer));
+    if (options.format == TFormat::json)
+        return static_cast<bool>(out << jsonLine(answerObject(answer)) << std::flush);
+    if (!columns) {
+        calc_unit::gatherColumns(gathered, answer);
         return true;
     }
-    return static_cast<bool>(out << jsonLine(answerObject(answer)) << std::flush);
+    return static_cast<bool>(out << calc_unit::csvRow(answer, *columns));
+}
+
+bool TAnswerOutput::startRows() {
+    if (options.format == TFormat::json || columns) return static_cast<bool>(out);
+    gathered.columns.file = options.file.has_value();
+    gathered.columns.time = options.time;
+    columns = calc_unit::gatheredColumns(gathered);
+    return static_cast<bool>(out << calc_unit::csvHeader(*columns));
 }
 
 bool TAnswerOutput::finish() {
-    if (options.format == TFormat::csv)
-        out << calc_unit::csvTable(table, {.file = options.file.has_value(), .time = options.time})
-            << std::flush;
-    return static_cast<bool>(out);
+    if (!startRows()) return false;
+    return static_cast<bool>(out << std::flush);
 }
 
 int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
                 const TRunOptions &options, TPictureWriter write) {
     TAnswerOutput output{out, options};
-    const int status = answerLines(
-        in, stopwatch, options,
-        [&output](calc_unit::TChainAnswer &&answer) { return output.take(std::move(answer)); },
-        write);
+    const TAnswerTaker take = [&output](calc_unit::TChainAnswer &&answer) {
+        return output.take(std::move(answer));
+    };
+    if (options.format == TFormat::json) {
+        const int status = answerLines(in, stopwatch, options, take, write);
+        return output.finish() ? status : statusFailed;
+    }
+    // A stream that cannot go back is copied, so that the second pass reads the same lines.
+    std::stringstream copy;
+    const std::streampos start = in.tellg();
+    const bool rewinds = start != std::streampos(-1);
+    if (!rewinds) copy << in.rdbuf();
+    std::istream &lines = rewinds ? in : copy;
+    TRunOptions gathering = options;
+    gathering.pictures = false;
+    answerLines(lines, stopwatch, gathering, take, write);
+    if (!output.startRows()) return statusFailed;
+    lines.clear();
+    lines.seekg(rewinds ? start : std::streampos(0));
+    const int status = answerLines(lines, stopwatch, options, take, write);
     return output.finish() ? status : statusFailed;
 }
 

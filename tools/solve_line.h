@@ -14,6 +14,7 @@
 
 #include "drawing/Unit1_drawing.h"
 #include "model/answer.h"
+#include "model/answer_csv.h"
 #include "model/calc_unit.h"
 #include "model/statics.h"
 #include "tools/pictures.h"
@@ -51,6 +52,9 @@ struct TRunOptions {
     /// The file the lines come from as the command line names it, for the `file` key when the
     /// run reads several files (an empty name included); nothing for none.
     std::optional<std::string> file{};
+    /// Pictures are drawn and written: not in the first pass of a CSV run, which only gathers
+    /// its columns.
+    bool pictures = true;
 };
 
 /// One chain as a line describes it.
@@ -115,21 +119,28 @@ using TAnswerTaker = std::function<bool(calc_unit::TChainAnswer &&answer)>;
 int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &options,
                 const TAnswerTaker &take, TPictureWriter write = &savePictures);
 
-/// Where a run's answers go: in JSON a flushed line each, as it comes; in CSV kept, since the
-/// header's columns follow from all of them, and written as one table at the end.
+/// Where a run's answers go: in JSON a flushed line each, as it comes. In CSV the header's
+/// columns follow from all of them, so a run reads its lines twice: a first pass gathers the
+/// columns and keeps no answer, then startRows writes the header and a second pass a row each.
 struct TAnswerOutput {
     std::ostream &out;
     TRunOptions options;
-    std::vector<calc_unit::TChainAnswer> table{};
+    /// CSV: the columns the first pass gathered.
+    calc_unit::TCsvGathered gathered{};
+    /// CSV: the columns under the header, once it is written.
+    std::optional<calc_unit::TCsvColumns> columns{};
 
-    /// Writes or keeps answer; false when out failed.
+    /// Writes answer, or in a CSV run's first pass gathers its columns; false when out failed.
     bool take(calc_unit::TChainAnswer &&answer);
-    /// Writes what is kept; false when out failed.
+    /// Ends a CSV run's first pass: writes the header; false when out failed.
+    bool startRows();
+    /// Writes what is left: a CSV run's header where no row came; false when out failed.
     bool finish();
 };
 
 /// answerLines onto out through a TAnswerOutput: in JSON one flushed line an answer, stopping
-/// when out fails; in CSV the whole table after the last line. The status.
+/// when out fails; in CSV two passes over in (over a copy of it where in cannot go back), the
+/// header and then a row an answer. The status.
 int solveStream(std::istream &in, std::ostream &out, TStopwatch &stopwatch,
                 const TRunOptions &options = {}, TPictureWriter write = &savePictures);
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "model/cable.h"
+#include "model/chain_file.h"
 #include "model/chain_line.h"
 #include "model/statics.h"
 #include "model/stepping.h"
@@ -161,7 +162,8 @@ const char *kindName(cu::TFactKind kind) {
     return cu::factKeys[static_cast<std::size_t>(kind)].data();
 }
 
-/// A random cable of the reference: parabola or catenary, 0 to 10 point loads, supports level
+/// A random cable of the reference: parabola, catenary or weightless lines, 0 to 10 point loads
+/// (1 to 11 on lines), supports level
 /// or up to 1.5 bases apart in height, its pull and first slope drawn so that it hangs.
 struct Drawn {
     Reference ref;
@@ -176,18 +178,21 @@ Drawn drawCable(std::mt19937 &random, int seed) {
     Reference &r = d.ref;
     while (true) {
         r = Reference{};
-        r.kind = seed % 2 == 0 ? cu::TCableKind::parabola : cu::TCableKind::catenary;
+        r.kind = seed % 3 == 0   ? cu::TCableKind::parabola
+                 : seed % 3 == 1 ? cu::TCableKind::catenary
+                                 : cu::TCableKind::none;
         r.B = 10 + 90 * unit(random);
         r.c = 0.2 + 2 * unit(random);
-        const int K = static_cast<int>(random() % 11);
+        // Weightless lines take a load at least.
+        const int K = static_cast<int>(random() % 11) + (r.kind == cu::TCableKind::none ? 1 : 0);
         for (int j = 0; j < K; ++j) r.x.push_back(r.B * (0.02 + 0.96 * unit(random)));
         std::sort(r.x.begin(), r.x.end());
         r.x.erase(std::unique(r.x.begin(), r.x.end()), r.x.end());
-        Real total = r.c * r.B;
-        for (std::size_t j = 0; j < r.x.size(); ++j) {
+        for (std::size_t j = 0; j < r.x.size(); ++j)
             r.P.push_back(r.c * r.B * (0.05 + 0.3 * unit(random)));
-            total += r.P.back();
-        }
+        if (r.kind == cu::TCableKind::none) r.c = 0;
+        Real total = r.c * r.B;
+        for (const Real load : r.P) total += load;
         r.H = total * (0.3 + 3 * unit(random));
         r.V1 = total * (-0.8 + 2.3 * unit(random));
         d.laid = r.lay();
@@ -203,9 +208,12 @@ Drawn drawCable(std::mt19937 &random, int seed) {
         p.positions.push_back(static_cast<double>(r.x[j]));
         p.loads.push_back(static_cast<double>(r.P[j]));
     }
-    (r.kind == cu::TCableKind::parabola ? p.w : p.q) = static_cast<double>(r.c);
-    d.name = std::string(r.kind == cu::TCableKind::parabola ? "parabola" : "catenary") + "_k" +
-             std::to_string(r.x.size()) + (p.height > 0 ? "_up" : "_down") + "_seed" +
+    if (r.kind == cu::TCableKind::parabola) p.w = static_cast<double>(r.c);
+    if (r.kind == cu::TCableKind::catenary) p.q = static_cast<double>(r.c);
+    d.name = std::string(r.kind == cu::TCableKind::parabola   ? "parabola"
+                         : r.kind == cu::TCableKind::catenary ? "catenary"
+                                                              : "lines") +
+             "_k" + std::to_string(r.x.size()) + (p.height > 0 ? "_up" : "_down") + "_seed" +
              std::to_string(seed);
     return d;
 }
@@ -226,7 +234,8 @@ void expectCloses(const cu::TProblem &p, const cu::TEquilibrium &eq, Reference r
                 1e-9 * (eq.V1 + std::fabs(eq.V2)));
 }
 
-// Every fact of a random cable, taken from the reference, gives back the reference's cable:
+// Every fact of a random cable, or of weightless lines stated by positions, taken from the
+// reference, gives back the reference's cable:
 // the same pull within 1e-9, and a shape that closes on its support 2. A pull at a support or
 // the largest is met by two cables where it has a least value, and the one of the larger pull
 // is answered: that one meets the fact with a pull no smaller than the reference's.
@@ -298,6 +307,7 @@ TEST(CableReference, TwoFactsFindTheBase) {
                                      {K::sag, K::tmax},    {K::angle1, K::length}};
     for (int seed = 0; seed < 24; ++seed) {
         Drawn d = drawCable(random, seed);
+        if (d.ref.kind == cu::TCableKind::none) continue;
         d.ref.x.clear();
         d.ref.P.clear();
         d.laid = d.ref.lay();
@@ -509,6 +519,19 @@ TEST(CableRefusal, SagAtOrAboveTheChord) {
     ASSERT_TRUE(cu::problemRefusal(p));
     EXPECT_NE(cu::problemRefusal(p)->find("must hang below the line between the supports"),
               std::string::npos);
+}
+
+// A chain file and a pasted text take chains only: a cable is answered in numbers.
+TEST(CableLine, ChainFilesTakeChainsOnly) {
+    cu::TProblem problem;
+    const cu::TProblem before = problem;
+    EXPECT_NE(cu::readFirstChain("# a cable\nbase=100 w=2 sag=10\n", problem).find("quenbry-solve"),
+              std::string::npos);
+    EXPECT_EQ(problem, before);
+    EXPECT_NE(cu::readChainFile("base=20 lengths=10,10,10 loads=1,1\nq=2 length=625 sag=25\n")
+                  .error.find("line 2: a cable"),
+              std::string::npos);
+    EXPECT_EQ(cu::readFirstChain("base=20 lengths=10,10,10 loads=1,1", problem), "");
 }
 
 // A cable's line reads back as the same problem, its base left out included.

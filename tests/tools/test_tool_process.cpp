@@ -56,6 +56,8 @@ struct TRun {
     int status = -1;
     std::string out;
     std::string err;
+    /// The most memory the child held at once, kilobytes.
+    long peakKilobytes = 0;
 };
 
 std::string readAll(const QString &path) {
@@ -132,7 +134,8 @@ TRun runTool(const TChild &child) {
     int wait = 0;
     pid_t ended = 0;
     const auto deadline = std::chrono::steady_clock::now() + childDeadline;
-    while ((ended = ::waitpid(pid, &wait, WNOHANG)) == 0) {
+    rusage usage{};
+    while ((ended = ::wait4(pid, &wait, WNOHANG, &usage)) == 0) {
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the tool did not end; stopped it";
             ::kill(pid, SIGKILL);
@@ -143,6 +146,7 @@ TRun runTool(const TChild &child) {
     }
     if (ended != pid) return run;
     run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : 128 + WTERMSIG(wait);
+    run.peakKilobytes = usage.ru_maxrss;
     run.out = readAll(QString::fromStdString(outPath));
     run.err = readAll(QString::fromStdString(errPath));
     return run;
@@ -328,6 +332,46 @@ TEST(ToolOutput, NoTimePanelsAreAlikeByteForByte) {
     const std::string once = readAll(QString::fromStdString(pictures[0]));
     EXPECT_FALSE(once.empty());
     EXPECT_EQ(once, readAll(QString::fromStdString(pictures[1])));
+}
+
+// A CSV run keeps no answer to write its header: a thousand long chains take about as much
+// memory as their JSON lines, which are written as they come, from a file or from standard
+// input. (A child's peak counts the test's own memory, which it starts as a copy of, so only
+// what each run adds is compared; each answer kept would add some 230 KB.)
+TEST(ToolOutput, CsvMemoryDoesNotGrowWithTheLines) {
+    std::string chain = "base=1000 lengths=1.1";
+    for (int k = 1; k < 1000; ++k) chain += ",1.1";
+    chain += " loads=1";
+    for (int k = 2; k < 1000; ++k) chain += ",1";
+    chain += " forces=on\n";
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string path = dir.filePath(QStringLiteral("many.txt")).toStdString();
+    {
+        QFile file(QString::fromStdString(path));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 1000; ++i) file.write(chain.data(), static_cast<qint64>(chain.size()));
+    }
+    struct TPeak {
+        long kilobytes = 0;
+        long rows = 0;
+        std::string header;
+    };
+    const auto peakOf = [](const TChild &child) {
+        const TRun run = runTool(child);
+        EXPECT_EQ(run.status, 0);
+        return TPeak{run.peakKilobytes, std::count(run.out.begin(), run.out.end(), '\n'),
+                     run.out.substr(0, run.out.find('\n'))};
+    };
+    const TPeak json = peakOf({.arguments = {"--no-time", path}});
+    const TPeak fromFile = peakOf({.arguments = {"--csv", "--no-time", path}});
+    const TPeak piped = peakOf({.arguments = {"--csv", "--no-time"}, .inputPath = path});
+    EXPECT_EQ(json.rows, 1000);
+    for (const TPeak &csv : {fromFile, piped}) {
+        EXPECT_EQ(csv.rows, 1001);
+        EXPECT_EQ(csv.header, fromFile.header);
+        EXPECT_LT(csv.kilobytes, json.kilobytes + 40000);
+    }
 }
 
 // A file that starts with a UTF-8 byte order mark is read as the same file without it.
