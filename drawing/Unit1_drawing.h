@@ -165,6 +165,9 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
 void drawKeptShape(TCanvas &canvas, const TDiagramView &view, const calc_unit::TKeptShape &kept);
 /// A line naming the kept chain at the diagram's lower left, cut to its width.
 void drawKeptLegend(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height);
+/// "height 3" by support 2 of chain's width x height diagram, where the supports differ in
+/// height; nothing between level supports.
+void drawHeightMark(TCanvas &canvas, const TChainPicture &chain, int width, int height);
 /// Where drawKeptLegend draws on a width x height diagram, frame included; measured on canvas.
 QRect keptLegendBox(TCanvas &canvas, const calc_unit::TKeptShape &kept, int width, int height);
 /// The diagram pixels of the points 0..N (support 1 first) of the shape vectors, as a chain is

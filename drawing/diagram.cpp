@@ -644,6 +644,7 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
         // The bars' joint discs are filled: they keep the solid brush the supports leave.
         drawBars(canvas, chain);
     }
+    drawHeightMark(canvas, chain, width, height);
     if (chain.kept) drawKeptLegend(canvas, *chain.kept, width, height);
 }
 

@@ -217,6 +217,8 @@ void TForm1::redrawDiagram() {
         if (forces) ui.forcesView->drawOverDiagram(canvas, picture, chain, store.shown);
     }
     if (forces) ui.forcesView->showChain(chain);
+    ui.messageLine->placeIn(fitting.zoomed(fitting.designRect(ui.messageLine)),
+                            ui.PaintBox1->geometry(), picture.view);
     ui.PaintBox1->update();
 }
 

@@ -1,6 +1,10 @@
 #include "window/message_line.h"
 
+#include <algorithm>
+#include <array>
+
 #include "drawing/colours.h"
+#include "drawing/diagram_geometry.h"
 
 namespace Unit1 {
 
@@ -8,6 +12,10 @@ namespace {
 
 /// Room between the frame and the words, pixels.
 constexpr int wordMargin = 6;
+/// Room kept between the words' frame and a support's block, diagram pixels.
+constexpr int supportClearance = 4;
+/// The least share of the strip's width the words narrow to beside a support.
+constexpr double leastShare = 0.5;
 
 }  // namespace
 
@@ -15,6 +23,7 @@ TMessageLine::TMessageLine(QWidget *parent) : QLabel(parent) {
     setFrameStyle(QFrame::Box | QFrame::Plain);
     setLineWidth(1);
     setIndent(wordMargin);
+    setWordWrap(true);
     setAutoFillBackground(true);
     QPalette words = palette();
     words.setColor(QPalette::Window, colours::white);
@@ -40,6 +49,54 @@ void TMessageLine::setNote(const QString &note) {
     showWords();
 }
 
+void TMessageLine::placeIn(QRect strip, QRect diagram, const TDiagramView &view) {
+    strip_ = strip;
+    diagram_ = diagram;
+    view_ = view;
+    if (!isHidden()) setGeometry(place());
+}
+
+// The strip first, as tall as the words wrapped to its width; then, beside a support it would
+// cover, narrowed to end left of it; then below the supports it meets; last, at the diagram's
+// foot.
+QRect TMessageLine::place() const {
+    if (strip_.isEmpty()) return geometry();
+    const double perPx = diagram_.width() / static_cast<double>(diagramWidth);
+    std::array<QRect, 2> supports;
+    const std::array<QPoint, 2> at{view_.origin,
+                                   view_.origin + QPoint(view_.basePx, -view_.heightPx)};
+    for (std::size_t k = 0; k < at.size(); ++k) {
+        const int half = supportHalfPx + supportClearance;
+        const QRectF block(at[k].x() - half, at[k].y() - half, 2 * half, 2 * half);
+        supports[k] = QRectF(diagram_.topLeft() + block.topLeft() * perPx, block.size() * perPx)
+                          .toAlignedRect();
+    }
+    const auto sized = [this](QRect box) {
+        box.setHeight(std::max(strip_.height(), heightForWidth(box.width())));
+        return box;
+    };
+    const auto clear = [&supports](QRect box) {
+        return std::none_of(supports.begin(), supports.end(),
+                            [box](QRect s) { return s.intersects(box); });
+    };
+    QRect box = sized(strip_);
+    if (clear(box)) return box;
+    int right = box.right();
+    for (const QRect &s : supports)
+        if (s.intersects(box) && s.left() > box.left()) right = std::min(right, s.left() - 1);
+    if (right - box.left() + 1 >= strip_.width() * leastShare) {
+        const QRect narrowed = sized(QRect(box.left(), box.top(), right - box.left() + 1, 0));
+        if (clear(narrowed)) return narrowed;
+    }
+    int below = box.top();
+    for (const QRect &s : supports)
+        if (s.intersects(box)) below = std::max(below, s.bottom() + 1);
+    const QRect lower = sized(strip_.translated(0, below - strip_.top()));
+    if (clear(lower)) return lower;
+    const QRect foot = sized(strip_);
+    return foot.translated(0, diagram_.bottom() - foot.bottom() - (strip_.top() - diagram_.top()));
+}
+
 void TMessageLine::showWords() {
     const QString &words = said_.isEmpty() ? note_ : said_;
     if (words.isEmpty()) {
@@ -47,6 +104,7 @@ void TMessageLine::showWords() {
         return;
     }
     setText(words);
+    setGeometry(place());
     raise();
     show();
 }

@@ -1,11 +1,15 @@
 #pragma once
 
 #include <QLabel>
+#include <QRect>
+
+#include "drawing/Unit1_drawing.h"
 
 namespace Unit1 {
 
-/// One line of plain words near the value boxes, saying why an input changed nothing, or else
-/// a standing note about the chain shown; shown only while it has something to say.
+/// Plain words near the value boxes, saying why an input changed nothing, or else a standing
+/// note about the chain shown; shown only while it has something to say, whole, on as many lines
+/// as it takes, over the diagram where it covers neither support.
 class TMessageLine : public QLabel {
   public:
     /// Hidden until it says something.
@@ -18,11 +22,20 @@ class TMessageLine : public QLabel {
     void setNote(const QString &note);
     /// The words said, until dismissed; empty while only the note shows.
     const QString &said() const { return said_; }
+    /// Places the words in strip (its parent's pixels; its top and width, growing down as the
+    /// words ask) or, where that would cover a support of view, beside or below the support;
+    /// diagram is the diagram box's place in the parent.
+    void placeIn(QRect strip, QRect diagram, const TDiagramView &view);
 
   private:
     QString said_;
     QString note_;
+    QRect strip_;
+    QRect diagram_;
+    TDiagramView view_;
     void showWords();
+    /// The place of the words as placeIn chooses it.
+    QRect place() const;
 };
 
 }  // namespace Unit1

@@ -47,7 +47,8 @@ const QString curveRow = QStringLiteral("catenary of the same length");
 
 }  // namespace
 
-// What goes over the diagram: the true shape, the catenary, one legend naming them.
+// What goes over the diagram: the true shape, the catenary, one legend naming them; and the
+// height of support 2 written by it.
 class TestOverlay : public QObject {
     Q_OBJECT
   private slots:
@@ -162,6 +163,39 @@ class TestOverlay : public QObject {
             Unit1::drawSupports(canvas, chain.picture.view);
         }
         QCOMPARE(diagramOf(chain.picture), bare);
+    }
+
+    /// Where support 2 stands higher or lower than support 1 the diagram says by how much, by
+    /// support 2 and nowhere else; between level supports it says nothing.
+    void heightBySupport2_data() {
+        QTest::addColumn<double>("height");
+        QTest::newRow("level") << 0.0;
+        QTest::newRow("higher") << 3.0;
+        QTest::newRow("lower") << -4.5;
+        QTest::newRow("much higher") << 12.0;
+    }
+
+    void heightBySupport2() {
+        QFETCH(double, height);
+        const TSolved chain = solved(chains::makeProblem(true, 20, {10, 10, 10}, {1, 1}, height));
+        Unit1::TChainPicture unmarked = chain.picture;
+        unmarked.problem.height = 0;
+        const QImage marked = diagramOf(chain.picture);
+        const QImage plain = diagramOf(unmarked);
+        const Unit1::TDiagramView &view = chain.picture.view;
+        const QPoint support2 = view.origin + QPoint(view.basePx, -view.heightPx);
+        QRect changed;
+        for (int y = 0; y < marked.height(); ++y)
+            for (int x = 0; x < marked.width(); ++x)
+                if (marked.pixel(x, y) != plain.pixel(x, y)) changed |= QRect(x, y, 1, 1);
+        QCOMPARE(changed.isEmpty(), height == 0);
+        if (height != 0)
+            QVERIFY2(QRect(support2 - QPoint(100, 40), QSize(200, 80)).contains(changed),
+                     qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                    .arg(changed.x())
+                                    .arg(changed.y())
+                                    .arg(changed.width())
+                                    .arg(changed.height())));
     }
 };
 
