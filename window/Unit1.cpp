@@ -63,7 +63,6 @@ Control *TForm1::make(const char *name) {
     const TControlRow &row = controlRow(name);
     auto *control = new Control(this);
     control->setObjectName(QLatin1StringView(name));
-    if constexpr (requires { control->Tag; }) control->Tag = row.tag;
     if constexpr (requires { control->setText(QString()); })
         control->setText(QString::fromLatin1(row.caption));
     if (*row.hint != '\0') control->setToolTip(QString::fromUtf8(row.hint));
@@ -413,23 +412,31 @@ void TForm1::showValues() {
     }
 }
 
-/// Captions of the count label, the count buttons and the segment headers.
-void TForm1::showCaptions(const TModeCaptions &captions) {
-    const QString header = QString::fromLatin1(captions.header);
+/// The header over each value box, by the box's number (none at 0).
+std::array<QLabel *, boxCount + 1> TForm1::boxHeaders() const {
+    return {nullptr,     ui.basehdr,  ui.Label2,   ui.line1hdr, ui.line2hdr,
+            ui.line3hdr, ui.line4hdr, ui.load1hdr, ui.load2hdr, ui.load3hdr};
+}
+
+/// Captions of the count label, the count buttons and the boxes' headers: the names the model
+/// gives the boxes in the mode.
+void TForm1::showCaptions(bool loadsMode) {
+    const TModeCaptions captions = modeCaptions(loadsMode);
+    bool changed = false;
+    const auto caption = [&changed](auto *control, const QString &text) {
+        if (control->text() == text) return;
+        control->setText(text);
+        changed = true;
+    };
+    caption(ui.countlabel, QString::fromLatin1(captions.count));
+    caption(ui.countBtn1, QString::fromLatin1(captions.button1));
+    caption(ui.countBtn2, QString::fromLatin1(captions.button2));
+    const std::array<QLabel *, boxCount + 1> headers = boxHeaders();
+    for (std::uint8_t i = 1; i <= boxCount; ++i)
+        caption(headers[i], QString::fromStdString(fieldName(boxField(i), loadsMode)));
     // Fitting the captions measures their text, which costs more than a solve: the captions
     // change only with the mode, not at every step.
-    if (ui.countlabel->text() == QLatin1String(captions.count) &&
-        ui.countBtn1->text() == QLatin1String(captions.button1) &&
-        ui.countBtn2->text() == QLatin1String(captions.button2) &&
-        ui.line1hdr->text() == header + QLatin1Char('1'))
-        return;
-    ui.countlabel->setText(QString::fromLatin1(captions.count));
-    ui.countBtn1->setText(QString::fromLatin1(captions.button1));
-    ui.countBtn2->setText(QString::fromLatin1(captions.button2));
-    int i = 1;
-    for (QLabel *hdr : {ui.line1hdr, ui.line2hdr, ui.line3hdr, ui.line4hdr})
-        hdr->setText(header + QString::number(i++));
-    fitting.fitCaptions();
+    if (changed) fitting.fitCaptions();
 }
 
 /// The frames of the two mode icons: the current mode's blue, the other silver. Only a paint
@@ -460,9 +467,7 @@ void TForm1::repaintModeFrames() {
 
 // Each box and its header show as the problem shows its field.
 void TForm1::showBoxes() {
-    const std::array<QLabel *, boxCount + 1> headers{
-        nullptr,     ui.basehdr,  ui.Label2,   ui.line1hdr, ui.line2hdr,
-        ui.line3hdr, ui.line4hdr, ui.load1hdr, ui.load2hdr, ui.load3hdr};
+    const std::array<QLabel *, boxCount + 1> headers = boxHeaders();
     for (std::uint8_t i = 1; i <= boxCount; ++i) {
         const bool shown = boxShown(shownProblem(store), boxField(i));
         headers[i]->setVisible(shown);
@@ -474,7 +479,7 @@ void TForm1::showBoxes() {
 // the chain where its file gives it a title.
 void TForm1::showMode() {
     repaintModeFrames();
-    showCaptions(modeCaptions(shownProblem(store).loadsMode));
+    showCaptions(shownProblem(store).loadsMode);
     showBoxes();
     ui.messageLine->setNote(QString::fromStdString(standingNote(store)));
     setWindowTitle(QString::fromStdString(calc_unit::windowTitle(store)));

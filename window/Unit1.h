@@ -222,7 +222,8 @@ class TForm1 : public QWidget {
     void showMode();
     /// Shows the value boxes and their headers the problem shows, hides the others.
     void showBoxes();
-    void showCaptions(const calc_unit::TModeCaptions &captions);
+    std::array<QLabel *, boxCount + 1> boxHeaders() const;
+    void showCaptions(bool loadsMode);
     void frameModeIcons(TCanvas &canvas);
     void repaintModeFrames();
 

@@ -75,7 +75,8 @@ TFitting::TFitting(QWidget *window) : window_(window) {
 }
 
 void TFitting::place(QWidget *control, const TControlRow &row) {
-    placed_.push_back({control, row.design, row.fontPx, row.bold, *row.caption != '\0'});
+    placed_.push_back(
+        {control, row.design, row.fontPx, row.bold, *row.caption != '\0' || row.header});
 }
 
 // Edges are zoomed in the window, so that a control inside another stands where it would stand

@@ -11,7 +11,6 @@ class TImage : public QWidget {
   public:
     explicit TImage(QWidget *parent);
     QImage Picture;
-    int Tag = 0;
     std::function<void(TImage *)> OnMouseDown;
     std::function<void()> OnClick;
 

@@ -19,8 +19,8 @@ struct TControlRow {
     const char *caption;
     /// The hint shown while the pointer rests on the control.
     const char *hint;
-    /// The number a handler shared by several controls tells them apart by.
-    int tag;
+    /// A value box's header: its caption is the box's name, which the model gives.
+    bool header;
 };
 
 /// Height of the window's own font, pixels at zoom 1.

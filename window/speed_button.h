@@ -10,7 +10,6 @@ namespace Unit1 {
 class TSpeedButton : public QToolButton {
   public:
     explicit TSpeedButton(QWidget *parent);
-    int Tag = 0;
     std::function<void(TSpeedButton *)> OnMouseUp;
 
   protected:

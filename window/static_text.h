@@ -9,7 +9,6 @@ namespace Unit1 {
 class TStaticText : public QLabel {
   public:
     explicit TStaticText(QWidget *parent);
-    int Tag = 0;
     std::function<void(TStaticText *)> OnMouseDown;
 
   protected:

@@ -77,6 +77,16 @@ QStringList boxTexts() {
     return texts;
 }
 
+/// The headers over the nine value boxes, left to right as the boxes are numbered.
+QStringList headerTexts() {
+    QStringList texts;
+    for (const QLabel *header :
+         {ui().basehdr, ui().Label2, ui().line1hdr, ui().line2hdr, ui().line3hdr, ui().line4hdr,
+          ui().load1hdr, ui().load2hdr, ui().load3hdr})
+        texts << header->text();
+    return texts;
+}
+
 /// Makes deltas[index] the step through the step box, which stays selected.
 void setStep(int index) {
     QTest::mouseClick(ui().deltalabel, Qt::LeftButton);
@@ -235,7 +245,8 @@ class TestWindow : public QObject {
                                                                 ui().load3label, ui().load3hdr})
             QVERIFY(!hidden->isVisible());
         QVERIFY(ui().load1label->isVisible() && ui().load2hdr->isVisible());
-        QCOMPARE(ui().line1hdr->text(), QStringLiteral("line-1"));
+        QCOMPARE(headerTexts(), QStringList({"base", "delta", "line-1", "line-2", "line-3",
+                                             "line-4", "load-1", "load-2", "load-3"}));
         checkFrames(false);
         QVERIFY(ui().Timer1->isSingleShot());
         for (QWidget *child : window->findChildren<QWidget *>())
@@ -470,8 +481,8 @@ class TestWindow : public QObject {
         QCOMPARE(ui().countBtn1->text(), QStringLiteral("3"));
         QCOMPARE(ui().countBtn2->text(), QStringLiteral("4"));
         QVERIFY(ui().countBtn1->isChecked());
-        QCOMPARE(ui().line1hdr->text(), QStringLiteral("bar-1"));
-        QCOMPARE(ui().line3hdr->text(), QStringLiteral("bar-3"));
+        QCOMPARE(headerTexts(), QStringList({"base", "delta", "bar-1", "bar-2", "bar-3", "bar-4",
+                                             "load-1", "load-2", "load-3"}));
         for (QWidget *hidden : std::initializer_list<QWidget *>{
                  ui().load1label, ui().load2label, ui().load3label, ui().load1hdr, ui().load2hdr,
                  ui().load3hdr, ui().line4label, ui().line4hdr})
