@@ -119,6 +119,14 @@ struct TPictureCache {
     TGridCache grid;
 };
 
+/// A scale number as the grid draws it: its words and its box, diagram pixels.
+struct TScaleNumber {
+    QString label;
+    QRect box;
+};
+/// The scale numbers of view along both axes, the horizontal axis's first, that meet a picture
+/// of width by height pixels; canvas measures them (its font is left as the numbers take it).
+QList<TScaleNumber> scaleNumbers(TCanvas &canvas, const TDiagramView &view, int width, int height);
 /// Clears the canvas, draws the grid, the two axes and the scale numbers for view.scale.
 /// Leaves the pen red and 2 wide, the brush clear, the font "arial" 16 black.
 void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height);

@@ -190,6 +190,11 @@ QPoint scaleNumberAlong(const TDiagramView &view, int i) {
     return view.origin + QPoint(labelStepPx * i + 3, -17);
 }
 
+/// Where scale number i stands down the vertical axis, right of it.
+QPoint scaleNumberDown(const TDiagramView &view, int i) {
+    return view.origin + QPoint(3, labelStepPx * i - 15);
+}
+
 /// The two supports' pixels, support 1 first.
 std::array<QPoint, 2> supportPixels(const TDiagramView &view) {
     return {view.origin, view.origin + QPoint(view.basePx, -view.heightPx)};
@@ -341,17 +346,14 @@ QString unitsCaption(const calc_unit::TProblem &problem) {
 /// The units caption in the row of the horizontal scale numbers: after the last number it fits
 /// behind, meeting no other number nor a support and inside the picture; before the first one
 /// where none leaves room.
-void drawUnitsCaption(TCanvas &canvas, const TChainPicture &chain, int width) {
+void drawUnitsCaption(TCanvas &canvas, const TChainPicture &chain, int width, int height) {
     const QString caption = unitsCaption(chain.problem);
     if (caption.isEmpty()) return;
     const TDiagramView &view = chain.view;
-    canvas.Font = {QString(textFace), scaleNumberPx, false, colours::black};
     QList<QRect> taken;
-    for (int i = 1; i <= scaleNumberCount; ++i) {
-        const QString label = scaleNumber(view, i);
-        taken.append(
-            QRect(scaleNumberAlong(view, i), QSize(canvas.TextWidth(label), scaleNumberPx)));
-    }
+    const int row = scaleNumberAlong(view, 1).y();
+    for (const TScaleNumber &number : scaleNumbers(canvas, view, width, height))
+        if (number.box.top() == row) taken.append(number.box);
     QList<int> starts;
     for (qsizetype i = taken.size() - 1; i >= 0; --i) starts.append(taken[i].right() + captionGap);
     starts.append(view.origin.x() + supportHalfPx + captionGap);
@@ -464,13 +466,10 @@ void drawAxes(TCanvas &canvas, const TDiagramView &view, int width, int height) 
     canvas.MoveTo(ox, oy);
     canvas.LineTo(ox, height);
 
+    const QList<TScaleNumber> numbers = scaleNumbers(canvas, view, width, height);
     scaleNumberFont(canvas);
-    for (int i = 1; i <= scaleNumberCount; ++i) {
-        const QString label = scaleNumber(view, i);
-        const QPoint along = scaleNumberAlong(view, i);
-        canvas.TextOut(along.x(), along.y(), label);
-        canvas.TextOut(ox + 3, oy + labelStepPx * i - 15, label);
-    }
+    for (const TScaleNumber &number : numbers)
+        canvas.TextOut(number.box.left(), number.box.top(), number.label);
 }
 
 /// The grid with its axes and scale numbers, which stay as they are while a chain is stepped at
@@ -504,6 +503,20 @@ const QImage &background(TGridCache &cache, const TDiagramView &view, int width,
 }
 
 }  // namespace
+
+QList<TScaleNumber> scaleNumbers(TCanvas &canvas, const TDiagramView &view, int width, int height) {
+    canvas.Font = {QString(textFace), scaleNumberPx, false, colours::black};
+    const QRect picture(0, 0, width, height);
+    QList<TScaleNumber> numbers;
+    for (const bool along : {true, false})
+        for (int i = 1; i <= scaleNumberCount; ++i) {
+            const QString label = scaleNumber(view, i);
+            const QRect box(along ? scaleNumberAlong(view, i) : scaleNumberDown(view, i),
+                            QSize(canvas.TextWidth(label), scaleNumberPx));
+            if (box.intersects(picture)) numbers.append({label, box});
+        }
+    return numbers;
+}
 
 void drawGrid(TCanvas &canvas, const TDiagramView &view, int width, int height) {
     TGridCache fresh;
@@ -630,7 +643,7 @@ void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int hei
 void drawDiagram(TCanvas &canvas, const TChainPicture &chain, int width, int height,
                  TGridCache &grid) {
     drawGrid(canvas, chain.view, width, height, grid);
-    drawUnitsCaption(canvas, chain, width);
+    drawUnitsCaption(canvas, chain, width, height);
     drawSupports(canvas, chain.view);
     if (chain.kept) drawKeptShape(canvas, chain.view, *chain.kept);
     // Zero vectors throughout are a chain without a shape: nothing of it is drawn.

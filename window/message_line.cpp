@@ -1,8 +1,9 @@
 #include "window/message_line.h"
 
+#include <QImage>
 #include <algorithm>
-#include <array>
 
+#include "drawing/canvas.h"
 #include "drawing/colours.h"
 #include "drawing/diagram_geometry.h"
 
@@ -14,6 +15,8 @@ namespace {
 constexpr int wordMargin = 6;
 /// Room kept between the words' frame and a support's block, diagram pixels.
 constexpr int supportClearance = 4;
+/// Room kept between the words' frame and a scale number, diagram pixels.
+constexpr int numberClearance = 2;
 /// The least share of the strip's width the words narrow to beside a support.
 constexpr double leastShare = 0.5;
 
@@ -56,43 +59,50 @@ void TMessageLine::placeIn(QRect strip, QRect diagram, const TDiagramView &view)
     if (!isHidden()) setGeometry(place());
 }
 
-// The strip first, as tall as the words wrapped to its width; then, beside a support it would
-// cover, narrowed to end left of it; then below the supports it meets; last, at the diagram's
-// foot.
+// The strip first, as tall as the words wrapped to its width; then, beside a support or scale
+// number it would cover, narrowed to end left of it; then below what it meets, as often as that
+// meets more; last, at the diagram's foot.
 QRect TMessageLine::place() const {
     if (strip_.isEmpty()) return geometry();
     const double perPx = diagram_.width() / static_cast<double>(diagramWidth);
-    std::array<QRect, 2> supports;
-    const std::array<QPoint, 2> at{view_.origin,
-                                   view_.origin + QPoint(view_.basePx, -view_.heightPx)};
-    for (std::size_t k = 0; k < at.size(); ++k) {
-        const int half = supportHalfPx + supportClearance;
-        const QRectF block(at[k].x() - half, at[k].y() - half, 2 * half, 2 * half);
-        supports[k] = QRectF(diagram_.topLeft() + block.topLeft() * perPx, block.size() * perPx)
-                          .toAlignedRect();
-    }
+    const auto inParent = [this, perPx](QRect r, int clearance) {
+        const QRectF block = QRectF(r).adjusted(-clearance, -clearance, clearance, clearance);
+        return QRectF(diagram_.topLeft() + block.topLeft() * perPx, block.size() * perPx)
+            .toAlignedRect();
+    };
+    QList<QRect> obstacles;
+    for (const QPoint p : {view_.origin, view_.origin + QPoint(view_.basePx, -view_.heightPx)})
+        obstacles.append(
+            inParent(QRect(p - QPoint(supportHalfPx, supportHalfPx), QSize(2, 2) * supportHalfPx),
+                     supportClearance));
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas measure(&scratch);
+    for (const TScaleNumber &number : scaleNumbers(measure, view_, diagramWidth, diagramHeight))
+        obstacles.append(inParent(number.box, numberClearance));
     const auto sized = [this](QRect box) {
         box.setHeight(std::max(strip_.height(), heightForWidth(box.width())));
         return box;
     };
-    const auto clear = [&supports](QRect box) {
-        return std::none_of(supports.begin(), supports.end(),
+    const auto clear = [&obstacles](QRect box) {
+        return std::none_of(obstacles.begin(), obstacles.end(),
                             [box](QRect s) { return s.intersects(box); });
     };
     QRect box = sized(strip_);
     if (clear(box)) return box;
     int right = box.right();
-    for (const QRect &s : supports)
+    for (const QRect &s : obstacles)
         if (s.intersects(box) && s.left() > box.left()) right = std::min(right, s.left() - 1);
     if (right - box.left() + 1 >= strip_.width() * leastShare) {
         const QRect narrowed = sized(QRect(box.left(), box.top(), right - box.left() + 1, 0));
         if (clear(narrowed)) return narrowed;
     }
-    int below = box.top();
-    for (const QRect &s : supports)
-        if (s.intersects(box)) below = std::max(below, s.bottom() + 1);
-    const QRect lower = sized(strip_.translated(0, below - strip_.top()));
-    if (clear(lower)) return lower;
+    for (QRect lower = box; lower.bottom() <= diagram_.bottom();) {
+        int below = lower.top();
+        for (const QRect &s : obstacles)
+            if (s.intersects(lower)) below = std::max(below, s.bottom() + 1);
+        lower = sized(strip_.translated(0, below - strip_.top()));
+        if (clear(lower)) return lower;
+    }
     const QRect foot = sized(strip_);
     return foot.translated(0, diagram_.bottom() - foot.bottom() - (strip_.top() - diagram_.top()));
 }

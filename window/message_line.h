@@ -9,7 +9,7 @@ namespace Unit1 {
 
 /// Plain words near the value boxes, saying why an input changed nothing, or else a standing
 /// note about the chain shown; shown only while it has something to say, whole, on as many lines
-/// as it takes, over the diagram where it covers neither support.
+/// as it takes, over the diagram where it covers neither support nor a scale number.
 class TMessageLine : public QLabel {
   public:
     /// Hidden until it says something.
@@ -23,8 +23,8 @@ class TMessageLine : public QLabel {
     /// The words said, until dismissed; empty while only the note shows.
     const QString &said() const { return said_; }
     /// Places the words in strip (its parent's pixels; its top and width, growing down as the
-    /// words ask) or, where that would cover a support of view, beside or below the support;
-    /// diagram is the diagram box's place in the parent.
+    /// words ask) or, where that would cover a support or scale number of view, beside or below
+    /// it; diagram is the diagram box's place in the parent.
     void placeIn(QRect strip, QRect diagram, const TDiagramView &view);
 
   private:

@@ -44,15 +44,16 @@ cp "$work/diagram.png" "$outDir/entry-diagram.png"
 numbersAsSolved "$problem" 16
 
 # A refused value: a length is never negative. The line of words shows its red frame over the
-# diagram; the chain stays, and the next input takes the words away.
+# diagram, below the row of scale numbers and support 2; the chain stays, and the next input
+# takes the words away.
 frameRed="200 30 30"
 typeInto line1label -5
-expect "the refusal is said" 500 82 "$frameRed"
+expect "the refusal is said" 500 118 "$frameRed"
 shot
 savePng "$outDir/entry-refused.png"
 copied "after the refused value" "$problem"
 keys shift
-notSaid() { shot && [ "$(px 500 82)" != "$frameRed" ]; }
+notSaid() { shot && [ "$(px 500 118)" != "$frameRed" ]; }
 waitFor "the words stayed after the next input" notSaid
 
 # Undo back to the start-up chain, then redo by both keys.

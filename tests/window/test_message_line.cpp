@@ -22,8 +22,20 @@ std::array<QRect, 2> supportBlocks(const TDiagramView &view, QPoint diagram) {
             QRect(diagram + support2 - half, diagram + support2 + half)};
 }
 
-/// The words show whole in the line, on as many lines as they take, and cover no support.
-QString fault(const TMessageLine &line, const std::array<QRect, 2> &supports) {
+/// The boxes of view's scale numbers in the window, diagram at its place there at zoom 1.
+QList<QRect> scaleNumberBoxes(const TDiagramView &view, QPoint diagram) {
+    QImage scratch(1, 1, QImage::Format_RGB32);
+    TCanvas canvas(&scratch);
+    QList<QRect> boxes;
+    for (const TScaleNumber &number : scaleNumbers(canvas, view, diagramWidth, diagramHeight))
+        boxes.append(number.box.translated(diagram));
+    return boxes;
+}
+
+/// The words show whole in the line, on as many lines as they take, and cover no support and
+/// no scale number.
+QString fault(const TMessageLine &line, const TDiagramView &view, QPoint diagram) {
+    const std::array<QRect, 2> supports = supportBlocks(view, diagram);
     if (!line.isVisible()) return QStringLiteral("hidden");
     if (!line.wordWrap() || line.heightForWidth(line.width()) > line.height())
         return QStringLiteral("cut off: %1 of %2")
@@ -34,6 +46,9 @@ QString fault(const TMessageLine &line, const std::array<QRect, 2> &supports) {
             return QStringLiteral("covers the support at %1,%2")
                 .arg(block.center().x())
                 .arg(block.center().y());
+    for (const QRect &box : scaleNumberBoxes(view, diagram))
+        if (line.geometry().intersects(box))
+            return QStringLiteral("covers the scale number at %1,%2").arg(box.x()).arg(box.y());
     return {};
 }
 
@@ -43,7 +58,7 @@ const QString longNote = QStringLiteral(
 
 }  // namespace
 
-// The line of words over the diagram: whole, and clear of the supports.
+// The line of words over the diagram: whole, and clear of the supports and the scale numbers.
 class TestMessageLine : public QObject {
     Q_OBJECT
   private slots:
@@ -61,11 +76,18 @@ class TestMessageLine : public QObject {
         TDiagramView left;
         left.origin = {340, 24};
         left.basePx = 600;
+        TDiagramView down;
+        down.basePx = 600;
+        down.heightPx = -400;
+        TDiagramView wide = level;
+        wide.scale = 0.0001;
         QTest::newRow("level, short") << level << QStringLiteral("the base is at its least");
         QTest::newRow("level, long") << level << longNote;
         QTest::newRow("support 2 high") << high << longNote;
         QTest::newRow("support 2 high in the middle") << middle << longNote;
         QTest::newRow("support 1 under the line") << left << longNote;
+        QTest::newRow("support 2 dragged down") << down << longNote;
+        QTest::newRow("wide scale numbers") << wide << QStringLiteral("the base is at its least");
     }
 
     void wholeAndClearOfSupports() {
@@ -79,7 +101,7 @@ class TestMessageLine : public QObject {
         line.setNote(words);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
-        const QString wrong = fault(line, supportBlocks(view, diagram.topLeft()));
+        const QString wrong = fault(line, view, diagram.topLeft());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
         QVERIFY(diagram.contains(line.geometry()));
         // Said words take the note's place, and the place follows the words.
@@ -111,7 +133,7 @@ class TestMessageLine : public QObject {
         const auto close = qScopeGuard([] { closeForm(); });
         const TMessageLine *words = ui().messageLine;
         QTRY_VERIFY(words->isVisible());
-        const QString wrong = fault(*words, supportBlocks(picture().view, ui().PaintBox1->pos()));
+        const QString wrong = fault(*words, picture().view, ui().PaintBox1->pos());
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong + QStringLiteral(": ") + words->text()));
     }
 };
