@@ -19,11 +19,18 @@ std::string_view trimmed(std::string_view line) {
 
 }  // namespace
 
+std::string_view withoutByteOrderMark(std::string_view text) {
+    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+    if (text.starts_with(byteOrderMark)) text.remove_prefix(byteOrderMark.size());
+    return text;
+}
+
 // A blank line between a comment and its chain keeps the comment its title; a chain line
 // between them does not.
 TChainFile readChainFile(std::string_view text) {
     TChainFile file;
     std::string title;
+    text = withoutByteOrderMark(text);
     for (int number = 1; !text.empty(); ++number) {
         const std::size_t end = text.find('\n');
         const std::string_view line = text.substr(0, end);

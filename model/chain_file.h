@@ -28,6 +28,9 @@ struct TChainFile {
     std::string error;
 };
 
+/// text without the UTF-8 byte order mark some editors put at the start of a file.
+std::string_view withoutByteOrderMark(std::string_view text);
+
 /// Reads every chain line of text (lines end at '\n', a '\r' before it is a blank); the first
 /// line that is not a chain, or whose problem is answered in numbers only (numbersOnly), ends
 /// the reading with its error, named by its line.

@@ -58,14 +58,28 @@ std::string angleNote(std::string_view from, const TUnits &units) {
     return units.given() ? std::string(from) : joined({"degrees ", from});
 }
 
+/// Which side a value below something lies on, shown as size: a size that shows as zero is
+/// below, so that no row says "above" of a level member or a joint level with its support.
+std::string_view sideWord(double below, const std::string &size, const std::string &zero) {
+    return below < 0 && size != zero ? "above" : "below";
+}
+
 /// An angle from the horizontal as a row says it: its size, then whether it is below or above
 /// ("14.036", "degrees above the horizontal" for -14.036 below), and what else the note says.
-/// A size that shows as 0 is below, so that no row says "above" of a level member.
 std::pair<std::string, std::string> angleFromHorizontal(double below, std::string_view rest,
                                                         const TUnits &units) {
     const std::string size = angleText(std::fabs(below), units);
-    const bool above = below < 0 && size != angleText(0, units);
-    return {size, angleNote(joined({above ? "above" : "below", " the horizontal", rest}), units)};
+    return {size,
+            angleNote(joined({sideWord(below, size, angleText(0, units)), " the horizontal", rest}),
+                      units)};
+}
+
+/// A length below a level as a row says it: its size, then whether it is below or above
+/// ("1.000 m", "above support 1" for -1 below).
+std::pair<std::string, std::string> lengthBelow(double below, std::string_view level,
+                                                const TUnits &units) {
+    const std::string size = lengthText(std::fabs(below), units);
+    return {size, joined({sideWord(below, size, lengthText(0, units)), " ", level})};
 }
 
 /// Where the members of the largest force stand: "line 1, at support 1", "lines 1 and 3, at
@@ -131,11 +145,11 @@ void appendShapeRows(const TProblem &problem, const TEquilibrium &eq,
     }
     for (int j = 1; j < n; ++j) {
         const std::string joint = joined({"joint ", std::to_string(j)});
-        rows.push_back({joined({joint, " depth"}),
-                        lengthText(eq.joints[static_cast<std::size_t>(j)].y, units),
-                        "below support 1"});
-        rows.push_back(
-            {joined({joint, " sag"}), lengthText(sagOf(eq, j), units), "below the chord"});
+        const auto [depth, depthNote] =
+            lengthBelow(eq.joints[static_cast<std::size_t>(j)].y, "support 1", units);
+        rows.push_back({joined({joint, " depth"}), depth, depthNote});
+        const auto [sag, sagNote] = lengthBelow(sagOf(eq, j), "the chord", units);
+        rows.push_back({joined({joint, " sag"}), sag, sagNote});
     }
     for (const int support : {1, 2}) {
         const std::string name = joined({"R", std::to_string(support)});

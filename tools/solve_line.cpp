@@ -17,6 +17,7 @@
 
 #include "drawing/Unit1_drawing.h"
 #include "model/answer_csv.h"
+#include "model/chain_file.h"
 #include "model/chain_line.h"
 #include "model/positions.h"
 #include "model/solved_chain.h"
@@ -403,11 +404,9 @@ int answerLines(std::istream &in, TStopwatch &stopwatch, const TRunOptions &opti
     bool tooLong = false;
     TChainLine parsed;
     Unit1::TPictureCache pictures;
-    // A UTF-8 byte order mark, which some editors put at the start of a file, is no word.
-    constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
     while (readLine(in, line, tooLong)) {
         ++lineNo;
-        if (lineNo == 1 && line.starts_with(byteOrderMark)) line.erase(0, byteOrderMark.size());
+        if (lineNo == 1) line.erase(0, line.size() - calc_unit::withoutByteOrderMark(line).size());
         calc_unit::TChainAnswer answer;
         if (tooLong) {
             answer =

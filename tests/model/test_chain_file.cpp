@@ -61,6 +61,22 @@ INSTANTIATE_TEST_SUITE_P(
                  "base=10 lengths=6,6 loads=10\n\n\nbase=10 lengths=6 loads=10\n",
                  {},
                  "line 4: lengths: 1 segment; at least 2"},
+        // The mark some editors write first is no part of the first line, wherever that is.
+        FileCase{"byteOrderMarkBeforeAChain",
+                 "\xEF\xBB\xBF"
+                 "base=10 lengths=6,6 loads=10\n",
+                 {{1, "", 10}},
+                 ""},
+        FileCase{"byteOrderMarkBeforeATitle",
+                 "\xEF\xBB\xBF# Example 1\nbase=10 lengths=6,6 loads=10\n",
+                 {{2, "Example 1", 10}},
+                 ""},
+        FileCase{"byteOrderMarkOnlyFirst",
+                 "base=10 lengths=6,6 loads=10\n\xEF\xBB\xBF"
+                 "base=10 lengths=6,6 loads=10\n",
+                 {},
+                 "line 2: unknown key '\xEF\xBB\xBF"
+                 "base'"},
         FileCase{"onlyComments", "# nothing here\n\n", {}, "no chain line"},
         FileCase{"empty", "", {}, "no chain line"}),
     [](const auto &p) { return std::string(p.param.name); });

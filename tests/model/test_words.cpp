@@ -67,7 +67,7 @@ TEST(ForceRows, EveryNumberTheBooksAskFor) {
         "line 3 angle | 51.340\u00b0 | above the horizontal",
         "joint 1 depth | 1.000 m | below support 1",
         "joint 1 sag | 3.000 m | below the chord",
-        "joint 2 depth | -1.000 m | below support 1",
+        "joint 2 depth | 1.000 m | above support 1",
         "joint 2 sag | 3.000 m | below the chord",
         "R1 | 8.246 kN | support 1's force on the chain",
         "R1 angle | 14.036\u00b0 | above the horizontal, away from support 2",
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"R2 angle", "53.130", "degrees above the horizontal, away from support 1"},
                     {"line 2 angle", "53.130", "degrees above the horizontal"},
                     {"joint 1 sag", "0.000", "below the chord"},
-                    {"joint 1 depth", "-1.600", "below support 1"},
+                    {"joint 1 depth", "1.600", "above support 1"},
                     {"largest force", "unbounded", ""},
                     {"total length", "5.000", ""}}}),
     [](const auto &p) { return std::string(p.param.name); });
@@ -164,6 +164,24 @@ TEST(ForceRows, AnglesSayAboveOrBelowWithoutAMinus) {
         rowNamed(rowsOf("base=20 lengths=10,10,10 loads=1,1"), "line 2 angle");
     EXPECT_EQ(level.value, "0.000");
     EXPECT_EQ(level.note, "degrees below the horizontal");
+}
+
+// A depth and a sag are said the same way: the book's chain turned upside down stands above
+// support 1 where it hung below it, and above the chord by the sags it hung below it.
+TEST(ForceRows, DepthsAndSagsSayAboveOrBelowWithoutAMinus) {
+    const cu::TProblem problem = problemOf("base=12 height=6 positions=4,8 loads=6,6 sag=1:3");
+    cu::TEquilibrium eq = cu::trueEquilibrium(problem);
+    for (cu::TVector &joint : eq.joints) joint.y = -joint.y;
+    const std::vector<cu::TForceRow> rows = cu::forceRows(problem, eq);
+    const std::vector<std::pair<std::string, std::string>> expected{{"1.000", "above support 1"},
+                                                                    {"3.000", "above the chord"},
+                                                                    {"1.000", "below support 1"},
+                                                                    {"3.000", "above the chord"}};
+    const char *names[] = {"joint 1 depth", "joint 1 sag", "joint 2 depth", "joint 2 sag"};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const cu::TForceRow row = rowNamed(rows, names[i]);
+        EXPECT_EQ(std::pair(row.value, row.note), expected[i]) << names[i];
+    }
 }
 
 struct SentenceCase {
