@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
 // The sizes of what the diagram draws at a joint, in diagram pixels: the one place the chain's

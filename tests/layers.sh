@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each folder includes its own headers and those of the layers below it alone, as its library
 # target links those alone, and every include names its folder.
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The program's command line: --version and --help answer without a display, and a start
 # without a display ends with one plain line and status 1 instead of an abort.
 # usage: cli.sh PROGRAM VERSION

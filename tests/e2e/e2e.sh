@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a private X server, driven by real key presses, wheel notches and clicks,
 # checked at pixels fixed by the window's layout and the diagram's mapping (model point (x, y) at
 # diagram pixel (24 + 48 x / scale, 24 + 48 y / scale)).

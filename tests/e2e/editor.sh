@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a private X server: Ctrl+E opens the problem editor, a four-segment problem
 # on an uneven span goes in by keys alone, Enter keeps it, and the copied chain and numbers are
 # checked against quenbry-solve; Ctrl+Z gives back the chain from before.

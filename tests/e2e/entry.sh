@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a private X server: a textbook problem typed in, its answer copied out and
 # checked against quenbry-solve; a refused value; undo and redo; a paste; quenbry FILE.
 # usage: entry.sh PROGRAM SOLVE OUT_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a private X server, saving through the real file dialog in every format
 # and printing through the real print dialog to a PDF file, with no printer installed.
 # usage: files.sh PROGRAM SOLVE OUT_DIR

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on screens of several sizes and scales: the whole window lies on the screen,
 # with the forces view open too, a step still redraws the diagram, a scale of 2 draws the
 # diagram at the finer pixels, and a page that cannot be opened says so in a box.

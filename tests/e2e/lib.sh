@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the end-to-end test and the soak: a private X server, the program on it, the pixels
 # that the window's layout fixes, and the ending of every process started here.
 # Coordinates given to these functions are client coordinates of the program's window.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The real program on a private X server: support 2 dragged with the mouse and the chain copied;
 # a shape kept, a step, and a screenshot that holds both shapes; a sheet of three chains opened
 # from the command line and turned with Ctrl+Page Down.

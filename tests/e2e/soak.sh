@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # 20,000 random real events (keys, wheel notches, clicks on every control but the two links, typed
 # values, undo, redo, copy and paste, shapes kept, the menu opened on the diagram and closed) from
 # a fixed seed, and between their batches the problem editor driven by random keys and support 2

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The Debian package of a built tree: cpack makes it into a scratch folder; it holds the programs,
 # the pages and the desktop's files, depends on the packages of every library its programs link
 # and on the font and the opener they need, and its programs run from a scratch root it is
