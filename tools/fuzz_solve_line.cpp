@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "model/cable.h"
+#include "model/chain_file.h"
 #include "model/chain_line.h"
 #include "model/positions.h"
 #include "tools/solve_line.h"
@@ -194,6 +195,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::istringstream inputLines(std::string(reinterpret_cast<const char *>(data), size));
     std::vector<std::string> input;
     for (std::string line; std::getline(inputLines, line);) {
+        // The tool reads a file's first line without its byte order mark, and so does this.
+        if (input.empty())
+            line.erase(0, line.size() - calc_unit::withoutByteOrderMark(line).size());
         checkRoundTrip(line);
         input.push_back(std::move(line));
     }
