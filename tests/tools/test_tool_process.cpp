@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -340,6 +341,9 @@ TEST(ToolOutput, NoTimePanelsAreAlikeByteForByte) {
 // input. (A child's peak counts the test's own memory, which it starts as a copy of, so only
 // what each run adds is compared; each answer kept would add some 230 KB.)
 TEST(ToolOutput, CsvMemoryDoesNotGrowWithTheLines) {
+    // Under the address sanitizer a program keeps what it frees for a while (its quarantine), so
+    // its peak measures the sanitizer, not the program.
+    if (std::getenv("ASAN_OPTIONS")) GTEST_SKIP() << "memory is measured without a sanitizer";
     std::string chain = "base=1000 lengths=1.1";
     for (int k = 1; k < 1000; ++k) chain += ",1.1";
     chain += " loads=1";
