@@ -196,6 +196,11 @@ QPoint scaleNumberDown(const TDiagramView &view, int i) {
     return view.origin + QPoint(3, labelStepPx * i - 15);
 }
 
+/// Where scale number i stands: along the horizontal axis, or down the vertical one.
+QPoint scaleNumberAt(const TDiagramView &view, int i, bool along) {
+    return along ? scaleNumberAlong(view, i) : scaleNumberDown(view, i);
+}
+
 /// The two supports' pixels, support 1 first.
 std::array<QPoint, 2> supportPixels(const TDiagramView &view) {
     return {view.origin, view.origin + QPoint(view.basePx, -view.heightPx)};
@@ -467,10 +472,14 @@ void drawAxes(TCanvas &canvas, const TDiagramView &view, int width, int height) 
     canvas.MoveTo(ox, oy);
     canvas.LineTo(ox, height);
 
-    const QList<TScaleNumber> numbers = scaleNumbers(canvas, view, width, height);
+    // Drawn where they stand, unmeasured: text beyond the picture is clipped, and measuring
+    // each number would cost more than drawing it.
     scaleNumberFont(canvas);
-    for (const TScaleNumber &number : numbers)
-        canvas.TextOut(number.box.left(), number.box.top(), number.label);
+    for (const bool along : {true, false})
+        for (int i = 1; i <= scaleNumberCount; ++i) {
+            const QPoint at = scaleNumberAt(view, i, along);
+            canvas.TextOut(at.x(), at.y(), scaleNumber(view, i));
+        }
 }
 
 /// The grid with its axes and scale numbers, which stay as they are while a chain is stepped at
@@ -512,7 +521,7 @@ QList<TScaleNumber> scaleNumbers(TCanvas &canvas, const TDiagramView &view, int 
     for (const bool along : {true, false})
         for (int i = 1; i <= scaleNumberCount; ++i) {
             const QString label = scaleNumber(view, i);
-            const QRect box(along ? scaleNumberAlong(view, i) : scaleNumberDown(view, i),
+            const QRect box(scaleNumberAt(view, i, along),
                             QSize(canvas.TextWidth(label), scaleNumberPx));
             if (box.intersects(picture)) numbers.append({label, box});
         }
