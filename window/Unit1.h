@@ -133,7 +133,8 @@ class TForm1 : public QWidget {
     TControls ui{};
     /// What the window edits and shows; every input is an action on it.
     calc_unit::TStore store;
-    /// The store as the window shows it now, to show the next one by what changed.
+    /// The store as the window shows it now, without its history, to show the next one by what
+    /// changed.
     calc_unit::TStore onScreen;
     /// The chain shown: the store's problem with both solvers' answers.
     calc_unit::TSolvedChain chain;

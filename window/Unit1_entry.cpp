@@ -72,7 +72,11 @@ void TForm1::dispatch(const TAction &action) {
 // A changed chain is solved and drawn; a drag that has ended, or been given up, lets the view
 // fit the chain again.
 void TForm1::showStore(bool whole, bool pressCount) {
+    // Nothing shown depends on the history: the store last shown is kept without it, so that an
+    // input does not copy a hundred past states to compare with.
+    THistory history = std::exchange(store.history, {});
     const TStore was = std::exchange(onScreen, store);
+    store.history = std::move(history);
     const TProblem &problem = shownProblem(store);
     bool redraw =
         whole || problem != shownProblem(was) || store.kept != was.kept || store.sheet != was.sheet;
